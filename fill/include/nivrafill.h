@@ -1,0 +1,100 @@
+/*
+ * NIVRAFILL: fills and outlines multi-ring polygons, given in world
+ * coordinates, into a caller-owned 24-bit pixel buffer.
+ *
+ * One drawing state per process: setters store a value that holds for every
+ * later call. Calls must not overlap in time. On 32-bit Windows every export
+ * is __stdcall under its undecorated name; elsewhere the platform's C
+ * convention applies.
+ *
+ * Pixel (x, y) is the three bytes at bits + y * stride + 3 * x, in the byte
+ * order: colour bits 16-23, 8-15, 0-7 (a COLORREF lands as blue, green, red).
+ *
+ * What the library guarantees whatever it is given (the buffer's address and
+ * size, and point and ring-count arrays that hold what the counts say, are
+ * the caller's duty):
+ *   - Nothing is written outside rows 0 .. height-1 and columns 0 .. width-1
+ *     of the target; width or height of 0 or less paints nothing. Row offsets
+ *     are computed in 64 bits, so large and bottom-up (negative stride)
+ *     bitmaps work.
+ *   - Device coordinates are floor(v + 0.5) of the transformed vertex. Those
+ *     that fit 32 bits give exactly the documented pixels. Larger ones (far
+ *     outside the view, infinities included) are held at +-2^53 and drawn
+ *     like any far-away vertex; an edge costs only the rows it covers in the
+ *     target. A ring with a vertex whose device coordinate is not a number
+ *     (NaN input, or 0 times infinity) is left out of the fill or stroke.
+ *   - With height 1, a row holding an odd number of edge crossings leaves
+ *     the last, unpaired crossing unpainted.
+ *   - Fill_RegisterPattern refuses (ignores) a pattern whose width or height
+ *     is below 1, or whose bytes are null. The registry has no fixed limit.
+ *   - When memory cannot be obtained, the call paints what it can or
+ *     nothing; no exception leaves the library.
+ *   - Fill_PointInPolygon gives the even-odd answer for every finite test
+ *     point; an edge that does not reach the test line never counts.
+ */
+#ifndef NIVRAFILL_H
+#define NIVRAFILL_H
+
+#include <stdint.h>
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define NIVRAFILL_CALL __stdcall
+#else
+#define NIVRAFILL_CALL
+#endif
+
+#if defined(NIVRAFILL_BUILDING) && !defined(_WIN32)
+#define NIVRAFILL_API __attribute__((visibility("default")))
+#else
+#define NIVRAFILL_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One input vertex; points are packed one after another. */
+typedef struct WorldPoint {
+  double X;
+  double Y;
+} WorldPoint;
+
+/* Polygon input (fills, strokes, point test): points of all rings, ring 0
+ * first; ringCounts[i] points in ring i; every ring is closed implicitly and
+ * consumes max(count, 1) points. ringCount <= 0 means no rings. */
+
+NIVRAFILL_API void NIVRAFILL_CALL Fill_InitBitmap(int32_t width, int32_t stride, int32_t height, void* bits);
+NIVRAFILL_API void NIVRAFILL_CALL Fill_SetMatrix(double scaleX, double scaleY, double offsetX, double offsetY);
+
+/* Even-odd fill through the current painter. */
+NIVRAFILL_API void NIVRAFILL_CALL Fill_FillPolygon(const WorldPoint* points, const int32_t* ringCounts,
+                                                   int32_t ringCount);
+/* One-pixel outline through the current painter. */
+NIVRAFILL_API void NIVRAFILL_CALL Fill_Stroke(const WorldPoint* points, const int32_t* ringCounts, int32_t ringCount);
+/* Five-pixel bands; the thick painter stays current until Fill_SetPattern. */
+NIVRAFILL_API void NIVRAFILL_CALL Fill_ThickStroke(const WorldPoint* points, const int32_t* ringCounts,
+                                                   int32_t ringCount);
+/* 1 inside, 0 outside; world coordinates, no state read. */
+NIVRAFILL_API int32_t NIVRAFILL_CALL Fill_PointInPolygon(double x, double y, const WorldPoint* points,
+                                                         const int32_t* ringCounts, int32_t ringCount);
+
+NIVRAFILL_API void NIVRAFILL_CALL Fill_SetColors(int32_t penColor, int32_t backColor);
+NIVRAFILL_API void NIVRAFILL_CALL Fill_SetPenColor(int32_t penColor);
+/* Only the lowest byte of a flag is read; non-zero is on. Xor mixes a pixel
+ * byte d with colour byte c as NOT(d XOR c). */
+NIVRAFILL_API void NIVRAFILL_CALL Fill_SetXorFill(int32_t flag);
+NIVRAFILL_API void NIVRAFILL_CALL Fill_SetTransparent(int32_t flag);
+
+/* Copies width * height bytes; the first registration of an id wins. */
+NIVRAFILL_API void NIVRAFILL_CALL Fill_RegisterPattern(int32_t id, const void* bytes, int32_t width, int32_t height);
+/* Selects the pattern painter for a registered id, else the solid painter. */
+NIVRAFILL_API void NIVRAFILL_CALL Fill_SetPattern(int32_t id);
+
+/* Ordered 8x8 dither of the whole target to eight colours. */
+NIVRAFILL_API void NIVRAFILL_CALL Fill_Dither(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

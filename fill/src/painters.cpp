@@ -1,0 +1,136 @@
+#include "painters.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "state.h"
+
+namespace nivrafill {
+
+namespace {
+
+PaintState paintState;
+SolidPainter solidPainter;
+PatternPainter patternPainter;
+ThickPainter thickPainter;
+
+// Clips a run to the target's columns; false when nothing is left.
+bool ClipColumns(int32_t& x1, int32_t& x2, int32_t width) {
+  if (width <= 0 || x2 < 0 || x1 > width - 1) return false;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, width - 1);
+  return x1 <= x2;
+}
+
+uint8_t* PixelAddress(const RasterTarget& t, int32_t x, int32_t y) { return t.Row(y) + 3 * std::ptrdiff_t{x}; }
+
+// Runs of 3-byte pixels go out 16 pixels (three 16-byte stores) at a time.
+void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
+  for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
+    std::memcpy(p, run, RunColor::kBytes);
+  }
+  if (pixels >= 8) {
+    std::memcpy(p, run, 24);
+    p += 24;
+    pixels -= 8;
+  }
+  if (pixels >= 4) {
+    std::memcpy(p, run, 12);
+    p += 12;
+    pixels -= 4;
+  }
+  for (; pixels > 0; --pixels, p += 3) std::memcpy(p, run, 3);
+}
+
+void XorRun(uint8_t* p, int64_t pixels, const uint8_t* inverted) {
+  for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
+    for (int i = 0; i < RunColor::kBytes; ++i) p[i] ^= inverted[i];
+  }
+  for (int64_t i = 0; i < 3 * pixels; ++i) p[i] ^= inverted[i];
+}
+
+void MixPixel(uint8_t* p, const RunColor& color, bool xorMix) {
+  if (xorMix) {
+    const uint8_t* c = color.Inverted();
+    p[0] ^= c[0];
+    p[1] ^= c[1];
+    p[2] ^= c[2];
+  } else {
+    std::memcpy(p, color.Plain(), 3);
+  }
+}
+
+}  // namespace
+
+void RunColor::Set(int32_t color) {
+  const auto c = static_cast<uint32_t>(color);
+  const uint8_t pixel[3] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
+  for (int i = 0; i < kBytes; ++i) {
+    plain_[i] = pixel[i % 3];
+    inverted_[i] = static_cast<uint8_t>(~pixel[i % 3]);
+  }
+}
+
+PaintState& Paint() { return paintState; }
+SolidPainter& Solid() { return solidPainter; }
+PatternPainter& Patterned() { return patternPainter; }
+ThickPainter& Thick() { return thickPainter; }
+
+void SolidPainter::PaintSpan(int32_t x1, int32_t x2, int32_t y) {
+  const RasterTarget& t = Target();
+  if (!t.HasRow(y) || !ClipColumns(x1, x2, t.Width)) return;
+  uint8_t* p = PixelAddress(t, x1, y);
+  const int64_t pixels = int64_t{x2} - x1 + 1;
+  if (paintState.XorFill) {
+    XorRun(p, pixels, paintState.Pen.Inverted());
+  } else {
+    WriteRun(p, pixels, paintState.Pen.Plain());
+  }
+}
+
+void PatternPainter::PaintSpan(int32_t x1, int32_t x2, int32_t y) {
+  const RasterTarget& t = Target();
+  if (boundPattern_ == nullptr || !t.HasRow(y) || !ClipColumns(x1, x2, t.Width)) return;
+  Pattern& tile = *boundPattern_;
+  tile.StartRow(x1, y);
+  const bool xorMix = paintState.XorFill != 0;
+  const bool keepBackground = !xorMix && paintState.Transparent != 0;
+  uint8_t* p = PixelAddress(t, x1, y);
+  for (int32_t x = x1; x <= x2; ++x, p += 3) {
+    if (tile.NextByte() != 0) {
+      MixPixel(p, paintState.Pen, xorMix);
+    } else if (!keepBackground) {
+      MixPixel(p, paintState.Back, xorMix);
+    }
+  }
+}
+
+void ThickPainter::PaintSpan(int32_t x1, int32_t x2, int32_t y) {
+  const RasterTarget& t = Target();
+  const int64_t firstRow = std::max<int64_t>(int64_t{y} - 2, 0);
+  const int64_t lastRow = std::min<int64_t>(int64_t{y} + 2, int64_t{t.Height} - 1);
+  const auto firstColumn = static_cast<int32_t>(std::max<int64_t>(int64_t{x1} - 2, 0));
+  const auto lastColumn = static_cast<int32_t>(std::min<int64_t>(int64_t{x2} + 2, int64_t{t.Width} - 1));
+  for (int64_t r = firstRow; r <= lastRow; ++r) {
+    solidPainter.PaintSpan(firstColumn, lastColumn, static_cast<int32_t>(r));
+  }
+}
+
+}  // namespace nivrafill
+
+using namespace nivrafill;
+
+extern "C" {
+
+void NIVRAFILL_CALL Fill_SetColors(int32_t penColor, int32_t backColor) {
+  paintState.Pen.Set(penColor);
+  paintState.Back.Set(backColor);
+}
+
+void NIVRAFILL_CALL Fill_SetPenColor(int32_t penColor) { paintState.Pen.Set(penColor); }
+
+void NIVRAFILL_CALL Fill_SetXorFill(int32_t flag) { paintState.XorFill = static_cast<uint8_t>(flag); }
+
+void NIVRAFILL_CALL Fill_SetTransparent(int32_t flag) { paintState.Transparent = static_cast<uint8_t>(flag); }
+
+}  // extern "C"

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs every test: native, under ASan+UBSan, the Windows x86_64 build under
+# Wine, and the export checks of the 32-bit DLL. Installs what it needs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/scripts/deps.sh" all
+
+jobs=$(nproc)
+stage() { printf '\n=== %s\n' "$*"; }
+
+stage "native build and tests"
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+ctest --preset native -j "$jobs"
+
+stage "AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
+
+stage "Windows i686 build (build only: this machine runs no 32-bit code)"
+cmake --preset mingw-i686 >/dev/null
+cmake --build --preset mingw-i686 -j "$jobs"
+"$root/tools/check-i686-exports.sh" build/mingw-i686
+
+stage "Windows x86_64 build, tests under Wine"
+cmake --preset mingw-x86_64 >/dev/null
+cmake --build --preset mingw-x86_64 -j "$jobs"
+# shellcheck source=wine-env.sh
+. "$root/scripts/wine-env.sh"
+wine_env_start "$root/build/mingw-x86_64/wineprefix"
+wine_started=$(date +%s)
+"$root/tools/compare-fill-digests.sh" build/native build/mingw-x86_64
+ctest --preset mingw-x86_64
+echo "Windows tests under Wine took $(( $(date +%s) - wine_started )) s"
+wine_env_stop
