@@ -1,0 +1,58 @@
+#include "world_map.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace nivra {
+namespace {
+
+std::vector<WorldPoint> ParseRing(std::istringstream& coordinates) {
+  std::vector<WorldPoint> ring;
+  WorldPoint point{};
+  while (coordinates >> point.X >> point.Y) ring.push_back(point);
+  if (!coordinates.eof() || ring.empty()) throw std::runtime_error("malformed ring");
+  return ring;
+}
+
+void AppendRing(Country& country, const std::vector<WorldPoint>& ring) {
+  country.points.insert(country.points.end(), ring.begin(), ring.end());
+  country.ringCounts.push_back(static_cast<int32_t>(ring.size()));
+}
+
+}  // namespace
+
+std::vector<Country> LoadCountries(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::vector<Country> countries;
+  std::string line;
+  for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+    try {
+      if (line.empty() || line[0] == '#') continue;
+      if (line.starts_with("C ")) {
+        countries.push_back(Country{line.substr(2), {}, {}});
+      } else if (line.starts_with("R ") && !countries.empty()) {
+        std::istringstream coordinates(line.substr(2));
+        AppendRing(countries.back(), ParseRing(coordinates));
+      } else {
+        throw std::runtime_error("unknown record");
+      }
+    } catch (const std::runtime_error& error) {
+      throw std::runtime_error(file.string() + ":" + std::to_string(lineNumber) + ": " + error.what());
+    }
+  }
+  return countries;
+}
+
+Canvas MakeCanvas(int32_t width, int32_t height) {
+  const int32_t stride = (width * 3 + 3) / 4 * 4;
+  return Canvas{width, height, stride, std::vector<uint8_t>(static_cast<size_t>(stride) * height)};
+}
+
+void ShowWholeWorld(Canvas& canvas) {
+  Fill_InitBitmap(canvas.width, canvas.stride, canvas.height, canvas.pixels.data());
+  Fill_SetMatrix(canvas.width / 360.0, -canvas.height / 180.0, canvas.width / 2.0, canvas.height / 2.0);
+}
+
+}  // namespace nivra
