@@ -14,7 +14,8 @@ struct FillCase {
   const char* Name;
   Polygon Shape;
   std::string Painted;     // pixels the fill changes
-  std::string OddPainted;  // pixels it paints an odd number of times
+  std::string OddPainted;
+  friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.Name; }  // pixels it paints an odd number of times
 };
 
 // A 24 x 12 target, identity view.
@@ -50,6 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {{{1, 1}, {8, 1}, {8, 6}, {1, 6}}, {{1, 1}, {8, 1}, {8, 6}, {1, 6}}},
                  kTwoRings,
                  Rows(1, 6, "1-1 8-8")},
+        // The outline passes (4, 5) going down: that row must count one crossing
+        // there, or the gap up to the second ring would be filled.
+        FillCase{"PassThroughVertexBesideAnotherRing",
+                 {{{0, 0}, {4, 5}, {0, 10}}, {{10, 2}, {14, 2}, {14, 8}, {10, 8}}},
+                 "0: 0-0; 1: 0-1; 2: 0-2 10-14; 3: 0-2 10-14; 4: 0-3 10-14; 5: 0-4 10-14; 6: 0-3 10-14; "
+                 "7: 0-2 10-14; 8: 0-2 10-14; 9: 0-1; 10: 0-0",
+                 "0: 0-0; 1: 0-1; 2: 0-2; 3: 0-2 10-14; 4: 0-3 10-14; 5: 0-4 10-14; 6: 0-3 10-14; "
+                 "7: 0-2 10-14; 8: 0-2; 9: 0-1; 10: 0-0"},
         FillCase{"TwoPointRing",
                  {{{2, 1}, {5, 6}}},
                  "1: 2-2; 2: 3-3; 3: 3-3; 4: 4-4; 5: 4-4; 6: 5-5",
