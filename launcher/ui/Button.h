@@ -1,0 +1,30 @@
+#pragma once
+// A push button. The default button answers Enter anywhere in its form, the
+// cancel button Esc; a button with a modal result closes a modal form.
+#include "ui/ChildControl.h"
+
+#include <functional>
+
+namespace ui {
+
+class Button : public ChildControl {
+public:
+  enum class Role { Normal, Default, Cancel };
+  struct Setup {
+    Role role = Role::Normal;
+    int modalResult = 0;
+    std::function<void()> onClick;
+  };
+
+  Button(Window& parent, const RECT& bounds, HFONT font, const std::wstring& caption, Setup setup);
+  ~Button();
+
+  // The button whose handle this is, or null.
+  static Button* FromHandle(HWND handle);
+  void Click();
+
+private:
+  Setup setup_;
+};
+
+}  // namespace ui
