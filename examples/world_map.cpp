@@ -7,11 +7,14 @@
 namespace nivra {
 namespace {
 
-std::vector<WorldPoint> ParseRing(std::istringstream& coordinates) {
+// A ring needs at least three points, each a longitude and a latitude.
+std::vector<WorldPoint> ParseRing(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<double> values;
+  for (double value; in >> value;) values.push_back(value);
+  if (!in.eof() || values.size() < 6 || values.size() % 2 != 0) throw std::runtime_error("malformed ring");
   std::vector<WorldPoint> ring;
-  WorldPoint point{};
-  while (coordinates >> point.X >> point.Y) ring.push_back(point);
-  if (!coordinates.eof() || ring.empty()) throw std::runtime_error("malformed ring");
+  for (size_t i = 0; i < values.size(); i += 2) ring.push_back({values[i], values[i + 1]});
   return ring;
 }
 
@@ -32,9 +35,9 @@ std::vector<Country> LoadCountries(const std::filesystem::path& file) {
       if (line.empty() || line[0] == '#') continue;
       if (line.starts_with("C ")) {
         countries.push_back(Country{line.substr(2), {}, {}});
-      } else if (line.starts_with("R ") && !countries.empty()) {
-        std::istringstream coordinates(line.substr(2));
-        AppendRing(countries.back(), ParseRing(coordinates));
+      } else if (line.starts_with("R ")) {
+        if (countries.empty()) throw std::runtime_error("ring before any country");
+        AppendRing(countries.back(), ParseRing(line.substr(2)));
       } else {
         throw std::runtime_error("unknown record");
       }
