@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,3 +90,5 @@ std::string Painted(int32_t width, int32_t height, Draw draw, bool oddOnly = fal
 }
 
 }  // namespace filltest
+
+inline void PrintTo(const WorldPoint& p, std::ostream* os) { *os << "{" << p.X << "," << p.Y << "}"; }

@@ -14,8 +14,8 @@ struct FillCase {
   const char* Name;
   Polygon Shape;
   std::string Painted;     // pixels the fill changes
-  std::string OddPainted;
-  friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.Name; }  // pixels it paints an odd number of times
+  std::string OddPainted;  // pixels it paints an odd number of times
+  friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 // A 24 x 12 target, identity view.

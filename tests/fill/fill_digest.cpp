@@ -1,0 +1,69 @@
+// Draws a fixed set of scenes and prints one digest per scene, so that two
+// builds of the library (Linux and Windows) can be compared byte for byte.
+#include <cinttypes>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "canvas.h"
+
+namespace filltest {
+namespace {
+
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+Polygon RandomShape(std::mt19937& rng, double extent) {
+  std::uniform_real_distribution<double> coord(-0.2 * extent, 1.2 * extent);
+  std::uniform_int_distribution<int> points(1, 12), rings(1, 4);
+  Polygon p;
+  for (int r = rings(rng); r > 0; --r) {
+    std::vector<WorldPoint> ring;
+    for (int n = points(rng); n > 0; --n) ring.push_back({coord(rng), coord(rng)});
+    p.AddRing(ring);
+  }
+  return p;
+}
+
+void Scene(int index) {
+  std::mt19937 rng(1000 + index);
+  ResetDrawingState();
+  Canvas c(97, 61, static_cast<uint8_t>(rng()), index % 2 == 1);
+  c.Bind();
+  // Fractional scales and offsets make every rounding step count.
+  std::uniform_real_distribution<double> scale(0.3, 3.7), offset(-20, 20);
+  Fill_SetMatrix(scale(rng), -scale(rng), offset(rng), 61 + offset(rng));
+  const uint8_t tile[12] = {1, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1, 1};
+  Fill_RegisterPattern(900 + index % 3, tile, 4 - index % 3, 3 + index % 3);
+  for (int shape = 0; shape < 12; ++shape) {
+    Polygon p = RandomShape(rng, 40);
+    Fill_SetColors(static_cast<int32_t>(rng()), static_cast<int32_t>(rng()));
+    Fill_SetXorFill(static_cast<int32_t>(rng() % 3 == 0));
+    Fill_SetTransparent(static_cast<int32_t>(rng() % 2));
+    Fill_SetPattern(rng() % 2 ? 900 + index % 3 : kNoPattern);
+    switch (rng() % 4) {
+      case 0: Fill(p); break;
+      case 1: Stroke(p); break;
+      case 2: ThickStroke(p); break;
+      default: Fill(p); Stroke(p); break;
+    }
+  }
+  const uint64_t beforeDither = Fnv1a(c.Pixels());
+  Fill_Dither();
+  uint32_t insideBits = 0;
+  const Polygon probe = RandomShape(rng, 40);
+  for (int i = 0; i < 32; ++i) insideBits |= uint32_t(PointInPolygon(i * 1.37, 20 + i * 0.5, probe)) << i;
+  std::printf("scene %02d %016" PRIx64 " %016" PRIx64 " %08" PRIx32 "%s\n", index, beforeDither, Fnv1a(c.Pixels()),
+              insideBits, c.GuardsIntact() ? "" : " guards-overwritten");
+}
+
+}  // namespace
+}  // namespace filltest
+
+int main() {
+  for (int i = 0; i < 60; ++i) filltest::Scene(i);
+  return 0;
+}
