@@ -9,3 +9,9 @@ std::string AddTrailingBackslash(const std::string& path);
 std::string RemoveTrailingBackslash(const std::string& path);
 // True when an entry of that path exists and is not a directory.
 bool FileExists(const std::string& path);
+// The beginning of the path up to and including its last backslash or colon;
+// empty when it has neither.
+std::string DirectoryPart(const std::string& path);
+// The platform's full path of the name, against the current drive and
+// directory; the name itself when the conversion fails.
+std::string FullPath(const std::string& path);

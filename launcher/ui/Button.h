@@ -13,7 +13,7 @@ public:
   struct Setup {
     Role role = Role::Normal;
     int modalResult = 0;
-    std::function<void()> onClick;
+    std::function<void()> onClick = nullptr;
   };
 
   Button(Window& parent, const RECT& bounds, HFONT font, const std::wstring& caption, Setup setup);

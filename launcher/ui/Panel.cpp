@@ -13,7 +13,7 @@ void DrawBevel(HDC dc, RECT& area, Panel::Bevel bevel) {
 
 Panel::Panel(Window& parent, const RECT& bounds, const Style& style) : style_(style) {
   // Control-parent: dialog keyboard navigation reaches the controls inside.
-  CreateHandle({L"NivraPanel"}, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, bounds,
+  CreateHandle({L"NivraPanel", nullptr}, WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, bounds,
                parent.Handle());
 }
 

@@ -1,0 +1,3 @@
+#pragma once
+// Resource ids shared by uSplash.cpp and uSplash.rc.
+#define IDB_SPLASH 100

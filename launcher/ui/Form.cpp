@@ -1,0 +1,155 @@
+#include "ui/Form.h"
+
+#include "ui/Application.h"
+#include "ui/Button.h"
+
+#include <vector>
+
+namespace ui {
+namespace {
+
+RECT CentredOnScreen(const FormLayout& layout) {
+  RECT outer{0, 0, layout.size.cx, layout.size.cy};
+  if (layout.sizeIsClient) AdjustWindowRectEx(&outer, layout.style, FALSE, layout.exStyle);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  return {left, top, left + width, top + height};
+}
+
+// The dialog manager sends Enter and Esc commands without the control.
+HWND FindDescendantById(HWND root, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      root,
+      [](HWND child, LPARAM state) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(state);
+        if (GetDlgCtrlID(child) != s->id || !Button::FromHandle(child)) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Disables the thread's other enabled, visible top-level windows for one
+// modal showing, and enables them again afterwards.
+class OtherWindowsDisabled {
+public:
+  explicit OtherWindowsDisabled(HWND modal) : modal_(modal) {
+    EnumThreadWindows(GetCurrentThreadId(), &OtherWindowsDisabled::Disable, reinterpret_cast<LPARAM>(this));
+  }
+  ~OtherWindowsDisabled() {
+    for (HWND window : disabled_) EnableWindow(window, TRUE);
+  }
+  OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
+  OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
+
+private:
+  static BOOL CALLBACK Disable(HWND window, LPARAM state) {
+    auto* self = reinterpret_cast<OtherWindowsDisabled*>(state);
+    if (window != self->modal_ && IsWindowVisible(window) && IsWindowEnabled(window)) {
+      EnableWindow(window, FALSE);
+      self->disabled_.push_back(window);
+    }
+    return TRUE;
+  }
+
+  HWND modal_;
+  std::vector<HWND> disabled_;
+};
+
+}  // namespace
+
+Form::Form(const FormLayout& layout) : showCommand_(layout.showCommand) {
+  if (layout.font) font_ = CreateFontFrom(*layout.font);
+  CreateHandle({layout.className, layout.cursor}, layout.exStyle, layout.style, CentredOnScreen(layout),
+               layout.owner);
+}
+
+Form* Form::FromHandle(HWND handle) { return dynamic_cast<Form*>(Window::FromHandle(handle)); }
+
+void Form::Show() {
+  FormShow();
+  // A form whose show step gave up on the program never appears.
+  if (Application.Terminated()) return;
+  ShowWindow(Handle(), showCommand_);
+  if (activeControl_) SetFocus(activeControl_);
+}
+
+void Form::Hide() { ShowWindow(Handle(), SW_HIDE); }
+
+int Form::ShowModal() {
+  OtherWindowsDisabled others(Handle());
+  modal_ = true;
+  modalResult_ = mrNone;
+  Show();
+  MSG msg;
+  while (modalResult_ == mrNone) {
+    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+      // A quit request belongs to the outer loop; this question is cancelled.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      modalResult_ = mrCancel;
+      break;
+    }
+    if (!IsDialogMessageW(Handle(), &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  Hide();
+  modal_ = false;
+  return modalResult_;
+}
+
+void Form::SetModalResult(int result) {
+  modalResult_ = result;
+  // A click sent from elsewhere does not wake GetMessage: wake it.
+  PostMessageW(Handle(), WM_NULL, 0, 0);
+}
+
+void Form::SetActiveControl(HWND control) {
+  activeControl_ = control;
+  if (IsWindowVisible(Handle())) SetFocus(control);
+}
+
+void Form::Command(int id, HWND control) {
+  if (!control) control = FindDescendantById(Handle(), id);
+  if (Button* button = Button::FromHandle(control)) {
+    button->Click();
+  } else if (id == IDCANCEL && modal_) {
+    SetModalResult(mrCancel);
+  }
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      Command(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_SETCURSOR:
+      // Over the form and its panels the form's cursor shows; system
+      // controls keep their own.
+      if (LOWORD(lParam) == HTCLIENT && Window::FromHandle(reinterpret_cast<HWND>(wParam))) {
+        SetCursor(reinterpret_cast<HCURSOR>(GetClassLongPtrW(Handle(), GCLP_HCURSOR)));
+        return TRUE;
+      }
+      break;
+    case WM_CLOSE:
+      if (modal_) {
+        SetModalResult(mrCancel);
+      } else if (Application.MainForm() == this) {
+        Application.Terminate();
+      } else {
+        Hide();
+      }
+      return 0;
+  }
+  return Window::HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace ui

@@ -1,0 +1,57 @@
+#pragma once
+// A top-level window with the steps of a form: the derived class creates its
+// controls and runs its creation step in its constructor and its destruction
+// step in its destructor; FormShow runs each time before it becomes visible.
+#include "ui/Font.h"
+#include "ui/Window.h"
+
+#include <optional>
+#include <string>
+
+namespace ui {
+
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+struct FormLayout {
+  const wchar_t* className;
+  DWORD style;
+  DWORD exStyle = 0;
+  SIZE size{};                // outer size, or client size when sizeIsClient
+  bool sizeIsClient = false;  // positions are always centred on the screen
+  HWND owner = nullptr;
+  int showCommand = SW_SHOW;
+  LPCWSTR cursor = IDC_ARROW;
+  std::optional<FontSpec> font = std::nullopt;  // for the form's windowed controls
+};
+
+class Form : public Window {
+public:
+  static Form* FromHandle(HWND handle);
+
+  void Show();
+  void Hide();
+  // Shows the form with the thread's other windows disabled and returns its
+  // modal result once one is set.
+  int ShowModal();
+  void SetModalResult(int result);
+  int GetModalResult() const { return modalResult_; }
+  // The control that gets the keyboard focus when the form appears.
+  void SetActiveControl(HWND control);
+  HFONT Font() const { return font_.get(); }
+
+protected:
+  explicit Form(const FormLayout& layout);
+  virtual void FormShow() {}
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  void Command(int id, HWND control);
+
+  int showCommand_;
+  FontHandle font_;
+  HWND activeControl_ = nullptr;
+  bool modal_ = false;
+  int modalResult_ = mrNone;
+};
+
+}  // namespace ui
