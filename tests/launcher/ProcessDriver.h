@@ -1,0 +1,41 @@
+#pragma once
+// Plays the user of a GUI program started from a test: answers its message
+// boxes with OK and collects what they said.
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct SeenMessageBox {
+    std::wstring caption;
+    std::wstring text;
+    std::vector<std::wstring> buttons;
+};
+
+struct ProgramRun {
+    std::vector<SeenMessageBox> boxes;
+    bool finished = false; // false: it was still running at the time limit and was ended
+    DWORD exitCode = 0;
+};
+
+// A file in the folder of the running test program.
+std::filesystem::path BesideTestProgram(const std::wstring& fileName);
+
+// Starts `program` with `arguments`, presses OK in every message box it shows
+// until it ends, and returns what was seen and its exit code.
+ProgramRun RunAnsweringMessageBoxes(const std::filesystem::path& program, const std::wstring& arguments,
+                                    std::chrono::milliseconds timeLimit = std::chrono::seconds(30));
+
+// Sets an environment variable for this process and the programs it starts.
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(const wchar_t* name, const std::wstring& value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    const wchar_t* name_;
+};

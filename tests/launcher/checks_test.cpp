@@ -1,0 +1,172 @@
+// Starts NIVRAAtlas.exe as a user would and checks the warnings of its
+// installation checks: which box appears, what it says, and the exit code.
+#include "ProcessDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring IncorrectUkr = L"Програма встановлена некоректно. Продовження неможливе";
+const std::wstring IncorrectEng = L"The program is installed incorrectly. Continuing is not possible";
+
+std::wstring MapXUkr(const std::wstring& version)
+{
+    return L"Для запуску Атласа Вам необхідно мати встановленим Mapinfo MapX " + version + L" або вище.";
+}
+
+std::wstring MapXEng(const std::wstring& version)
+{
+    return L"To run the Atlas you need Mapinfo MapX " + version + L" or later installed.";
+}
+
+// Data directories for the runs: with the file list, Cyrillic with a blank,
+// with a directory in place of the file list, and empty.
+class AtlasDirectories {
+public:
+    AtlasDirectories() : root_(fs::temp_directory_path() / (L"nivra-checks-" + std::to_wstring(GetCurrentProcessId())))
+    {
+        fs::create_directories(Valid());
+        std::ofstream(Valid() / L"NIVRAAtlas.filelist") << "Index.htm\n";
+        fs::create_directories(Cyrillic());
+        std::ofstream(Cyrillic() / L"NIVRAAtlas.filelist") << "Index.htm\n";
+        fs::create_directories(ListIsDirectory() / L"NIVRAAtlas.filelist");
+        fs::create_directories(Empty());
+    }
+    ~AtlasDirectories() { fs::remove_all(root_); }
+
+    fs::path Valid() const { return root_ / L"valid"; }
+    fs::path Cyrillic() const { return root_ / L"Атлас України"; }
+    fs::path ListIsDirectory() const { return root_ / L"listdir"; }
+    fs::path Empty() const { return root_ / L"empty"; }
+
+    // Replaces the placeholders {valid}, {cyrillic}, {listdir}, {empty}.
+    std::wstring Expand(std::wstring arguments) const
+    {
+        const std::pair<std::wstring, fs::path> places[] = {
+            {L"{valid}", Valid()}, {L"{cyrillic}", Cyrillic()}, {L"{listdir}", ListIsDirectory()}, {L"{empty}", Empty()}};
+        for (const auto& [placeholder, path] : places)
+            for (size_t at; (at = arguments.find(placeholder)) != std::wstring::npos;)
+                arguments.replace(at, placeholder.size(), path.wstring());
+        return arguments;
+    }
+
+private:
+    fs::path root_;
+};
+
+// Takes the atlas component's ProgID out of the registry for one run; the
+// stand-in's own registration puts it back.
+class ScopedAtlasComponentRemoval {
+public:
+    ScopedAtlasComponentRemoval() { RegDeleteTreeW(HKEY_CLASSES_ROOT, L"NIVRAAtlas.Kartovex"); }
+    ~ScopedAtlasComponentRemoval()
+    {
+        HMODULE standIn = LoadLibraryW(BesideTestProgram(L"MapXStandIn.dll").c_str());
+        auto registerServer = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+            reinterpret_cast<void*>(GetProcAddress(standIn, "DllRegisterServer")));
+        if (registerServer)
+            registerServer();
+        FreeLibrary(standIn);
+    }
+    ScopedAtlasComponentRemoval(const ScopedAtlasComponentRemoval&) = delete;
+    ScopedAtlasComponentRemoval& operator=(const ScopedAtlasComponentRemoval&) = delete;
+};
+
+struct CheckCase {
+    const char* what;
+    std::wstring arguments;
+    std::vector<std::wstring> expectedWarnings;
+    std::wstring mapXVersion = L"5.0";
+    std::wstring mapXFailure = L"";
+    bool atlasComponentRegistered = true;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class InstallationCheck : public testing::TestWithParam<CheckCase> {
+protected:
+    static void SetUpTestSuite() { directories_ = new AtlasDirectories; }
+    static void TearDownTestSuite()
+    {
+        delete directories_;
+        directories_ = nullptr;
+    }
+    static AtlasDirectories* directories_;
+};
+
+AtlasDirectories* InstallationCheck::directories_ = nullptr;
+
+TEST_P(InstallationCheck, ShowsOnlyTheFirstFailingChecksWarningAndExitsWithZero)
+{
+    const CheckCase& c = GetParam();
+    ScopedEnvironmentVariable version(L"NIVRA_MAPX_VERSION", c.mapXVersion);
+    ScopedEnvironmentVariable failure(L"NIVRA_MAPX_FAILURE", c.mapXFailure);
+    std::optional<ScopedAtlasComponentRemoval> removal;
+    if (!c.atlasComponentRegistered)
+        removal.emplace();
+
+    const ProgramRun run =
+        RunAnsweringMessageBoxes(BesideTestProgram(L"NIVRAAtlas.exe"), directories_->Expand(c.arguments));
+
+    ASSERT_TRUE(run.finished) << "NIVRAAtlas.exe did not end";
+    EXPECT_EQ(run.exitCode, 0u);
+    std::vector<std::wstring> texts;
+    for (const SeenMessageBox& box : run.boxes) {
+        texts.push_back(box.text);
+        EXPECT_EQ(box.caption, L"Marenta");
+        EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+    }
+    EXPECT_EQ(texts, c.expectedWarnings);
+}
+
+const std::wstring FailingMapX = L"create";
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, InstallationCheck,
+    testing::Values(
+        // The data file list
+        CheckCase{"no options", L"", {IncorrectUkr}},
+        CheckCase{"no options, English", L"/Lang=eng", {IncorrectEng}},
+        CheckCase{"directory without the file list", L"/AtlasDir={empty}", {IncorrectUkr}},
+        CheckCase{"file list is a directory", L"/AtlasDir={listdir}", {IncorrectUkr}},
+        CheckCase{"directory with the file list", L"/AtlasDir={valid}", {}},
+        CheckCase{"directory with a trailing backslash", L"/AtlasDir={valid}\\", {}},
+        CheckCase{"Cyrillic directory with a blank", L"\"/AtlasDir={cyrillic}\"", {}},
+        CheckCase{"a name alone passes", L"/Name=Atlas", {}},
+        // The atlas component
+        CheckCase{"component missing", L"/Name=Atlas", {IncorrectUkr}, L"5.0", L"", false},
+        CheckCase{"file list checked before the component", L"", {IncorrectUkr}, L"5.0", L"", false},
+        CheckCase{"MapX not checked after a missing component", L"/Name=Atlas /MapX=9", {IncorrectUkr}, L"1.0",
+                  L"", false},
+        // MapX: when it is checked at all
+        CheckCase{"no /MapX", L"/Name=Atlas", {}, L"", FailingMapX},
+        CheckCase{"empty /MapX", L"/Name=Atlas /MapX=", {}, L"", FailingMapX},
+        CheckCase{"/MapX=0", L"/Name=Atlas /MapX=0", {}, L"", FailingMapX},
+        CheckCase{"/MapX=00 runs the check", L"/Name=Atlas /MapX=00", {MapXUkr(L"00")}, L"", FailingMapX},
+        CheckCase{"/MapX=0 with a blank runs the check", L"/Name=Atlas \"/MapX=0 \"", {MapXUkr(L"0 ")}, L"",
+                  FailingMapX},
+        CheckCase{"/MapX=00 passes with a newer MapX", L"/Name=Atlas /MapX=00", {}, L"5.0"},
+        // MapX: comparison by characters
+        CheckCase{"equal versions", L"/Name=Atlas /MapX=4.0", {}, L"4.0"},
+        CheckCase{"longer installed version", L"/Name=Atlas /MapX=4.0", {}, L"4.0.1"},
+        CheckCase{"1... below 4...", L"/Name=Atlas /MapX=4", {MapXUkr(L"4")}, L"1.99"},
+        CheckCase{"10.0 below 4.0 by characters", L"/Name=Atlas /MapX=4.0", {MapXUkr(L"4.0")}, L"10.0"},
+        CheckCase{"installed is a proper prefix", L"/Name=Atlas /MapX=4.0", {MapXUkr(L"4.0")}, L"4"},
+        CheckCase{"English warning", L"/Lang=ENG /Name=Atlas /MapX=4.0", {MapXEng(L"4.0")}, L"3.0"},
+        CheckCase{"format characters shown as given", L"/Name=Atlas /MapX=%s%n%d", {MapXUkr(L"%s%n%d")}, L"",
+                  FailingMapX},
+        // MapX: the platform's failures
+        CheckCase{"creation fails", L"/Name=Atlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"create"},
+        CheckCase{"no Version member", L"/Name=Atlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"member"},
+        CheckCase{"Version call fails", L"/Name=Atlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"call"},
+        CheckCase{"Version is not text", L"/Name=Atlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"type"}));
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "uParams.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ParamsCase {
+    const char* what;
+    const wchar_t* commandLine;
+    std::string name, mapX, atlasDir, lang;
+};
+
+void PrintTo(const ParamsCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class CommandLine : public testing::TestWithParam<ParamsCase> {};
+
+TEST_P(CommandLine, GivesTheFirstMatchingValueOfEachOption)
+{
+    const ParamsCase& c = GetParam();
+    TScanParams::InitParams(c.commandLine);
+    EXPECT_EQ(TScanParams::GetNameParam(), c.name);
+    EXPECT_EQ(TScanParams::GetMapXParam(), c.mapX);
+    EXPECT_EQ(TScanParams::GetAtlasDirParam(), c.atlasDir);
+    EXPECT_EQ(TScanParams::GetLangParam(), c.lang);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLine,
+    testing::Values(
+        ParamsCase{"no arguments", L"NIVRAAtlas.exe", "", "", "", ""},
+        ParamsCase{"all four", L"NIVRAAtlas.exe /Name=Atlas /MapX=4.0 /AtlasDir=D:\\ATLAS /Lang=ENG", "Atlas", "4.0",
+                   "D:\\ATLAS", "ENG"},
+        ParamsCase{"names in any case, values unchanged", L"x.exe /lang=eng /NAME=Atlas /mapx=4.0 /atlasDIR=d:\\a",
+                   "Atlas", "4.0", "d:\\a", "eng"},
+        ParamsCase{"program path with an option-like name", L"\"C:\\/Lang=ENG\\x.exe\"", "", "", "", ""},
+        ParamsCase{"bare names", L"x.exe /Lang /Name /MapX /AtlasDir", "", "", "", ""},
+        ParamsCase{"empty values", L"x.exe /Lang= /Name= /MapX= /AtlasDir=", "", "", "", ""},
+        ParamsCase{"blank before =, unquoted", L"x.exe /Lang =ENG", "", "", "", ""},
+        ParamsCase{"blank before =, quoted", L"x.exe \"/Lang =ENG\"", "", "", "", ""},
+        ParamsCase{"value with =", L"x.exe /Name=a=b= /MapX==", "a=b=", "=", "", ""},
+        ParamsCase{"first occurrence wins", L"x.exe /Lang=ENG /lang=UKR /Lang=", "", "", "", "ENG"},
+        ParamsCase{"first occurrence wins even when empty", L"x.exe /Lang= /Lang=ENG", "", "", "", ""},
+        ParamsCase{"quoted value with blanks", L"x.exe /AtlasDir=\"C:\\My  Atlas\\Data\"", "", "",
+                   "C:\\My  Atlas\\Data", ""},
+        ParamsCase{"whole argument quoted", L"x.exe \"/AtlasDir=C:\\Program Files\\Atlas\"", "", "",
+                   "C:\\Program Files\\Atlas", ""},
+        ParamsCase{"tabs separate", L"x.exe\t/Lang=ENG\t/Name=N", "N", "", "", "ENG"},
+        ParamsCase{"blanks kept inside a value", L"x.exe \" /Lang=ENG\" \"/MapX= 4 \"", "", " 4 ", "", ""},
+        ParamsCase{"Cyrillic directory", L"x.exe \"/AtlasDir=D:\\Атлас України\\дані\" /Name=Атлас", "Атлас",
+                   "", "D:\\Атлас України\\дані", ""},
+        ParamsCase{"other arguments ignored", L"x.exe /Foo=1 -Lang=ENG Lang=ENG //Lang=ENG /Language=ENG /Lang=UKR",
+                   "", "", "", "UKR"}));
+
+TEST(ParamsAccessors, FailAnAssertionBeforeInitParams)
+{
+    struct Accessor {
+        std::string (*get)();
+        int line;
+    };
+    const Accessor accessors[] = {{TScanParams::GetLangParam, 57},
+                                  {TScanParams::GetMapXParam, 63},
+                                  {TScanParams::GetNameParam, 69},
+                                  {TScanParams::GetAtlasDirParam, 75}};
+    ScanParams.reset();
+    for (const Accessor& accessor : accessors) {
+        try {
+            accessor.get();
+            ADD_FAILURE() << "no assertion for the accessor of line " << accessor.line;
+        } catch (const EAssertionFailed& error) {
+            EXPECT_EQ(error.Message(), "Assertion failure");
+            EXPECT_EQ(error.UnitName(), "uParams");
+            EXPECT_EQ(error.LineNumber(), accessor.line);
+        }
+    }
+}
+
+} // namespace
