@@ -41,17 +41,19 @@ double SegmentDistance(double px, double py, const WorldPoint& a, const WorldPoi
   return std::hypot(px - (a.X + t * dx), py - (a.Y + t * dy));
 }
 
-double DistanceToOutline(double px, double py, const Polygon& p) {
-  double best = INFINITY;
+// Calls f(a, b) for every edge of every ring, closing edges included.
+template <class F>
+void ForEachEdge(const Polygon& p, F f) {
   size_t start = 0;
   for (int32_t count : p.Counts) {
-    for (int32_t i = 0; i < count; ++i) {
-      const WorldPoint& a = p.Points[start + i];
-      const WorldPoint& b = p.Points[start + (i + 1) % count];
-      best = std::min(best, SegmentDistance(px, py, a, b));
-    }
+    for (int32_t i = 0; i < count; ++i) f(p.Points[start + i], p.Points[start + (i + 1) % count]);
     start += count;
   }
+}
+
+double DistanceToOutline(double px, double py, const Polygon& p) {
+  double best = INFINITY;
+  ForEachEdge(p, [&](const WorldPoint& a, const WorldPoint& b) { best = std::min(best, SegmentDistance(px, py, a, b)); });
   return best;
 }
 
@@ -59,15 +61,9 @@ double DistanceToOutline(double px, double py, const Polygon& p) {
 // library's own test counts both edges at a vertex on the test line).
 bool Inside(double px, double py, const Polygon& p) {
   bool inside = false;
-  size_t start = 0;
-  for (int32_t count : p.Counts) {
-    for (int32_t i = 0; i < count; ++i) {
-      const WorldPoint& a = p.Points[start + i];
-      const WorldPoint& b = p.Points[start + (i + 1) % count];
-      if ((a.Y > py) != (b.Y > py) && px < (b.X - a.X) * (py - a.Y) / (b.Y - a.Y) + a.X) inside = !inside;
-    }
-    start += count;
-  }
+  ForEachEdge(p, [&](const WorldPoint& a, const WorldPoint& b) {
+    if ((a.Y > py) != (b.Y > py) && px < (b.X - a.X) * (py - a.Y) / (b.Y - a.Y) + a.X) inside = !inside;
+  });
   return inside;
 }
 

@@ -64,38 +64,21 @@ TEST(ThickStroke, WidensEveryRunToAFiveRowBandClippedToTheTarget) {
 
 TEST(ThickStroke, StaysCurrentUntilAPatternIsSelected) {
   const Polygon point{{{3, 3}}};
-  EXPECT_EQ(Painted(24, 12,
-                    [&] {
-                      ThickStroke(point);
-                      Fill(point);
-                      Stroke(point);
-                    }),
-            Rows(1, 5, "1-5"));
-  // Thick, then the same thick bands again through Fill_Stroke: xor cancels them.
-  EXPECT_EQ(Painted(
-                24, 12,
-                [&] {
-                  ThickStroke(point);
-                  Stroke(point);
-                },
-                true),
-            "");
-  EXPECT_EQ(Painted(24, 12,
-                    [&] {
-                      ThickStroke(point);
-                      Fill_SetPattern(kNoPattern);
-                      Stroke(point);
-                    }),
-            Rows(1, 5, "1-5"));
-  EXPECT_EQ(Painted(
-                24, 12,
-                [&] {
-                  ThickStroke(point);
-                  Fill_SetPattern(kNoPattern);
-                  Stroke(point);
-                },
-                true),
-            "1: 1-5; 2: 1-5; 3: 1-2 4-5; 4: 1-5; 5: 1-5");
+  const auto thickThenAll = [&] {
+    ThickStroke(point);
+    Fill(point);
+    Stroke(point);
+  };
+  const auto thickThenThin = [&] {
+    ThickStroke(point);
+    Fill_SetPattern(kNoPattern);
+    Stroke(point);
+  };
+  EXPECT_EQ(Painted(24, 12, thickThenAll), Rows(1, 5, "1-5"));
+  // The fill and the stroke paint the same bands again: xor cancels two of three.
+  EXPECT_EQ(Painted(24, 12, thickThenAll, true), Rows(1, 5, "1-5"));
+  EXPECT_EQ(Painted(24, 12, thickThenThin), Rows(1, 5, "1-5"));
+  EXPECT_EQ(Painted(24, 12, thickThenThin, true), "1: 1-5; 2: 1-5; 3: 1-2 4-5; 4: 1-5; 5: 1-5");
 }
 
 }  // namespace
