@@ -6,6 +6,8 @@
 namespace {
 
 constexpr int MessageBoxTextControl = 0xFFFF;
+constexpr wchar_t MessageBoxClass[] = L"#32770";
+constexpr wchar_t MainWindowClass[] = L"TfrmMainForm";
 
 std::wstring WindowText(HWND window)
 {
@@ -21,22 +23,31 @@ std::wstring ClassName(HWND window)
     return std::wstring(name, static_cast<size_t>(length));
 }
 
-struct BoxSearch {
+struct WindowSearch {
     DWORD processId;
-    const std::set<HWND>* answered;
+    const wchar_t* className;
+    const std::set<HWND>* handled;
     HWND found = nullptr;
 };
 
-BOOL CALLBACK FindMessageBox(HWND window, LPARAM search)
+// A visible top-level window of the process, of the class, not handled yet.
+BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM search)
 {
-    auto& wanted = *reinterpret_cast<BoxSearch*>(search);
+    auto& wanted = *reinterpret_cast<WindowSearch*>(search);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != wanted.processId || !IsWindowVisible(window) || ClassName(window) != L"#32770" ||
-        wanted.answered->contains(window))
+    if (owner != wanted.processId || !IsWindowVisible(window) || ClassName(window) != wanted.className ||
+        wanted.handled->contains(window))
         return TRUE;
     wanted.found = window;
     return FALSE;
+}
+
+HWND FindNewWindow(DWORD processId, const wchar_t* className, const std::set<HWND>& handled)
+{
+    WindowSearch search{processId, className, &handled};
+    EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 BOOL CALLBACK CollectButton(HWND child, LPARAM buttons)
@@ -92,7 +103,7 @@ ProgramRun RunAnsweringMessageBoxes(const std::filesystem::path& program, const 
                         &process.info))
         return run;
 
-    std::set<HWND> answered;
+    std::set<HWND> handled;
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     while (WaitForSingleObject(process.info.hProcess, 20) == WAIT_TIMEOUT) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -100,11 +111,14 @@ ProgramRun RunAnsweringMessageBoxes(const std::filesystem::path& program, const 
             WaitForSingleObject(process.info.hProcess, INFINITE);
             return run;
         }
-        BoxSearch search{process.info.dwProcessId, &answered};
-        EnumWindows(FindMessageBox, reinterpret_cast<LPARAM>(&search));
-        if (search.found) {
-            answered.insert(search.found);
-            run.boxes.push_back(AnswerWithOk(search.found));
+        if (HWND box = FindNewWindow(process.info.dwProcessId, MessageBoxClass, handled)) {
+            handled.insert(box);
+            run.boxes.push_back(AnswerWithOk(box));
+        }
+        if (HWND mainWindow = FindNewWindow(process.info.dwProcessId, MainWindowClass, handled)) {
+            handled.insert(mainWindow);
+            run.mainWindowShown = true;
+            PostMessageW(mainWindow, WM_CLOSE, 0, 0);
         }
     }
     run.finished = true;

@@ -1,6 +1,7 @@
 #pragma once
-// Plays the user of a GUI program started from a test: answers its message
-// boxes with OK and collects what they said.
+// Plays the user of NIVRAAtlas.exe started from a test: answers its message
+// boxes with OK, collects what they said, and closes the main window once it
+// has appeared.
 #include <windows.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@ struct SeenMessageBox {
 
 struct ProgramRun {
     std::vector<SeenMessageBox> boxes;
+    bool mainWindowShown = false;
     bool finished = false; // false: it was still running at the time limit and was ended
     DWORD exitCode = 0;
 };
@@ -24,7 +26,8 @@ struct ProgramRun {
 std::filesystem::path BesideTestProgram(const std::wstring& fileName);
 
 // Starts `program` with `arguments`, presses OK in every message box it shows
-// until it ends, and returns what was seen and its exit code.
+// and closes its main window when it appears, until it ends; returns what was
+// seen and its exit code.
 ProgramRun RunAnsweringMessageBoxes(const std::filesystem::path& program, const std::wstring& arguments,
                                     std::chrono::milliseconds timeLimit = std::chrono::seconds(30));
 

@@ -24,8 +24,12 @@ std::wstring MapXEng(const std::wstring& version)
     return L"To run the Atlas you need Mapinfo MapX " + version + L" or later installed.";
 }
 
+constexpr wchar_t AtlasNameKey[] = L"Software\\NIVRA\\ChecksAtlas";
+
 // Data directories for the runs: with the file list, Cyrillic with a blank,
-// with a directory in place of the file list, and empty.
+// with a directory in place of the file list, and empty. The valid one is
+// also remembered for the atlas name "ChecksAtlas", so that a run that passes
+// the checks goes on to its main window instead of the search dialog.
 class AtlasDirectories {
 public:
     AtlasDirectories() : root_(fs::temp_directory_path() / (L"nivra-checks-" + std::to_wstring(GetCurrentProcessId())))
@@ -36,8 +40,13 @@ public:
         std::ofstream(Cyrillic() / L"NIVRAAtlas.filelist") << "Index.htm\n";
         fs::create_directories(ListIsDirectory() / L"NIVRAAtlas.filelist");
         fs::create_directories(Empty());
+        RememberValidDirectory();
     }
-    ~AtlasDirectories() { fs::remove_all(root_); }
+    ~AtlasDirectories()
+    {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, AtlasNameKey);
+        fs::remove_all(root_);
+    }
 
     fs::path Valid() const { return root_ / L"valid"; }
     fs::path Cyrillic() const { return root_ / L"Атлас України"; }
@@ -56,6 +65,14 @@ public:
     }
 
 private:
+    void RememberValidDirectory() const
+    {
+        const std::wstring key = std::wstring(AtlasNameKey) + L"\\1.0";
+        const std::wstring dir = Valid().wstring() + L"\\";
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), L"DataDir", REG_SZ, dir.c_str(),
+                        static_cast<DWORD>((dir.size() + 1) * sizeof(wchar_t)));
+    }
+
     fs::path root_;
 };
 
@@ -104,6 +121,7 @@ protected:
 
 AtlasDirectories* InstallationCheck::directories_ = nullptr;
 
+// A passing installation shows no warning and goes on to the main window.
 TEST_P(InstallationCheck, ShowsOnlyTheFirstFailingChecksWarningAndExitsWithZero)
 {
     const CheckCase& c = GetParam();
@@ -125,6 +143,7 @@ TEST_P(InstallationCheck, ShowsOnlyTheFirstFailingChecksWarningAndExitsWithZero)
         EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
     }
     EXPECT_EQ(texts, c.expectedWarnings);
+    EXPECT_EQ(run.mainWindowShown, c.expectedWarnings.empty());
 }
 
 const std::wstring FailingMapX = L"create";
@@ -140,33 +159,33 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"directory with the file list", L"/AtlasDir={valid}", {}},
         CheckCase{"directory with a trailing backslash", L"/AtlasDir={valid}\\", {}},
         CheckCase{"Cyrillic directory with a blank", L"\"/AtlasDir={cyrillic}\"", {}},
-        CheckCase{"a name alone passes", L"/Name=Atlas", {}},
+        CheckCase{"a name alone passes", L"/Name=ChecksAtlas", {}},
         // The atlas component
-        CheckCase{"component missing", L"/Name=Atlas", {IncorrectUkr}, L"5.0", L"", false},
+        CheckCase{"component missing", L"/Name=ChecksAtlas", {IncorrectUkr}, L"5.0", L"", false},
         CheckCase{"file list checked before the component", L"", {IncorrectUkr}, L"5.0", L"", false},
-        CheckCase{"MapX not checked after a missing component", L"/Name=Atlas /MapX=9", {IncorrectUkr}, L"1.0",
+        CheckCase{"MapX not checked after a missing component", L"/Name=ChecksAtlas /MapX=9", {IncorrectUkr}, L"1.0",
                   L"", false},
         // MapX: when it is checked at all
-        CheckCase{"no /MapX", L"/Name=Atlas", {}, L"", FailingMapX},
-        CheckCase{"empty /MapX", L"/Name=Atlas /MapX=", {}, L"", FailingMapX},
-        CheckCase{"/MapX=0", L"/Name=Atlas /MapX=0", {}, L"", FailingMapX},
-        CheckCase{"/MapX=00 runs the check", L"/Name=Atlas /MapX=00", {MapXUkr(L"00")}, L"", FailingMapX},
-        CheckCase{"/MapX=0 with a blank runs the check", L"/Name=Atlas \"/MapX=0 \"", {MapXUkr(L"0 ")}, L"",
+        CheckCase{"no /MapX", L"/Name=ChecksAtlas", {}, L"", FailingMapX},
+        CheckCase{"empty /MapX", L"/Name=ChecksAtlas /MapX=", {}, L"", FailingMapX},
+        CheckCase{"/MapX=0", L"/Name=ChecksAtlas /MapX=0", {}, L"", FailingMapX},
+        CheckCase{"/MapX=00 runs the check", L"/Name=ChecksAtlas /MapX=00", {MapXUkr(L"00")}, L"", FailingMapX},
+        CheckCase{"/MapX=0 with a blank runs the check", L"/Name=ChecksAtlas \"/MapX=0 \"", {MapXUkr(L"0 ")}, L"",
                   FailingMapX},
-        CheckCase{"/MapX=00 passes with a newer MapX", L"/Name=Atlas /MapX=00", {}, L"5.0"},
+        CheckCase{"/MapX=00 passes with a newer MapX", L"/Name=ChecksAtlas /MapX=00", {}, L"5.0"},
         // MapX: comparison by characters
-        CheckCase{"equal versions", L"/Name=Atlas /MapX=4.0", {}, L"4.0"},
-        CheckCase{"longer installed version", L"/Name=Atlas /MapX=4.0", {}, L"4.0.1"},
-        CheckCase{"1... below 4...", L"/Name=Atlas /MapX=4", {MapXUkr(L"4")}, L"1.99"},
-        CheckCase{"10.0 below 4.0 by characters", L"/Name=Atlas /MapX=4.0", {MapXUkr(L"4.0")}, L"10.0"},
-        CheckCase{"installed is a proper prefix", L"/Name=Atlas /MapX=4.0", {MapXUkr(L"4.0")}, L"4"},
-        CheckCase{"English warning", L"/Lang=ENG /Name=Atlas /MapX=4.0", {MapXEng(L"4.0")}, L"3.0"},
-        CheckCase{"format characters shown as given", L"/Name=Atlas /MapX=%s%n%d", {MapXUkr(L"%s%n%d")}, L"",
+        CheckCase{"equal versions", L"/Name=ChecksAtlas /MapX=4.0", {}, L"4.0"},
+        CheckCase{"longer installed version", L"/Name=ChecksAtlas /MapX=4.0", {}, L"4.0.1"},
+        CheckCase{"1... below 4...", L"/Name=ChecksAtlas /MapX=4", {MapXUkr(L"4")}, L"1.99"},
+        CheckCase{"10.0 below 4.0 by characters", L"/Name=ChecksAtlas /MapX=4.0", {MapXUkr(L"4.0")}, L"10.0"},
+        CheckCase{"installed is a proper prefix", L"/Name=ChecksAtlas /MapX=4.0", {MapXUkr(L"4.0")}, L"4"},
+        CheckCase{"English warning", L"/Lang=ENG /Name=ChecksAtlas /MapX=4.0", {MapXEng(L"4.0")}, L"3.0"},
+        CheckCase{"format characters shown as given", L"/Name=ChecksAtlas /MapX=%s%n%d", {MapXUkr(L"%s%n%d")}, L"",
                   FailingMapX},
         // MapX: the platform's failures
-        CheckCase{"creation fails", L"/Name=Atlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"create"},
-        CheckCase{"no Version member", L"/Name=Atlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"member"},
-        CheckCase{"Version call fails", L"/Name=Atlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"call"},
-        CheckCase{"Version is not text", L"/Name=Atlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"type"}));
+        CheckCase{"creation fails", L"/Name=ChecksAtlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"create"},
+        CheckCase{"no Version member", L"/Name=ChecksAtlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"member"},
+        CheckCase{"Version call fails", L"/Name=ChecksAtlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"call"},
+        CheckCase{"Version is not text", L"/Name=ChecksAtlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"type"}));
 
 } // namespace
