@@ -57,6 +57,24 @@ BOOL CALLBACK CollectButton(HWND child, LPARAM buttons)
     return TRUE;
 }
 
+struct ProcessHandles {
+    PROCESS_INFORMATION info{};
+    ~ProcessHandles()
+    {
+        if (info.hThread)
+            CloseHandle(info.hThread);
+        if (info.hProcess)
+            CloseHandle(info.hProcess);
+    }
+};
+
+} // namespace
+
+HWND FindVisibleWindow(DWORD processId, const wchar_t* className)
+{
+    return FindNewWindow(processId, className, {});
+}
+
 SeenMessageBox AnswerWithOk(HWND box)
 {
     SeenMessageBox seen{WindowText(box), WindowText(GetDlgItem(box, MessageBoxTextControl)), {}};
@@ -70,19 +88,6 @@ SeenMessageBox AnswerWithOk(HWND box)
         PostMessageW(box, WM_COMMAND, IDOK, 0);
     return seen;
 }
-
-struct ProcessHandles {
-    PROCESS_INFORMATION info{};
-    ~ProcessHandles()
-    {
-        if (info.hThread)
-            CloseHandle(info.hThread);
-        if (info.hProcess)
-            CloseHandle(info.hProcess);
-    }
-};
-
-} // namespace
 
 std::filesystem::path BesideTestProgram(const std::wstring& fileName)
 {

@@ -22,6 +22,11 @@ struct ProgramRun {
     DWORD exitCode = 0;
 };
 
+// A visible top-level window of the process with that class, or null.
+HWND FindVisibleWindow(DWORD processId, const wchar_t* className);
+// Reads a message box and presses its OK button.
+SeenMessageBox AnswerWithOk(HWND box);
+
 // A file in the folder of the running test program.
 std::filesystem::path BesideTestProgram(const std::wstring& fileName);
 
