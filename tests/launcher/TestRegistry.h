@@ -1,0 +1,43 @@
+#pragma once
+// Registry set-ups for the launcher's tests, each undone with its object.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+// Points the WebBrowser class id at another in-process server (a stand-in,
+// or a file that does not exist) and puts the original back afterwards.
+class ScopedWebBrowserServer {
+public:
+  explicit ScopedWebBrowserServer(const std::wstring& serverPath);
+  ~ScopedWebBrowserServer();
+  ScopedWebBrowserServer(const ScopedWebBrowserServer&) = delete;
+  ScopedWebBrowserServer& operator=(const ScopedWebBrowserServer&) = delete;
+
+private:
+  std::optional<std::wstring> original_;
+};
+
+// The launcher's key for an atlas name: HKLM\Software\NIVRA\<name>\1.0,
+// removed (with the name's key) before and after a test.
+class ScopedAtlasKey {
+public:
+  explicit ScopedAtlasKey(std::wstring name);
+  ~ScopedAtlasKey();
+  ScopedAtlasKey(const ScopedAtlasKey&) = delete;
+  ScopedAtlasKey& operator=(const ScopedAtlasKey&) = delete;
+
+  const std::wstring& Name() const { return name_; }
+  std::wstring Path() const { return L"Software\\NIVRA\\" + name_ + L"\\1.0"; }
+  void WriteDataDir(DWORD type, const void* data, DWORD bytes) const;
+  void WriteDataDir(const std::wstring& text, DWORD type = REG_SZ) const;
+  // "DataDir" as a string, or nothing when the key or value is missing.
+  std::optional<std::wstring> ReadDataDir() const;
+
+private:
+  void Remove() const;
+  std::wstring name_;
+};
+
+// What Wine's own "reg query" prints for a key and value.
+std::wstring RegQueryOutput(const std::wstring& key, const std::wstring& value);

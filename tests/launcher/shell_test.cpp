@@ -1,0 +1,422 @@
+// Drives NIVRAAtlas.exe through its start: the data directory from the
+// command line, the registry or the search dialog, the WebBrowser control
+// (a stand-in that records what it was asked, and once the real one), the
+// splash, and the minimise/restore broadcast seen by another program.
+#include "LauncherRun.h"
+#include "ProcessDriver.h"
+#include "TestRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring DirectoryNotFoundUkr = L"Не можу знайти директорію даних Атласу";
+const std::wstring DirectoryNotFoundEng = L"Cannot find the Atlas data directory";
+const std::wstring BrowserRequiredUkr =
+    L"Для запуску Атласа Вам необхідно мати встановленим Microsoft Internet Explorer 4.0 або вище.";
+
+// Data directories shared by all tests of this program: two with the file
+// list (one Cyrillic with a blank), one without.
+class AtlasDirectories {
+public:
+  AtlasDirectories() {
+    for (const fs::path& dir : {Atlas(), Other(), Cyrillic()}) {
+      fs::create_directories(dir);
+      std::ofstream(dir / L"NIVRAAtlas.filelist") << "Index.htm\n";
+      std::ofstream(dir / L"Index.htm") << "<html><body>atlas</body></html>\n";
+    }
+    fs::create_directories(NoList());
+  }
+  ~AtlasDirectories() { fs::remove_all(root_); }
+
+  const fs::path& Root() const { return root_; }
+  fs::path Atlas() const { return root_ / L"atlas"; }
+  fs::path Other() const { return root_ / L"other"; }
+  fs::path Cyrillic() const { return root_ / L"Атлас дані"; }
+  fs::path NoList() const { return root_ / L"nolist"; }
+
+private:
+  fs::path root_ = fs::temp_directory_path() / (L"nivra-shell-" + std::to_wstring(GetCurrentProcessId()));
+};
+
+std::wstring WithBackslash(const fs::path& dir) { return dir.wstring() + L"\\"; }
+std::wstring StartPage(const fs::path& dir) { return (dir / L"Index.htm").wstring(); }
+
+// What the stand-in control recorded, from its window's text.
+std::map<std::wstring, std::wstring> Recorded(HWND standIn) {
+  std::map<std::wstring, std::wstring> values;
+  std::wistringstream lines(TextOf(standIn));
+  for (std::wstring line; std::getline(lines, line);) {
+    const auto equals = line.find(L'=');
+    if (equals != std::wstring::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return values;
+}
+
+::testing::AssertionResult SameRect(const RECT& a, const RECT& b) {
+  if (a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
+    return ::testing::AssertionSuccess();
+  auto text = [](const RECT& r) {
+    std::ostringstream out;
+    out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+    return out.str();
+  };
+  return ::testing::AssertionFailure() << text(a) << " is not " << text(b);
+}
+
+RECT WindowRectOf(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+class LauncherShell : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { dirs = new AtlasDirectories; }
+  static void TearDownTestSuite() { delete dirs; }
+
+  // A fresh atlas name per test keeps the registry of one test from the next.
+  std::wstring UniqueName() {
+    static std::atomic<int> counter;
+    return L"ShellTest" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter);
+  }
+
+  // The main window has appeared with the atlas; returns the stand-in
+  // control's window after checking that it fills the client area.
+  HWND OpenedAtlas(const LauncherRun& run) {
+    HWND main = run.WaitForWindow(L"TfrmMainForm");
+    if (!main) return nullptr;
+    EXPECT_TRUE(IsZoomed(main));
+    EXPECT_EQ(TextOf(main), L"Marenta");
+    HWND standIn = FindDescendant(main, L"WebBrowserStandIn");
+    EXPECT_NE(standIn, nullptr);
+    if (!standIn) return nullptr;
+    EXPECT_EQ(GetParent(standIn), main);
+    EXPECT_TRUE(SameRect(WindowRectOf(standIn), ClientRectOnScreen(main)));
+    EXPECT_EQ(run.WaitForWindow(L"TSplashForm", 0ms), nullptr) << "the splash outlived the start";
+    return standIn;
+  }
+
+  void ExpectNavigatedTo(HWND standIn, const std::wstring& url) {
+    auto recorded = Recorded(standIn);
+    EXPECT_EQ(recorded[L"Visible"], L"1");
+    EXPECT_EQ(recorded[L"Navigate"], url);
+    EXPECT_EQ(recorded[L"NavigateArgs"], L"1");
+  }
+
+  // The warning that precedes the search dialog, then the dialog itself.
+  HWND SearchDialog(const LauncherRun& run, const std::wstring& warning = DirectoryNotFoundUkr) {
+    EXPECT_EQ(run.AnswerMessageBox(), warning);
+    return run.WaitForWindow(L"TfrmSearchPath");
+  }
+
+  static HWND PathField(HWND dialog) { return FindDescendant(dialog, L"Edit"); }
+  static HWND ButtonCaptioned(HWND dialog, const std::wstring& caption) {
+    return FindDescendant(dialog, L"Button", &caption);
+  }
+
+  void CloseAndExpectCleanEnd(const LauncherRun& run, HWND main) {
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(), 0u);
+  }
+
+  static AtlasDirectories* dirs;
+  ScopedWebBrowserServer browser_{BesideTestProgram(L"WebBrowserStandIn.dll").wstring()};
+};
+
+AtlasDirectories* LauncherShell::dirs = nullptr;
+
+struct GivenDirectory {
+  const char* label;
+  std::wstring argument;  // after "/AtlasDir="
+  fs::path opened;
+};
+
+TEST_F(LauncherShell, DirectoryWithFileListOnCommandLineOpensWithoutAskingOrStoring) {
+  const GivenDirectory cases[] = {
+      {"without trailing backslash", dirs->Atlas().wstring(), dirs->Atlas()},
+      {"with trailing backslash", WithBackslash(dirs->Atlas()), dirs->Atlas()},
+      {"relative to the current directory", L"atlas", dirs->Atlas()},
+      {"Cyrillic with a blank", L"\"" + dirs->Cyrillic().wstring() + L"\"", dirs->Cyrillic()},
+  };
+  for (const auto& given : cases) {
+    SCOPED_TRACE(given.label);
+    ScopedAtlasKey key(UniqueName());
+    key.WriteDataDir(WithBackslash(dirs->Other()));
+    LauncherRun run(L"/Name=" + key.Name() + L" /AtlasDir=" + given.argument, dirs->Root());
+    HWND standIn = OpenedAtlas(run);
+    ASSERT_NE(standIn, nullptr);
+    ExpectNavigatedTo(standIn, StartPage(given.opened));
+    EXPECT_EQ(key.ReadDataDir(), WithBackslash(dirs->Other())) << "the registry was written";
+    CloseAndExpectCleanEnd(run, GetParent(standIn));
+  }
+}
+
+TEST_F(LauncherShell, StoredDataDirIsTakenAsStoredWhenItIsAString) {
+  struct Stored {
+    const char* label;
+    DWORD type;
+    std::wstring value;
+    bool opens;
+  };
+  const Stored cases[] = {
+      {"REG_SZ", REG_SZ, WithBackslash(dirs->Atlas()), true},
+      {"REG_EXPAND_SZ, not expanded", REG_EXPAND_SZ, WithBackslash(dirs->Atlas()), true},
+      {"REG_EXPAND_SZ with a variable stays unexpanded", REG_EXPAND_SZ, L"%NIVRA_TEST_ATLAS%\\", false},
+  };
+  ScopedEnvironmentVariable variable(L"NIVRA_TEST_ATLAS", dirs->Atlas().wstring());
+  for (const auto& stored : cases) {
+    SCOPED_TRACE(stored.label);
+    ScopedAtlasKey key(UniqueName());
+    key.WriteDataDir(stored.value, stored.type);
+    LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
+    if (stored.opens) {
+      HWND standIn = OpenedAtlas(run);
+      ASSERT_NE(standIn, nullptr);
+      ExpectNavigatedTo(standIn, StartPage(dirs->Atlas()));
+      CloseAndExpectCleanEnd(run, GetParent(standIn));
+    } else {
+      HWND dialog = SearchDialog(run);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(TextOf(PathField(dialog)), (dirs->Root() / L"%NIVRA_TEST_ATLAS%").wstring());
+    }
+    EXPECT_EQ(key.ReadDataDir(), stored.value);
+  }
+}
+
+TEST_F(LauncherShell, StoredValueOfAnotherTypeCountsAsNoDirectory) {
+  ScopedAtlasKey key(UniqueName());
+  const DWORD number = 1;
+  key.WriteDataDir(REG_DWORD, &number, sizeof number);
+  LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
+  HWND dialog = SearchDialog(run);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(TextOf(PathField(dialog)), dirs->Root().wstring()) << "opens on the current directory";
+}
+
+TEST_F(LauncherShell, CommandLineDirectoryWithoutFileListIsAskedForAndTheAnswerStored) {
+  ScopedAtlasKey key(UniqueName());
+  key.WriteDataDir(WithBackslash(dirs->Atlas()));  // valid, yet not consulted
+  LauncherRun run(L"/Name=" + key.Name() + L" /AtlasDir=" + dirs->NoList().wstring());
+  HWND dialog = SearchDialog(run);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(TextOf(dialog), L"Пошук директорії");
+  EXPECT_NE(ButtonCaptioned(dialog, L"Ok"), nullptr);
+  EXPECT_NE(ButtonCaptioned(dialog, L"Відмінити"), nullptr);
+  EXPECT_EQ(TextOf(PathField(dialog)), dirs->NoList().wstring());
+
+  // The splash stays on top behind the dialog, painted.
+  HWND splash = run.WaitForWindow(L"TSplashForm", 0ms);
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(GetWindowLongPtrW(splash, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+  TypeInto(PathField(dialog), dirs->Other().wstring());
+  PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
+  HWND standIn = OpenedAtlas(run);
+  ASSERT_NE(standIn, nullptr);
+  ExpectNavigatedTo(standIn, StartPage(dirs->Other()));
+  EXPECT_EQ(key.ReadDataDir(), WithBackslash(dirs->Other())) << "one trailing backslash";
+  const std::wstring query = RegQueryOutput(key.Path(), L"DataDir");
+  EXPECT_NE(query.find(L"REG_SZ"), std::wstring::npos) << std::string(query.begin(), query.end());
+  EXPECT_NE(query.find(WithBackslash(dirs->Other())), std::wstring::npos);
+  CloseAndExpectCleanEnd(run, GetParent(standIn));
+}
+
+TEST_F(LauncherShell, WithoutAnyDirectoryTheDialogOpensOnTheCurrentOneAndReasksAfterAWrongAnswer) {
+  ScopedAtlasKey key(UniqueName());
+  LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
+  HWND dialog = SearchDialog(run);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(TextOf(PathField(dialog)), dirs->Root().wstring());
+  RECT firstPlace = WindowRectOf(dialog);
+
+  // A directory without the file list: the warning again, the field shows
+  // the entry without its backslash, the dialog comes back where it was.
+  TypeInto(PathField(dialog), WithBackslash(dirs->NoList()));
+  PostMessageW(PathField(dialog), WM_KEYDOWN, VK_RETURN, 0);  // Enter presses Ok
+  dialog = SearchDialog(run);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(TextOf(PathField(dialog)), dirs->NoList().wstring());
+  EXPECT_TRUE(SameRect(WindowRectOf(dialog), firstPlace));
+  EXPECT_EQ(key.ReadDataDir(), std::nullopt);
+
+  // Entered with a trailing backslash it is stored unchanged.
+  TypeInto(PathField(dialog), WithBackslash(dirs->Cyrillic()));
+  PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
+  HWND standIn = OpenedAtlas(run);
+  ASSERT_NE(standIn, nullptr);
+  ExpectNavigatedTo(standIn, StartPage(dirs->Cyrillic()));
+  EXPECT_EQ(key.ReadDataDir(), WithBackslash(dirs->Cyrillic()));
+  CloseAndExpectCleanEnd(run, GetParent(standIn));
+}
+
+TEST_F(LauncherShell, GivingUpEndsWithExitCodeZeroAndLeavesTheRegistry) {
+  struct WayToGiveUp {
+    const char* label;
+    void (*act)(HWND dialog);
+  };
+  const WayToGiveUp ways[] = {
+      {"Cancel button",
+       [](HWND dialog) { PostMessageW(ButtonCaptioned(dialog, L"Відмінити"), BM_CLICK, 0, 0); }},
+      {"Esc", [](HWND dialog) { PostMessageW(PathField(dialog), WM_KEYDOWN, VK_ESCAPE, 0); }},
+      {"close box", [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.label);
+    ScopedAtlasKey key(UniqueName());
+    key.WriteDataDir(WithBackslash(dirs->NoList()));
+    LauncherRun run(L"/Name=" + key.Name());
+    HWND dialog = SearchDialog(run);
+    ASSERT_NE(dialog, nullptr);
+    TypeInto(PathField(dialog), dirs->Atlas().wstring());
+    way.act(dialog);
+    EXPECT_EQ(run.WaitForExit(), 0u);
+    EXPECT_EQ(key.ReadDataDir(), WithBackslash(dirs->NoList()));
+  }
+}
+
+TEST_F(LauncherShell, BrowseButtonAndAltDownChooseTheDirectoryOfAFileList) {
+  ScopedAtlasKey key(UniqueName());
+  LauncherRun run(L"/Name=" + key.Name() + L" /AtlasDir=" + dirs->NoList().wstring());
+  HWND dialog = SearchDialog(run);
+  ASSERT_NE(dialog, nullptr);
+  HWND field = PathField(dialog);
+
+  // Alt+Down: the open-file dialog, preset to the file list's name.
+  PostMessageW(field, WM_SYSKEYDOWN, VK_DOWN, 1 << 29);
+  HWND openDialog = run.WaitForWindow(L"#32770");
+  ASSERT_NE(openDialog, nullptr);
+  constexpr int FileNameControl = 0x47C;
+  EXPECT_EQ(TextOf(GetDlgItem(openDialog, FileNameControl)), L"NIVRAAtlas.filelist");
+  SendMessageW(GetDlgItem(openDialog, FileNameControl), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>((dirs->Other() / L"NIVRAAtlas.filelist").c_str()));
+  PostMessageW(openDialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(run.WaitForWindow(L"TfrmSearchPath") != nullptr);
+  for (int i = 0; i < 100 && TextOf(field) != dirs->Other().wstring(); ++i) PumpMessages(20ms);
+  EXPECT_EQ(TextOf(field), dirs->Other().wstring());
+
+  // The ellipsis button inside the field; cancelling leaves the field alone.
+  PostMessageW(FindDescendant(field, L"Button"), BM_CLICK, 0, 0);
+  openDialog = run.WaitForWindow(L"#32770");
+  ASSERT_NE(openDialog, nullptr);
+  PostMessageW(openDialog, WM_COMMAND, IDCANCEL, 0);
+  PumpMessages(300ms);
+  EXPECT_EQ(TextOf(field), dirs->Other().wstring());
+}
+
+TEST_F(LauncherShell, EnglishTextsWithLangEng) {
+  ScopedAtlasKey key(UniqueName());
+  LauncherRun run(L"/Name=" + key.Name() + L" /Lang=eng", dirs->Root());
+  HWND dialog = SearchDialog(run, DirectoryNotFoundEng);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(TextOf(dialog), L"Directory search");
+  EXPECT_NE(ButtonCaptioned(dialog, L"Ok"), nullptr);
+  EXPECT_NE(ButtonCaptioned(dialog, L"Cancel"), nullptr);
+}
+
+TEST_F(LauncherShell, WithoutTheWebBrowserControlOneWarningAndACleanEnd) {
+  ScopedWebBrowserServer missing((dirs->Root() / L"no-such-browser.dll").wstring());
+  ScopedAtlasKey key(UniqueName());
+  LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
+  EXPECT_EQ(run.AnswerMessageBox(), BrowserRequiredUkr);
+  EXPECT_EQ(run.WaitForExit(), 0u) << "a second box or the search dialog appeared";
+  EXPECT_EQ(key.ReadDataDir(), std::nullopt);
+}
+
+// A top-level window of this (other) program that counts the launcher's
+// announcements by their registered names.
+class FloatingWindowCounter {
+public:
+  FloatingWindowCounter() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &FloatingWindowCounter::Procedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"FloatingWindowCounter";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              wc.hInstance, this);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~FloatingWindowCounter() { DestroyWindow(window_); }
+
+  int minimize = 0;
+  int restore = 0;
+  int nonZeroParameters = 0;
+
+private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    static const UINT Minimize = RegisterWindowMessageW(L"NIVRAAtlasFloatMessageMinimize");
+    static const UINT Restore = RegisterWindowMessageW(L"NIVRAAtlasFloatMessageRestore");
+    auto* self = reinterpret_cast<FloatingWindowCounter*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && (message == Minimize || message == Restore)) {
+      (message == Minimize ? self->minimize : self->restore)++;
+      if (wParam != 0 || lParam != 0) self->nonZeroParameters++;
+      return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+
+  HWND window_;
+};
+
+TEST_F(LauncherShell, MinimisingAndRestoringAreAnnouncedOnceEachToOtherPrograms) {
+  FloatingWindowCounter counter;
+  LauncherRun run(L"/AtlasDir=" + dirs->Atlas().wstring());
+  HWND standIn = OpenedAtlas(run);
+  ASSERT_NE(standIn, nullptr);
+  HWND main = GetParent(standIn);
+
+  struct Step {
+    const char* label;
+    void (*act)(HWND main);
+    int minimize;
+    int restore;
+  };
+  const Step steps[] = {
+      {"first appearance", [](HWND) {}, 0, 0},
+      {"ShowWindow minimise from another program", [](HWND w) { ShowWindow(w, SW_MINIMIZE); }, 1, 0},
+      {"system menu restore", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_RESTORE, 0); }, 1, 1},
+      {"system menu minimise", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0); }, 2, 1},
+      {"ShowWindow restore", [](HWND w) { ShowWindow(w, SW_RESTORE); }, 2, 2},
+      {"restore from maximised", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_RESTORE, 0); }, 2, 2},
+      {"resize", [](HWND w) { SetWindowPos(w, nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER); }, 2, 2},
+      {"maximise", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }, 2, 2},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.label);
+    step.act(main);
+    PumpMessages(300ms);
+    EXPECT_EQ(counter.minimize, step.minimize);
+    EXPECT_EQ(counter.restore, step.restore);
+  }
+  EXPECT_EQ(counter.nonZeroParameters, 0);
+  EXPECT_TRUE(IsZoomed(main));
+  CloseAndExpectCleanEnd(run, main);
+}
+
+// Wine's own WebBrowser control, hosted in place.
+TEST(LauncherRealBrowser, ControlWindowIsAChildOfTheMainWindowFillingItsClientArea) {
+  AtlasDirectories dirs;
+  LauncherRun run(L"/AtlasDir=" + dirs.Atlas().wstring());
+  HWND main = run.WaitForWindow(L"TfrmMainForm");
+  ASSERT_NE(main, nullptr);
+  HWND embedding = FindDescendant(main, L"Shell Embedding");
+  ASSERT_NE(embedding, nullptr);
+  EXPECT_EQ(GetParent(embedding), main);
+  EXPECT_TRUE(SameRect(WindowRectOf(embedding), ClientRectOnScreen(main)));
+  // It follows the main window's size.
+  SendMessageW(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+  PumpMessages(200ms);
+  EXPECT_TRUE(SameRect(WindowRectOf(embedding), ClientRectOnScreen(main)));
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(run.WaitForExit(), 0u);
+}
+
+}  // namespace
