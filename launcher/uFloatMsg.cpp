@@ -4,11 +4,14 @@
 const UINT MsgFloatMinimize = RegisterWindowMessageW(L"NIVRAAtlasFloatMessageMinimize");
 const UINT MsgFloatRestore = RegisterWindowMessageW(L"NIVRAAtlasFloatMessageRestore");
 
-void PostToAllTopLevelWindows(UINT message) {
-  EnumWindows(
-      [](HWND window, LPARAM message) -> BOOL {
-        PostMessageW(window, static_cast<UINT>(message), 0, 0);
-        return TRUE;
-      },
-      static_cast<LPARAM>(message));
+namespace {
+
+// A window that cannot take the message does not stop the others.
+BOOL CALLBACK PostAndGoOn(HWND window, LPARAM message) {
+  PostMessageW(window, static_cast<UINT>(message), 0, 0);
+  return TRUE;
 }
+
+}  // namespace
+
+void PostToAllTopLevelWindows(UINT message) { EnumWindows(PostAndGoOn, static_cast<LPARAM>(message)); }

@@ -18,21 +18,22 @@ RECT CentredOnScreen(const FormLayout& layout) {
   return {left, top, left + width, top + height};
 }
 
+struct ButtonSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchButtonId(HWND child, LPARAM state) {
+  auto* search = reinterpret_cast<ButtonSearch*>(state);
+  if (GetDlgCtrlID(child) != search->id || !Button::FromHandle(child)) return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
 // The dialog manager sends Enter and Esc commands without the control.
-HWND FindDescendantById(HWND root, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  EnumChildWindows(
-      root,
-      [](HWND child, LPARAM state) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(state);
-        if (GetDlgCtrlID(child) != s->id || !Button::FromHandle(child)) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+HWND FindButtonById(HWND root, int id) {
+  ButtonSearch search{id, nullptr};
+  EnumChildWindows(root, MatchButtonId, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -118,7 +119,7 @@ void Form::SetActiveControl(HWND control) {
 }
 
 void Form::Command(int id, HWND control) {
-  if (!control) control = FindDescendantById(Handle(), id);
+  if (!control) control = FindButtonById(Handle(), id);
   if (Button* button = Button::FromHandle(control)) {
     button->Click();
   } else if (id == IDCANCEL && modal_) {

@@ -24,6 +24,19 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM state) {
   return FALSE;
 }
 
+struct ChildSearch {
+  const std::wstring& className;
+  const std::wstring* text;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchChild(HWND child, LPARAM state) {
+  auto& search = *reinterpret_cast<ChildSearch*>(state);
+  if (ClassOf(child) != search.className || (search.text && TextOf(child) != *search.text)) return TRUE;
+  search.found = child;
+  return FALSE;
+}
+
 template <class Condition>
 bool WaitUntil(std::chrono::milliseconds limit, Condition condition) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -106,20 +119,8 @@ std::wstring TextOf(HWND window) {
 }
 
 HWND FindDescendant(HWND parent, const std::wstring& className, const std::wstring* text) {
-  struct Search {
-    const std::wstring& className;
-    const std::wstring* text;
-    HWND found = nullptr;
-  } search{className, text};
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM state) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(state);
-        if (ClassOf(child) != s.className || (s.text && TextOf(child) != *s.text)) return TRUE;
-        s.found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ChildSearch search{className, text};
+  EnumChildWindows(parent, MatchChild, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
