@@ -61,7 +61,7 @@ void TfrmSearchPath::FormShow() {
   // The dialog is not on screen yet: the user reads the warning first.
   TMsg::Warn(GetLocalText(TextDirectoryNotFound));
   SetPathText(RemoveTrailingBackslash(DirectoryPart(FileListPath)));
-  SetActiveControl(dePath.Handle());
+  SetActiveControl(dePath.EditHandle());
 }
 
 void TfrmSearchPath::dePathButtonClick() {

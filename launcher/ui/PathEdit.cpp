@@ -1,7 +1,5 @@
 #include "ui/PathEdit.h"
 
-#include "ui/Window.h"
-
 namespace ui {
 namespace {
 
@@ -13,22 +11,48 @@ bool IsAltDown(UINT message, WPARAM wParam, LPARAM lParam) {
   return message == WM_SYSKEYDOWN && wParam == VK_DOWN && (lParam & kAltHeld);
 }
 
+HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, const RECT& bounds, HWND parent,
+                 HFONT font) {
+  HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
+                               bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return child;
+}
+
 }  // namespace
 
+// The sunken frame is ours; inside it lie a borderless edit and the button,
+// side by side, so neither paints over the other.
 PathEdit::PathEdit(Window& parent, const RECT& bounds, HFONT font, std::function<void()> onButtonClick)
-    : ChildControl(L"EDIT", WS_TABSTOP | WS_BORDER | WS_CLIPCHILDREN | ES_AUTOHSCROLL, bounds, parent.Handle(), 0,
-                   font),
-      onButtonClick_(std::move(onButtonClick)) {
+    : onButtonClick_(std::move(onButtonClick)) {
+  CreateHandle({L"NivraPathEdit", IDC_IBEAM}, WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE, bounds,
+               parent.Handle());
   RECT client;
   GetClientRect(Handle(), &client);
-  button_ = CreateWindowExW(0, L"BUTTON", L"...", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, client.right - kButtonWidth,
-                            0, kButtonWidth, client.bottom, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  // Typed text must stop short of the button.
-  SendMessageW(Handle(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, kButtonWidth + 2));
-  SetPropW(Handle(), kPathEditProperty, this);
+  edit_ = CreateChild(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, {0, 0, client.right - kButtonWidth, client.bottom},
+                      Handle(), font);
+  button_ = CreateChild(L"BUTTON", L"...", BS_PUSHBUTTON, {client.right - kButtonWidth, 0, client.right, client.bottom},
+                        Handle(), font);
+  SetPropW(edit_, kPathEditProperty, this);
   editProcedure_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PathEdit::EditProcedure)));
+      SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PathEdit::EditProcedure)));
+}
+
+std::wstring PathEdit::Text() const {
+  std::wstring text(GetWindowTextLengthW(edit_) + 1, L'\0');
+  text.resize(GetWindowTextW(edit_, text.data(), static_cast<int>(text.size())));
+  return text;
+}
+
+void PathEdit::SetText(const std::wstring& text) { SetWindowTextW(edit_, text.c_str()); }
+
+LRESULT PathEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == button_ && HIWORD(wParam) == BN_CLICKED) {
+    onButtonClick_();
+    return 0;
+  }
+  return Window::HandleMessage(message, wParam, lParam);
 }
 
 LRESULT CALLBACK PathEdit::EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -37,9 +61,7 @@ LRESULT CALLBACK PathEdit::EditProcedure(HWND handle, UINT message, WPARAM wPara
   if (message == WM_NCDESTROY) {
     RemovePropW(handle, kPathEditProperty);
     SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-  } else if ((message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == self->button_ &&
-              HIWORD(wParam) == BN_CLICKED) ||
-             IsAltDown(message, wParam, lParam)) {
+  } else if (IsAltDown(message, wParam, lParam)) {
     self->onButtonClick_();
     return 0;
   }

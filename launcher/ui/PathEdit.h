@@ -1,24 +1,31 @@
 #pragma once
 // A one-line edit field with a small ellipsis button inside its right end.
 // The button and Alt+Down in the field both run the button handler.
-#include "ui/ChildControl.h"
+#include "ui/Window.h"
 
 #include <functional>
+#include <string>
 
 namespace ui {
 
-class PathEdit : public ChildControl {
+class PathEdit : public Window {
 public:
   PathEdit(Window& parent, const RECT& bounds, HFONT font, std::function<void()> onButtonClick);
 
-  HWND ButtonHandle() const { return button_; }
+  HWND EditHandle() const { return edit_; }
+  std::wstring Text() const;
+  void SetText(const std::wstring& text);
+
+protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
   static LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 
   std::function<void()> onButtonClick_;
-  HWND button_;
-  WNDPROC editProcedure_;
+  HWND edit_ = nullptr;
+  HWND button_ = nullptr;
+  WNDPROC editProcedure_ = nullptr;
 };
 
 }  // namespace ui

@@ -303,7 +303,7 @@ TEST_F(LauncherShell, BrowseButtonAndAltDownChooseTheDirectoryOfAFileList) {
   EXPECT_EQ(TextOf(field), dirs->Other().wstring());
 
   // The ellipsis button inside the field; cancelling leaves the field alone.
-  PostMessageW(FindDescendant(field, L"Button"), BM_CLICK, 0, 0);
+  PostMessageW(FindDescendant(GetParent(field), L"Button"), BM_CLICK, 0, 0);
   openDialog = run.WaitForWindow(L"#32770");
   ASSERT_NE(openDialog, nullptr);
   PostMessageW(openDialog, WM_COMMAND, IDCANCEL, 0);
