@@ -77,6 +77,31 @@ RECT WindowRectOf(HWND window) {
   return rect;
 }
 
+// The splash shows its picture unscaled from (4, 4) of its client area:
+// the top rows, above the labels, must match the program's own bitmap.
+void ExpectSplashPictureOnScreen(HWND splash) {
+  RECT client = ClientRectOnScreen(splash);
+  EXPECT_EQ(client.right - client.left, 454);
+  EXPECT_EQ(client.bottom - client.top, 277);
+  HMODULE program = LoadLibraryExW(BesideTestProgram(L"NIVRAAtlas.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  HBITMAP picture = static_cast<HBITMAP>(LoadImageW(program, MAKEINTRESOURCEW(100), IMAGE_BITMAP, 0, 0, 0));
+  ASSERT_NE(picture, nullptr);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ previous = SelectObject(memory, picture);
+  int differing = 0;
+  for (int y = 0; y < 40; y += 3)
+    for (int x = 0; x < 446; x += 7)
+      differing += GetPixel(screen, client.left + 4 + x, client.top + 4 + y) != GetPixel(memory, x, y);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(picture);
+  FreeLibrary(program);
+  EXPECT_EQ(differing, 0);
+}
+
 class LauncherShell : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { dirs = new AtlasDirectories; }
@@ -216,6 +241,7 @@ TEST_F(LauncherShell, CommandLineDirectoryWithoutFileListIsAskedForAndTheAnswerS
   HWND splash = run.WaitForWindow(L"TSplashForm", 0ms);
   ASSERT_NE(splash, nullptr);
   EXPECT_TRUE(GetWindowLongPtrW(splash, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  ExpectSplashPictureOnScreen(splash);
 
   TypeInto(PathField(dialog), dirs->Other().wstring());
   PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
@@ -254,6 +280,22 @@ TEST_F(LauncherShell, WithoutAnyDirectoryTheDialogOpensOnTheCurrentOneAndReasksA
   ASSERT_NE(standIn, nullptr);
   ExpectNavigatedTo(standIn, StartPage(dirs->Cyrillic()));
   EXPECT_EQ(key.ReadDataDir(), WithBackslash(dirs->Cyrillic()));
+  CloseAndExpectCleanEnd(run, GetParent(standIn));
+}
+
+TEST_F(LauncherShell, AtlasOpensEvenWhenTheRegistryRefusesTheDirectory) {
+  // The registry takes no key name over 255 characters: DataDir cannot be
+  // written for this name, as for a user without rights to the key.
+  ScopedAtlasKey key(std::wstring(300, L'n'));
+  LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
+  HWND dialog = SearchDialog(run);
+  ASSERT_NE(dialog, nullptr);
+  TypeInto(PathField(dialog), dirs->Atlas().wstring());
+  PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
+  HWND standIn = OpenedAtlas(run);
+  ASSERT_NE(standIn, nullptr);
+  ExpectNavigatedTo(standIn, StartPage(dirs->Atlas()));
+  EXPECT_EQ(key.ReadDataDir(), std::nullopt);
   CloseAndExpectCleanEnd(run, GetParent(standIn));
 }
 
