@@ -6,6 +6,9 @@ namespace {
 
 constexpr wchar_t WebBrowserServerKey[] =
     L"Software\\Classes\\CLSID\\{8856F961-340A-11D0-A96B-00C04FD705A2}\\InprocServer32";
+// The original server, kept where a test run that is killed leaves it.
+constexpr wchar_t BackupKey[] = L"Software\\NIVRA-Tests";
+constexpr wchar_t BackupValue[] = L"WebBrowserServer";
 
 std::optional<std::wstring> ReadString(const std::wstring& key, const wchar_t* value) {
   wchar_t data[2048];
@@ -23,13 +26,18 @@ void WriteString(const std::wstring& key, const wchar_t* value, const std::wstri
 
 }  // namespace
 
-ScopedWebBrowserServer::ScopedWebBrowserServer(const std::wstring& serverPath)
-    : original_(ReadString(WebBrowserServerKey, nullptr)) {
+ScopedWebBrowserServer::ScopedWebBrowserServer(const std::wstring& serverPath) {
+  if (!ReadString(BackupKey, BackupValue)) {
+    if (const auto original = ReadString(WebBrowserServerKey, nullptr)) WriteString(BackupKey, BackupValue, *original);
+  }
   WriteString(WebBrowserServerKey, nullptr, serverPath);
 }
 
 ScopedWebBrowserServer::~ScopedWebBrowserServer() {
-  if (original_) WriteString(WebBrowserServerKey, nullptr, *original_);
+  if (const auto original = ReadString(BackupKey, BackupValue)) {
+    WriteString(WebBrowserServerKey, nullptr, *original);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, BackupKey);
+  }
 }
 
 ScopedAtlasKey::ScopedAtlasKey(std::wstring name) : name_(std::move(name)) { Remove(); }

@@ -6,16 +6,14 @@
 #include <string>
 
 // Points the WebBrowser class id at another in-process server (a stand-in,
-// or a file that does not exist) and puts the original back afterwards.
+// or a file that does not exist) and puts the original back afterwards, also
+// after a run that was killed before it could.
 class ScopedWebBrowserServer {
 public:
   explicit ScopedWebBrowserServer(const std::wstring& serverPath);
   ~ScopedWebBrowserServer();
   ScopedWebBrowserServer(const ScopedWebBrowserServer&) = delete;
   ScopedWebBrowserServer& operator=(const ScopedWebBrowserServer&) = delete;
-
-private:
-  std::optional<std::wstring> original_;
 };
 
 // The launcher's key for an atlas name: HKLM\Software\NIVRA\<name>\1.0,
