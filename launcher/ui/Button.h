@@ -2,6 +2,7 @@
 // A push button. The default button answers Enter anywhere in its form, the
 // cancel button Esc; a button with a modal result closes a modal form.
 #include "ui/ChildControl.h"
+#include "ui/Window.h"
 
 #include <functional>
 

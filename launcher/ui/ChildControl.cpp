@@ -1,5 +1,7 @@
 #include "ui/ChildControl.h"
 
+#include "ui/Window.h"
+
 namespace ui {
 
 ChildControl::ChildControl(const wchar_t* className, DWORD style, const RECT& bounds, HWND parent, int id,
@@ -11,11 +13,7 @@ ChildControl::ChildControl(const wchar_t* className, DWORD style, const RECT& bo
   SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
-std::wstring ChildControl::Text() const {
-  std::wstring text(GetWindowTextLengthW(handle_) + 1, L'\0');
-  text.resize(GetWindowTextW(handle_, text.data(), static_cast<int>(text.size())));
-  return text;
-}
+std::wstring ChildControl::Text() const { return TextOfWindow(handle_); }
 
 void ChildControl::SetText(const std::wstring& text) { SetWindowTextW(handle_, text.c_str()); }
 

@@ -6,20 +6,17 @@
 
 namespace ui {
 
-class Window;
-
 class ChildControl {
 public:
   ChildControl(const ChildControl&) = delete;
   ChildControl& operator=(const ChildControl&) = delete;
   ~ChildControl() { DestroyWindow(handle_); }
 
+  ChildControl(const wchar_t* className, DWORD style, const RECT& bounds, HWND parent, int id, HFONT font);
+
   HWND Handle() const { return handle_; }
   std::wstring Text() const;
   void SetText(const std::wstring& text);
-
-protected:
-  ChildControl(const wchar_t* className, DWORD style, const RECT& bounds, HWND parent, int id, HFONT font);
 
 private:
   HWND handle_;

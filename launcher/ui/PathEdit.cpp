@@ -11,15 +11,6 @@ bool IsAltDown(UINT message, WPARAM wParam, LPARAM lParam) {
   return message == WM_SYSKEYDOWN && wParam == VK_DOWN && (lParam & kAltHeld);
 }
 
-HWND CreateChild(const wchar_t* className, const wchar_t* text, DWORD style, const RECT& bounds, HWND parent,
-                 HFONT font) {
-  HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
-                               bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  return child;
-}
-
 }  // namespace
 
 // The sunken frame is ours; inside it lie a borderless edit and the button,
@@ -30,25 +21,23 @@ PathEdit::PathEdit(Window& parent, const RECT& bounds, HFONT font, std::function
                parent.Handle());
   RECT client;
   GetClientRect(Handle(), &client);
-  edit_ = CreateChild(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, {0, 0, client.right - kButtonWidth, client.bottom},
-                      Handle(), font);
-  button_ = CreateChild(L"BUTTON", L"...", BS_PUSHBUTTON, {client.right - kButtonWidth, 0, client.right, client.bottom},
-                        Handle(), font);
-  SetPropW(edit_, kPathEditProperty, this);
+  edit_ = std::make_unique<ChildControl>(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL,
+                                         RECT{0, 0, client.right - kButtonWidth, client.bottom}, Handle(), 0, font);
+  button_ = std::make_unique<ChildControl>(L"BUTTON", BS_PUSHBUTTON,
+                                           RECT{client.right - kButtonWidth, 0, client.right, client.bottom}, Handle(),
+                                           0, font);
+  button_->SetText(L"...");
+  SetPropW(edit_->Handle(), kPathEditProperty, this);
   editProcedure_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PathEdit::EditProcedure)));
+      SetWindowLongPtrW(edit_->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PathEdit::EditProcedure)));
 }
 
-std::wstring PathEdit::Text() const {
-  std::wstring text(GetWindowTextLengthW(edit_) + 1, L'\0');
-  text.resize(GetWindowTextW(edit_, text.data(), static_cast<int>(text.size())));
-  return text;
-}
+std::wstring PathEdit::Text() const { return edit_->Text(); }
 
-void PathEdit::SetText(const std::wstring& text) { SetWindowTextW(edit_, text.c_str()); }
+void PathEdit::SetText(const std::wstring& text) { edit_->SetText(text); }
 
 LRESULT PathEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == button_ && HIWORD(wParam) == BN_CLICKED) {
+  if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == button_->Handle() && HIWORD(wParam) == BN_CLICKED) {
     onButtonClick_();
     return 0;
   }

@@ -1,9 +1,11 @@
 #pragma once
 // A one-line edit field with a small ellipsis button inside its right end.
 // The button and Alt+Down in the field both run the button handler.
+#include "ui/ChildControl.h"
 #include "ui/Window.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace ui {
@@ -12,7 +14,7 @@ class PathEdit : public Window {
 public:
   PathEdit(Window& parent, const RECT& bounds, HFONT font, std::function<void()> onButtonClick);
 
-  HWND EditHandle() const { return edit_; }
+  HWND EditHandle() const { return edit_->Handle(); }
   std::wstring Text() const;
   void SetText(const std::wstring& text);
 
@@ -23,8 +25,8 @@ private:
   static LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 
   std::function<void()> onButtonClick_;
-  HWND edit_ = nullptr;
-  HWND button_ = nullptr;
+  std::unique_ptr<ChildControl> edit_;
+  std::unique_ptr<ChildControl> button_;
   WNDPROC editProcedure_ = nullptr;
 };
 

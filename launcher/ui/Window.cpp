@@ -38,11 +38,13 @@ Window* Window::FromHandle(HWND handle) {
   return reinterpret_cast<Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
 }
 
-std::wstring Window::Text() const {
-  std::wstring text(GetWindowTextLengthW(handle_) + 1, L'\0');
-  text.resize(GetWindowTextW(handle_, text.data(), static_cast<int>(text.size())));
+std::wstring TextOfWindow(HWND window) {
+  std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
+  text.resize(GetWindowTextW(window, text.data(), static_cast<int>(text.size())));
   return text;
 }
+
+std::wstring Window::Text() const { return TextOfWindow(handle_); }
 
 void Window::SetText(const std::wstring& text) { SetWindowTextW(handle_, text.c_str()); }
 

@@ -11,6 +11,9 @@ namespace ui {
 
 class GraphicControl;
 
+// The text (caption) of any window of this process.
+std::wstring TextOfWindow(HWND window);
+
 struct WindowClass {
   const wchar_t* name;
   LPCWSTR cursor = IDC_ARROW;  // system cursor id
