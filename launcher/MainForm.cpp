@@ -69,16 +69,23 @@ std::string ReadDataDir(const std::string& key) {
 }
 
 // Creates the key (and any missing key above it) and writes "DataDir" as a
-// plain string. Returns false when the registry refuses.
-bool WriteDataDir(const std::string& key, const std::string& dir) {
+// plain string. Where the registry refuses (a user without rights to
+// HKEY_LOCAL_MACHINE), the atlas opens all the same; it is only not
+// remembered for the next start.
+void WriteDataDir(const std::string& key, const std::string& dir) {
   HKEY created;
   if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, WideFromUtf8(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_SET_VALUE, nullptr, &created, nullptr) != ERROR_SUCCESS)
-    return false;
+    return;
   RegistryKey holder(created);
   const std::wstring value = WideFromUtf8(dir);
-  return RegSetValueExW(created, DataDirValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  RegSetValueExW(created, DataDirValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+// Software\NIVRA\<name>\1.0, each backslash added only where missing.
+std::string DataDirKey() {
+  return AddTrailingBackslash(AddTrailingBackslash("Software\\NIVRA") + TScanParams::GetNameParam()) + "1.0";
 }
 
 // The directory the user confirmed in the search dialog, or nothing when
@@ -129,7 +136,7 @@ void TfrmMainForm::FormShow() {
 void TfrmMainForm::FormDestroy() { Browser.reset(); }
 
 bool TfrmMainForm::OpenAtlas() {
-  const std::string key = AddTrailingBackslash(AddTrailingBackslash("Software\\NIVRA") + TScanParams::GetNameParam()) + "1.0";
+  const std::string key = DataDirKey();
   std::string dir = TScanParams::GetAtlasDirParam();
   if (dir.empty()) dir = ReadDataDir(key);
   if (!dir.empty()) dir = AddTrailingBackslash(dir);
@@ -139,11 +146,9 @@ bool TfrmMainForm::OpenAtlas() {
     if (!confirmed) return false;
     SplashForm->Repaint();
     dir = confirmed->empty() ? *confirmed : AddTrailingBackslash(*confirmed);
-    // A user without rights to HKEY_LOCAL_MACHINE still gets the atlas; it
-    // is only not remembered for the next start.
     WriteDataDir(key, dir);
   }
-  // A plain file path, not a file: URL; what the control does with it is its own affair.
+  // A plain file path, not a file: URL; the page is the control's affair.
   ui::CallMethodByName(Browser->Automation(), L"Navigate", WideFromUtf8(FullPath(dir + StartPageName)));
   return true;
 }
