@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -77,10 +78,16 @@ RECT WindowRectOf(HWND window) {
   return rect;
 }
 
+void ExpectCentredOnScreen(const RECT& rect) {
+  EXPECT_LE(std::abs(rect.left + rect.right - GetSystemMetrics(SM_CXSCREEN)), 1);
+  EXPECT_LE(std::abs(rect.top + rect.bottom - GetSystemMetrics(SM_CYSCREEN)), 1);
+}
+
 // The splash shows its picture unscaled from (4, 4) of its client area:
 // the top rows, above the labels, must match the program's own bitmap.
 void ExpectSplashPictureOnScreen(HWND splash) {
   RECT client = ClientRectOnScreen(splash);
+  ExpectCentredOnScreen(client);
   EXPECT_EQ(client.right - client.left, 454);
   EXPECT_EQ(client.bottom - client.top, 277);
   HMODULE program = LoadLibraryExW(BesideTestProgram(L"NIVRAAtlas.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -233,6 +240,11 @@ TEST_F(LauncherShell, CommandLineDirectoryWithoutFileListIsAskedForAndTheAnswerS
   HWND dialog = SearchDialog(run);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(TextOf(dialog), L"Пошук директорії");
+  EXPECT_TRUE(GetWindowLongPtrW(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  ExpectCentredOnScreen(WindowRectOf(dialog));
+  const RECT dialogClient = ClientRectOnScreen(dialog);
+  EXPECT_EQ(dialogClient.right - dialogClient.left, 496);
+  EXPECT_EQ(dialogClient.bottom - dialogClient.top, 90);
   EXPECT_NE(ButtonCaptioned(dialog, L"Ok"), nullptr);
   EXPECT_NE(ButtonCaptioned(dialog, L"Відмінити"), nullptr);
   EXPECT_EQ(TextOf(PathField(dialog)), dirs->NoList().wstring());
@@ -453,9 +465,13 @@ TEST(LauncherRealBrowser, ControlWindowIsAChildOfTheMainWindowFillingItsClientAr
   ASSERT_NE(embedding, nullptr);
   EXPECT_EQ(GetParent(embedding), main);
   EXPECT_TRUE(SameRect(WindowRectOf(embedding), ClientRectOnScreen(main)));
-  // It follows the main window's size.
+  // It follows the main window's size, here back to the normal 666 x 397.
   SendMessageW(main, WM_SYSCOMMAND, SC_RESTORE, 0);
   PumpMessages(200ms);
+  const RECT normal = WindowRectOf(main);
+  EXPECT_EQ(normal.right - normal.left, 666);
+  EXPECT_EQ(normal.bottom - normal.top, 397);
+  ExpectCentredOnScreen(normal);
   EXPECT_TRUE(SameRect(WindowRectOf(embedding), ClientRectOnScreen(main)));
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(run.WaitForExit(), 0u);
