@@ -12,12 +12,14 @@ ui::FontSpec TimesNewRoman(int characterHeight, bool bold, bool italic) {
   return {L"Times New Roman", characterHeight, bold, italic};
 }
 
-// A tool window: no taskbar button of its own.
+// A tool window shown without activation: no taskbar button and no input
+// of its own.
 const ui::FormLayout SplashLayout{.className = L"TSplashForm",
                                   .style = WS_POPUP,
                                   .exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
                                   .size = {454, 277},
                                   .sizeIsClient = true,
+                                  .showCommand = SW_SHOWNOACTIVATE,
                                   .cursor = IDC_APPSTARTING};
 
 }  // namespace
