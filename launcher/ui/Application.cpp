@@ -7,8 +7,6 @@ namespace ui {
 
 TApplication Application;
 
-const std::wstring& TApplication::Title() const { return GetApplicationTitle(); }
-
 void TApplication::SetTitle(const std::wstring& title) { SetApplicationTitle(title); }
 
 void TApplication::Run(Form& mainForm) {

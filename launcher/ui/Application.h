@@ -10,7 +10,6 @@ class Form;
 class TApplication {
 public:
   // Also the caption of every warning box and of the taskbar button.
-  const std::wstring& Title() const;
   void SetTitle(const std::wstring& title);
 
   // Shows the main form, unless the end was requested already, then

@@ -34,7 +34,6 @@ public:
   // modal result once one is set.
   int ShowModal();
   void SetModalResult(int result);
-  int GetModalResult() const { return modalResult_; }
   // The control that gets the keyboard focus when the form appears.
   void SetActiveControl(HWND control);
   HFONT Font() const { return font_.get(); }

@@ -20,7 +20,6 @@ public:
 
   Label(Window& parent, const RECT& bounds, const Style& style, std::wstring text = {});
 
-  const std::wstring& Caption() const { return text_; }
   void SetCaption(std::wstring text);
   void Paint(HDC dc) const override;
 

@@ -44,8 +44,6 @@ std::wstring TextOfWindow(HWND window) {
   return text;
 }
 
-std::wstring Window::Text() const { return TextOfWindow(handle_); }
-
 void Window::SetText(const std::wstring& text) { SetWindowTextW(handle_, text.c_str()); }
 
 void Window::Repaint() {

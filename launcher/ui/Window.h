@@ -30,7 +30,6 @@ public:
   // The object behind a handle of one of our classes, or null.
   static Window* FromHandle(HWND handle);
 
-  std::wstring Text() const;
   void SetText(const std::wstring& text);
   // Paints the window and all its children now, without a message loop.
   void Repaint();
