@@ -69,16 +69,21 @@ LauncherRun::~LauncherRun() {
   CloseHandle(process_.hProcess);
 }
 
-HWND LauncherRun::WaitForWindow(const std::wstring& className, std::chrono::milliseconds limit) const {
+HWND LauncherRun::WaitForWindowWhileBusy(const std::wstring& className, std::chrono::milliseconds limit) const {
   WindowSearch search{process_.dwProcessId, className};
   WaitUntil(limit, [&] {
     EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
     return search.found != nullptr;
   });
+  return search.found;
+}
+
+HWND LauncherRun::WaitForWindow(const std::wstring& className, std::chrono::milliseconds limit) const {
+  HWND found = WaitForWindowWhileBusy(className, limit);
   // A window is visible before the step that shows it has finished; the
   // program answers a sent message only when it is back in its loop.
-  if (search.found) SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
-  return search.found;
+  if (found) SendMessageTimeoutW(found, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+  return found;
 }
 
 std::optional<std::wstring> LauncherRun::AnswerMessageBox(std::chrono::milliseconds limit) const {

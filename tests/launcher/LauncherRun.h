@@ -20,8 +20,11 @@ public:
   LauncherRun& operator=(const LauncherRun&) = delete;
 
   bool Started() const { return process_.hProcess != nullptr; }
-  // A visible top-level window of the program with that class, or null.
+  // A visible top-level window of the program with that class, or null;
+  // found once the program is back in a message loop.
   HWND WaitForWindow(const std::wstring& className, std::chrono::milliseconds limit = 15s) const;
+  // The same, at once, whatever the program is doing.
+  HWND WaitForWindowWhileBusy(const std::wstring& className, std::chrono::milliseconds limit = 15s) const;
   // The text of the next message box, which is then answered with OK.
   std::optional<std::wstring> AnswerMessageBox(std::chrono::milliseconds limit = 15s) const;
   // The exit code, or nothing when the program still runs at the limit.

@@ -233,6 +233,21 @@ TEST_F(LauncherShell, StoredValueOfAnotherTypeCountsAsNoDirectory) {
   EXPECT_EQ(TextOf(PathField(dialog)), dirs->Root().wstring()) << "opens on the current directory";
 }
 
+TEST_F(LauncherShell, SplashIsPaintedBeforeAnyMessageLoopRuns) {
+  // The control takes long to create; meanwhile the launcher is inside its
+  // main window's creation and has run no message loop yet.
+  ScopedEnvironmentVariable slowControl(L"NIVRA_BROWSER_CREATION_DELAY_MS", L"2000");
+  LauncherRun run(L"/AtlasDir=" + dirs->Atlas().wstring());
+  HWND splash = run.WaitForWindowWhileBusy(L"TSplashForm");
+  ASSERT_NE(splash, nullptr);
+  PumpMessages(500ms);
+  ExpectSplashPictureOnScreen(splash);
+  EXPECT_EQ(run.WaitForWindowWhileBusy(L"TfrmMainForm", 0ms), nullptr) << "the check came too late";
+  HWND standIn = OpenedAtlas(run);
+  ASSERT_NE(standIn, nullptr);
+  CloseAndExpectCleanEnd(run, GetParent(standIn));
+}
+
 TEST_F(LauncherShell, CommandLineDirectoryWithoutFileListIsAskedForAndTheAnswerStored) {
   ScopedAtlasKey key(UniqueName());
   key.WriteDataDir(WithBackslash(dirs->Atlas()));  // valid, yet not consulted

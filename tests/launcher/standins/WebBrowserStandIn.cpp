@@ -3,6 +3,7 @@
 // of class "WebBrowserStandIn" at the rectangle it is given, and writes what
 // it was asked into that window's text, one "name=value" per line:
 // Visible, Navigate (the argument) and NavigateArgs (how many were passed).
+// With NIVRA_BROWSER_CREATION_DELAY_MS set, creating it takes that long.
 #include <windows.h>
 #include <ole2.h>
 
@@ -202,6 +203,8 @@ public:
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     *object = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
+    wchar_t delay[16];
+    if (GetEnvironmentVariableW(L"NIVRA_BROWSER_CREATION_DELAY_MS", delay, 16)) Sleep(_wtoi(delay));
     auto* browser = new StandInBrowser;
     const HRESULT hr = static_cast<IOleObject*>(browser)->QueryInterface(iid, object);
     static_cast<IOleObject*>(browser)->Release();
