@@ -26,6 +26,10 @@ wine_env_start() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   wineserver -p
+  # The first program of a server session starts Wine's services, which keep
+  # its stdout and stderr open: started under ctest, they would hold a test's
+  # output pipe and ctest would wait for them. Start them here, detached.
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 _wine_start_xvfb() {
