@@ -1,7 +1,6 @@
 #include "ProcessDriver.h"
 
 #include <set>
-#include <thread>
 
 namespace {
 
