@@ -96,15 +96,15 @@ std::filesystem::path BesideTestProgram(const std::wstring& fileName)
 }
 
 ProgramRun RunAnsweringMessageBoxes(const std::filesystem::path& program, const std::wstring& arguments,
-                                    std::chrono::milliseconds timeLimit)
+                                    const std::filesystem::path& workingDirectory, std::chrono::milliseconds timeLimit)
 {
     std::wstring commandLine = L"\"" + program.wstring() + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     ProcessHandles process;
     ProgramRun run;
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process.info))
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup, &process.info))
         return run;
 
     std::set<HWND> handled;

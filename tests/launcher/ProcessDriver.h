@@ -30,10 +30,11 @@ SeenMessageBox AnswerWithOk(HWND box);
 // A file in the folder of the running test program.
 std::filesystem::path BesideTestProgram(const std::wstring& fileName);
 
-// Starts `program` with `arguments`, presses OK in every message box it shows
-// and closes its main window when it appears, until it ends; returns what was
-// seen and its exit code.
+// Starts `program` with `arguments` (in `workingDirectory`, when given),
+// presses OK in every message box it shows and closes its main window when it
+// appears, until it ends; returns what was seen and its exit code.
 ProgramRun RunAnsweringMessageBoxes(const std::filesystem::path& program, const std::wstring& arguments,
+                                    const std::filesystem::path& workingDirectory = {},
                                     std::chrono::milliseconds timeLimit = std::chrono::seconds(30));
 
 // Sets an environment variable for this process and the programs it starts.

@@ -48,6 +48,8 @@ public:
         fs::remove_all(root_);
     }
 
+    // The working directory of the runs, for relative directories.
+    fs::path Root() const { return root_; }
     fs::path Valid() const { return root_ / L"valid"; }
     fs::path Cyrillic() const { return root_ / L"Атлас України"; }
     fs::path ListIsDirectory() const { return root_ / L"listdir"; }
@@ -132,7 +134,8 @@ TEST_P(InstallationCheck, ShowsOnlyTheFirstFailingChecksWarningAndExitsWithZero)
         removal.emplace();
 
     const ProgramRun run =
-        RunAnsweringMessageBoxes(BesideTestProgram(L"NIVRAAtlas.exe"), directories_->Expand(c.arguments));
+        RunAnsweringMessageBoxes(BesideTestProgram(L"NIVRAAtlas.exe"), directories_->Expand(c.arguments),
+                                 directories_->Root());
 
     ASSERT_TRUE(run.finished) << "NIVRAAtlas.exe did not end";
     EXPECT_EQ(run.exitCode, 0u);
@@ -158,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"file list is a directory", L"/AtlasDir={listdir}", {IncorrectUkr}},
         CheckCase{"directory with the file list", L"/AtlasDir={valid}", {}},
         CheckCase{"directory with a trailing backslash", L"/AtlasDir={valid}\\", {}},
+        CheckCase{"relative directory with the file list", L"/AtlasDir=valid", {}},
+        CheckCase{"relative directory without the file list", L"/AtlasDir=empty", {IncorrectUkr}},
         CheckCase{"Cyrillic directory with a blank", L"\"/AtlasDir={cyrillic}\"", {}},
         CheckCase{"a name alone passes", L"/Name=ChecksAtlas", {}},
         // The atlas component
