@@ -4,26 +4,6 @@
 
 namespace {
 
-std::wstring ClassOf(HWND window) {
-  wchar_t name[256];
-  return std::wstring(name, static_cast<size_t>(GetClassNameW(window, name, 256)));
-}
-
-struct WindowSearch {
-  DWORD processId;
-  const std::wstring& className;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchTopLevel(HWND window, LPARAM state) {
-  auto& search = *reinterpret_cast<WindowSearch*>(state);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner != search.processId || !IsWindowVisible(window) || ClassOf(window) != search.className) return TRUE;
-  search.found = window;
-  return FALSE;
-}
-
 struct ChildSearch {
   const std::wstring& className;
   const std::wstring* text;
@@ -32,7 +12,7 @@ struct ChildSearch {
 
 BOOL CALLBACK MatchChild(HWND child, LPARAM state) {
   auto& search = *reinterpret_cast<ChildSearch*>(state);
-  if (ClassOf(child) != search.className || (search.text && TextOf(child) != *search.text)) return TRUE;
+  if (ClassName(child) != search.className || (search.text && TextOf(child) != *search.text)) return TRUE;
   search.found = child;
   return FALSE;
 }
@@ -70,12 +50,9 @@ LauncherRun::~LauncherRun() {
 }
 
 HWND LauncherRun::WaitForWindowWhileBusy(const std::wstring& className, std::chrono::milliseconds limit) const {
-  WindowSearch search{process_.dwProcessId, className};
-  WaitUntil(limit, [&] {
-    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
-    return search.found != nullptr;
-  });
-  return search.found;
+  HWND found = nullptr;
+  WaitUntil(limit, [&] { return (found = FindVisibleWindow(process_.dwProcessId, className.c_str())) != nullptr; });
+  return found;
 }
 
 HWND LauncherRun::WaitForWindow(const std::wstring& className, std::chrono::milliseconds limit) const {

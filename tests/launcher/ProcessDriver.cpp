@@ -15,13 +15,6 @@ std::wstring WindowText(HWND window)
     return std::wstring(text, static_cast<size_t>(length));
 }
 
-std::wstring ClassName(HWND window)
-{
-    wchar_t name[256];
-    const int length = GetClassNameW(window, name, ARRAYSIZE(name));
-    return std::wstring(name, static_cast<size_t>(length));
-}
-
 struct WindowSearch {
     DWORD processId;
     const wchar_t* className;
@@ -68,6 +61,13 @@ struct ProcessHandles {
 };
 
 } // namespace
+
+std::wstring ClassName(HWND window)
+{
+    wchar_t name[256];
+    const int length = GetClassNameW(window, name, ARRAYSIZE(name));
+    return std::wstring(name, static_cast<size_t>(length));
+}
 
 HWND FindVisibleWindow(DWORD processId, const wchar_t* className)
 {

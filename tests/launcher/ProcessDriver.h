@@ -22,6 +22,8 @@ struct ProgramRun {
     DWORD exitCode = 0;
 };
 
+// The window class name of a window.
+std::wstring ClassName(HWND window);
 // A visible top-level window of the process with that class, or null.
 HWND FindVisibleWindow(DWORD processId, const wchar_t* className);
 // Reads a message box and presses its OK button.
