@@ -13,6 +13,6 @@ struct FontSpec {
   BYTE charSet = RUSSIAN_CHARSET;
 };
 
-FontHandle CreateFontFrom(const FontSpec& spec);
+FontHandle CreateFontFrom(const FontSpec& wanted);
 
 }  // namespace ui
