@@ -1,5 +1,6 @@
 // Draws a fixed set of scenes and prints one digest per scene, so that two
-// builds of the library (Linux and Windows) can be compared byte for byte.
+// builds of the library (Linux and Windows), or the library before and after
+// a change, can be compared byte for byte.
 #include <cinttypes>
 #include <cstdio>
 #include <random>
@@ -26,6 +27,53 @@ Polygon RandomShape(std::mt19937& rng, double extent) {
     p.AddRing(ring);
   }
   return p;
+}
+
+// Many vertices, long and short edges, rings crossing each other: busy
+// active edge lists and long stroke chains.
+Polygon BusyShape(std::mt19937& rng, double width, double height) {
+  std::uniform_real_distribution<double> x(-0.1 * width, 1.1 * width), y(-0.1 * height, 1.1 * height);
+  std::uniform_real_distribution<double> step(-6, 6);
+  std::uniform_int_distribution<int> points(3, 400), rings(1, 3);
+  Polygon p;
+  for (int r = rings(rng); r > 0; --r) {
+    std::vector<WorldPoint> ring;
+    WorldPoint at{x(rng), y(rng)};
+    const bool wander = rng() % 2 == 0;
+    for (int n = points(rng); n > 0; --n) {
+      ring.push_back(at);
+      at = wander ? WorldPoint{at.X + step(rng), at.Y + step(rng)} : WorldPoint{x(rng), y(rng)};
+    }
+    p.AddRing(ring);
+  }
+  return p;
+}
+
+void BusyScene(int index) {
+  std::mt19937 rng(5000 + index);
+  ResetDrawingState();
+  const int32_t width = 640 + index, height = 400 + 3 * index;
+  Canvas c(width, height, static_cast<uint8_t>(rng()), index % 2 == 1);
+  c.Bind();
+  std::uniform_real_distribution<double> scale(0.7, 1.3), offset(-3, 3);
+  Fill_SetMatrix(scale(rng), scale(rng), offset(rng), offset(rng));
+  const uint8_t tile[15] = {1, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0};
+  Fill_RegisterPattern(950, tile, 5, 3);
+  for (int shape = 0; shape < 40; ++shape) {
+    const Polygon p = BusyShape(rng, width, height);
+    Fill_SetColors(static_cast<int32_t>(rng()), static_cast<int32_t>(rng()));
+    Fill_SetXorFill(static_cast<int32_t>(rng() % 3 == 0));
+    Fill_SetTransparent(static_cast<int32_t>(rng() % 2));
+    // The thick painter stays current after a thick stroke until a pattern
+    // is chosen again, so a fill after it is drawn with bands too.
+    if (rng() % 4 != 0) Fill_SetPattern(rng() % 2 ? 950 : kNoPattern);
+    switch (rng() % 3) {
+      case 0: Fill(p); break;
+      case 1: Stroke(p); break;
+      default: ThickStroke(p); break;
+    }
+  }
+  std::printf("busy %02d %016" PRIx64 "%s\n", index, Fnv1a(c.Pixels()), c.GuardsIntact() ? "" : " guards-overwritten");
 }
 
 void Scene(int index) {
@@ -65,5 +113,6 @@ void Scene(int index) {
 
 int main() {
   for (int i = 0; i < 60; ++i) filltest::Scene(i);
+  for (int i = 0; i < 12; ++i) filltest::BusyScene(i);
   return 0;
 }
