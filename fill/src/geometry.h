@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "state.h"
 
@@ -16,20 +17,36 @@ namespace nivrafill {
 using DeviceCoord = int64_t;
 inline constexpr double kDeviceLimit = 9007199254740992.0;  // 2^53
 
-// floor(v + 0.5) held to +-2^53; NaN has no device position (false).
-inline bool RoundToDevice(double v, DeviceCoord& out) {
-  double r = std::floor(v + 0.5);
-  if (std::isnan(r)) return false;
-  out = static_cast<DeviceCoord>(std::clamp(r, -kDeviceLimit, kDeviceLimit));
+// floor(y) for |y| < 2^52 by truncation, without a call into the maths
+// library: the conversions are exact in that range.
+template <class Int>
+inline Int FloorOfSmall(double y) {
+  const auto t = static_cast<Int>(y);
+  return t - static_cast<Int>(static_cast<double>(t) > y);
+}
+
+inline constexpr double kWholeFrom = 4503599627370496.0;  // 2^52: from here on every double is whole
+
+// floor(y) held to +-2^53; NaN has no device position (false).
+inline bool FloorToDevice(double y, DeviceCoord& out) {
+  if (std::fabs(y) < kWholeFrom) {
+    out = FloorOfSmall<DeviceCoord>(y);
+    return true;
+  }
+  if (std::isnan(y)) return false;
+  out = static_cast<DeviceCoord>(std::clamp(y, -kDeviceLimit, kDeviceLimit));
   return true;
 }
 
 // RoundToPixel of an edge's x, held to the int32 range. The painters clip
 // columns to the bitmap, so holding a far-out column paints the same pixels.
+// Edges never carry NaN; it would land on the largest column.
 inline int32_t PixelColumn(double x) {
   constexpr double lo = std::numeric_limits<int32_t>::min();
   constexpr double hi = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::clamp(std::floor(x + 0.5), lo, hi));
+  const double y = x + 0.5;
+  if (y > lo && y < hi) return FloorOfSmall<int32_t>(y);
+  return y <= lo ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
 }
 
 inline int32_t ClampToInt32(DeviceCoord v) {
@@ -42,9 +59,15 @@ struct DevicePoint {
   DeviceCoord Y = 0;
 };
 
+// floor(v + 0.5) of both coordinates of the transformed point.
 inline bool ToDevice(const ViewTransform& view, const WorldPoint& p, DevicePoint& out) {
-  return RoundToDevice(view.ScaleX * p.X + view.OffsetX, out.X) &&
-         RoundToDevice(view.ScaleY * p.Y + view.OffsetY, out.Y);
+  const double x = view.ScaleX * p.X + view.OffsetX + 0.5;
+  const double y = view.ScaleY * p.Y + view.OffsetY + 0.5;
+  if (std::fabs(x) < kWholeFrom && std::fabs(y) < kWholeFrom) {
+    out = DevicePoint{FloorOfSmall<DeviceCoord>(x), FloorOfSmall<DeviceCoord>(y)};
+    return true;
+  }
+  return FloorToDevice(x, out.X) && FloorToDevice(y, out.Y);
 }
 
 struct DeviceSegment {
@@ -80,6 +103,14 @@ struct Edge {
 // True when the segment can touch a row of the target; both tests strict.
 inline bool IsVisible(const DeviceSegment& s, int32_t height) {
   return std::max(s.Y0, s.Y1) > 0 && std::min(s.Y0, s.Y1) < DeviceCoord{height} - 1;
+}
+
+// A horizontal segment is painted as one run of its row, when visible.
+template <class Output>
+inline void PaintHorizontal(const DeviceSegment& s, int32_t height, Output& output) {
+  if (s.Y0 > 0 && s.Y0 < DeviceCoord{height} - 1) {
+    output.Span(ClampToInt32(std::min(s.X0, s.X1)), ClampToInt32(std::max(s.X0, s.X1)), static_cast<int32_t>(s.Y0));
+  }
 }
 
 // Builds the edge of a non-horizontal segment, top end first; dropping the
@@ -119,31 +150,42 @@ struct PolygonInput {
   int32_t RingCount;
 };
 
+// A ring's vertices in device coordinates, each converted once; the buffer
+// is kept from call to call.
+class DeviceRing {
+ public:
+  // False when a vertex has no device position: the ring is then skipped.
+  bool Load(const WorldPoint* points, int32_t count, const ViewTransform& view) {
+    points_.resize(static_cast<size_t>(count));
+    DevicePoint* out = points_.data();
+    for (int32_t i = 0; i < count; ++i) {
+      if (!ToDevice(view, points[i], out[i])) return false;
+    }
+    return true;
+  }
+
+  const std::vector<DevicePoint>& Points() const { return points_; }
+
+ private:
+  std::vector<DevicePoint> points_;
+};
+
 // Walks every ring's segments in device coordinates, the closing segment
 // last. A sink provides BeginRing(), Segment(const DeviceSegment&) and
 // EndRing(). A ring with a vertex that has no device position is skipped.
 template <class Sink>
-void WalkRings(const PolygonInput& poly, const ViewTransform& view, Sink& sink) {
-  const WorldPoint* ring = poly.Points;
+void WalkRings(const PolygonInput& poly, const ViewTransform& view, DeviceRing& ring, Sink& sink) {
+  const WorldPoint* points = poly.Points;
   for (int32_t r = 0; r < poly.RingCount; ++r) {
     const int32_t count = std::max<int32_t>(poly.RingCounts[r], 1);
-    const WorldPoint* next = ring + count;
-    DevicePoint probe;
-    if (std::all_of(ring, next, [&](const WorldPoint& p) { return ToDevice(view, p, probe); })) {
+    if (ring.Load(points, count, view)) {
+      const std::vector<DevicePoint>& p = ring.Points();
       sink.BeginRing();
-      DevicePoint first;
-      ToDevice(view, ring[0], first);
-      DevicePoint p = first;
-      for (int32_t i = 1; i < count; ++i) {
-        DevicePoint q;
-        ToDevice(view, ring[i], q);
-        sink.Segment(DeviceSegment{p.X, q.X, p.Y, q.Y});
-        p = q;
-      }
-      sink.Segment(DeviceSegment{p.X, first.X, p.Y, first.Y});
+      for (int32_t i = 1; i < count; ++i) sink.Segment(DeviceSegment{p[i - 1].X, p[i].X, p[i - 1].Y, p[i].Y});
+      sink.Segment(DeviceSegment{p[count - 1].X, p[0].X, p[count - 1].Y, p[0].Y});
       sink.EndRing();
     }
-    ring = next;
+    points += count;
   }
 }
 

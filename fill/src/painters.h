@@ -79,6 +79,9 @@ class SpanPainter {
  public:
   // Paints columns x1 .. x2 of row y, both included, clipped to the target.
   virtual void PaintSpan(int32_t x1, int32_t x2, int32_t y) = 0;
+  // Paints whatever the painter still holds back; called at the end of
+  // every drawing call.
+  virtual void Flush() {}
 
  protected:
   ~SpanPainter() = default;
@@ -99,9 +102,64 @@ class PatternPainter final : public SpanPainter {
 };
 
 // Widens each run to a band five rows high, two columns wider each side.
+// Painted run by run, a band repaints most pixels five times. Unless pixels
+// are mixed by xor, runs on consecutive rows are gathered into a chain
+// instead, and each row of the chain's bands is painted once, as the union of
+// the runs at most two rows away.
 class ThickPainter final : public SpanPainter {
  public:
   void PaintSpan(int32_t x1, int32_t x2, int32_t y) override;
+  void Flush() override;
+
+ private:
+  struct Run {
+    int32_t X1;
+    int32_t X2;
+  };
+  static constexpr int32_t kChainRows = 256;
+
+  bool Extends(int32_t x1, int32_t x2, int32_t y);
+  void PaintBandRow(int64_t row, int32_t x1, int32_t x2);
+
+  std::array<Run, kChainRows> chain_{};
+  int32_t chainLength_ = 0;
+  int32_t firstRow_ = 0;
+  int32_t rowStep_ = 0;  // +1 down, -1 up, 0 while the chain has one row
+};
+
+// Where the scan converter and the stroker send their runs during one call.
+// Unless pixels are mixed by xor, painting a pixel twice changes nothing, so
+// runs that touch on one row are joined before they reach the painter. The
+// painter is flushed when the call ends, also when it ends by an exception.
+class SpanOutput {
+ public:
+  explicit SpanOutput(SpanPainter& painter);
+  ~SpanOutput();
+  SpanOutput(const SpanOutput&) = delete;
+  SpanOutput& operator=(const SpanOutput&) = delete;
+
+  void Span(int32_t x1, int32_t x2, int32_t y) {
+    if (!join_) {
+      painter_.PaintSpan(x1, x2, y);
+    } else if (held_ && y == heldRow_ && int64_t{x1} <= int64_t{heldX2_} + 1 && int64_t{x2} + 1 >= heldX1_) {
+      heldX1_ = x1 < heldX1_ ? x1 : heldX1_;
+      heldX2_ = x2 > heldX2_ ? x2 : heldX2_;
+    } else {
+      if (held_) painter_.PaintSpan(heldX1_, heldX2_, heldRow_);
+      held_ = true;
+      heldX1_ = x1;
+      heldX2_ = x2;
+      heldRow_ = y;
+    }
+  }
+
+ private:
+  SpanPainter& painter_;
+  bool join_;
+  bool held_ = false;
+  int32_t heldX1_ = 0;
+  int32_t heldX2_ = 0;
+  int32_t heldRow_ = 0;
 };
 
 SolidPainter& Solid();

@@ -14,25 +14,25 @@ ScanConverter::ScanConverter() {
   // Room reserved at load; a load that cannot get it grows on first use.
   try {
     edgeTable_.reserve(10000);
-    edgeOrder_.reserve(10000);
-    activeEdges_.reserve(100);
+    edgesByTop_.reserve(10000);
+    active_.reserve(100);
   } catch (...) {
   }
 }
 
 void ScanConverter::Fill(const PolygonInput& poly) {
   edgeTable_.clear();
-  edgeOrder_.clear();
-  activeEdges_.clear();
+  active_.clear();
   const RasterTarget& target = Target();
   if (!target.HasPixels()) return;
   height_ = target.Height;
-  WalkRings(poly, View(), *this);
+  SpanOutput output(*CurrentPainter());
+  output_ = &output;
+  WalkRings(poly, View(), ring_, *this);
   ScanEdges();
-  activeEdges_.clear();
 }
 
-void ScanConverter::BeginRing() { ring_ = RingState{}; }
+void ScanConverter::BeginRing() { ringState_ = RingState{}; }
 
 void ScanConverter::EndRing() { CloseRing(); }
 
@@ -40,103 +40,103 @@ void ScanConverter::EndRing() { CloseRing(); }
 // y, the vertex's row belongs to the incoming edge only.
 void ScanConverter::Segment(const DeviceSegment& s) {
   if (s.IsHorizontal()) {
-    if (IsVisible(s, height_)) {
-      CurrentPainter()->PaintSpan(ClampToInt32(std::min(s.X0, s.X1)), ClampToInt32(std::max(s.X0, s.X1)),
-                                  static_cast<int32_t>(s.Y0));
-    }
+    PaintHorizontal(s, height_, *output_);
     return;
   }
   if (!IsVisible(s, height_)) {
-    ring_.LastDirection = 0;
-    ++ring_.SegmentsSeen;
+    ringState_.LastDirection = 0;
+    ++ringState_.SegmentsSeen;
     return;
   }
   const int direction = s.Direction();
-  const bool dropStartRow = ring_.LastDirection != 0 && ring_.LastDirection == direction;
+  const bool dropStartRow = ringState_.LastDirection != 0 && ringState_.LastDirection == direction;
   edgeTable_.push_back(ClipEdge(MakeEdge(s, dropStartRow), height_));
-  if (ring_.SegmentsSeen == 0) {
-    ring_.FirstEdge = static_cast<int>(edgeTable_.size() - 1);
-    ring_.FirstSegment = s;
+  if (ringState_.SegmentsSeen == 0) {
+    ringState_.FirstEdge = static_cast<int>(edgeTable_.size() - 1);
+    ringState_.FirstSegment = s;
   }
-  ring_.LastDirection = direction;
-  ++ring_.SegmentsSeen;
+  ringState_.LastDirection = direction;
+  ++ringState_.SegmentsSeen;
 }
 
 // The vertex between the ring's last and first segments.
 void ScanConverter::CloseRing() {
-  const DeviceSegment& first = ring_.FirstSegment;
-  if (ring_.FirstEdge == -1 || first.IsHorizontal() || first.Direction() != ring_.LastDirection) return;
-  edgeTable_[ring_.FirstEdge] = ClipEdge(MakeEdge(first, true), height_);
+  const DeviceSegment& first = ringState_.FirstSegment;
+  if (ringState_.FirstEdge == -1 || first.IsHorizontal() || first.Direction() != ringState_.LastDirection) return;
+  edgeTable_[ringState_.FirstEdge] = ClipEdge(MakeEdge(first, true), height_);
 }
 
-// Edges enter the active list grouped by their first row; rows run from the
-// smallest Top to the last row on which an edge is still active. The order
-// among edges of equal Top does not change what is painted.
+// The edge table ordered by first row. Edges crowd few rows in maps, so a
+// counting sort over the rows is used when the rows are not many more than
+// the edges. The order among edges of equal Top does not change what is
+// painted.
+const std::vector<Edge>& ScanConverter::EdgesByTop() {
+  const auto [lowest, highest] = std::minmax_element(
+      edgeTable_.begin(), edgeTable_.end(), [](const Edge& a, const Edge& b) { return a.Top < b.Top; });
+  const int32_t firstRow = lowest->Top;
+  const size_t rows = static_cast<size_t>(highest->Top - firstRow) + 1;
+  if (rows > 4 * edgeTable_.size() + 64) {
+    std::sort(edgeTable_.begin(), edgeTable_.end(), [](const Edge& a, const Edge& b) { return a.Top < b.Top; });
+    return edgeTable_;
+  }
+  rowCounts_.assign(rows + 1, 0);
+  for (const Edge& e : edgeTable_) ++rowCounts_[static_cast<size_t>(e.Top - firstRow) + 1];
+  for (size_t r = 1; r <= rows; ++r) rowCounts_[r] += rowCounts_[r - 1];
+  edgesByTop_.resize(edgeTable_.size());
+  for (const Edge& e : edgeTable_) edgesByTop_[static_cast<size_t>(rowCounts_[static_cast<size_t>(e.Top - firstRow)]++)] = e;
+  return edgesByTop_;
+}
+
+// Rows run from the smallest Top to the last row on which an edge is still
+// active. On each row the edges already active advance, those starting there
+// join, and the crossings, ordered by column, are painted in pairs.
 void ScanConverter::ScanEdges() {
   if (edgeTable_.empty()) return;
-  for (Edge& e : edgeTable_) edgeOrder_.push_back(&e);
-  std::sort(edgeOrder_.begin(), edgeOrder_.end(), [](const Edge* a, const Edge* b) { return a->Top < b->Top; });
-
-  const size_t count = edgeOrder_.size();
-  size_t j = 0;
-  while (j < count) {
-    const int32_t row = edgeOrder_[j]->Top;
-    for (; j < count && edgeOrder_[j]->Top == row; ++j) activeEdges_.push_back(edgeOrder_[j]);
-    if (j < count) {
-      for (int32_t r = row; r < edgeOrder_[j]->Top; ++r) ScanRow(r);
+  const std::vector<Edge>& edges = EdgesByTop();
+  size_t next = 0;
+  int32_t row = edges.front().Top;
+  while (next < edges.size() || !active_.empty()) {
+    if (active_.empty()) {
+      row = edges[next].Top;
     } else {
-      for (int32_t r = row; !activeEdges_.empty(); ++r) ScanRow(r);
+      StepActive(row);
     }
-  }
-}
-
-void ScanConverter::ScanRow(int32_t row) {
-  if (activeEdges_.empty()) return;
-  if (StepRow(row) || finished_ > 0) {
+    for (; next < edges.size() && edges[next].Top == row; ++next) {
+      const Edge& e = edges[next];
+      active_.push_back(ActiveEdge{e.X, e.Slope, e.Bottom, PixelColumn(e.X)});
+    }
     SortActive();
-    activeEdges_.resize(activeEdges_.size() - finished_);
-  }
-  // With a single target row an odd crossing can be left unpaired.
-  SpanPainter& painter = *CurrentPainter();
-  for (size_t i = 0; i + 1 < activeEdges_.size(); i += 2) {
-    painter.PaintSpan(PixelColumn(activeEdges_[i]->X), PixelColumn(activeEdges_[i + 1]->X), row);
+    PaintPairs(row);
+    ++row;
   }
 }
 
-// Advances every active edge to the row; true when the rounded x positions
-// are not ascending.
-bool ScanConverter::StepRow(int32_t row) {
-  bool unordered = false;
-  int32_t previous = -100000;
-  finished_ = 0;
-  for (Edge* e : activeEdges_) {
-    e->X = static_cast<double>(row - e->Top) * e->Slope + e->X;
-    e->Top = row;
-    if (!unordered) {
-      const int32_t rx = PixelColumn(e->X);
-      unordered = rx < previous;
-      previous = rx;
-    }
-    if (e->IsFinished()) ++finished_;
+// Moves the active edges down to the row and drops those that ended above it.
+void ScanConverter::StepActive(int32_t row) {
+  size_t kept = 0;
+  for (ActiveEdge e : active_) {
+    if (e.Bottom < row) continue;
+    e.X = e.X + e.Slope;
+    e.Column = PixelColumn(e.X);
+    active_[kept++] = e;
   }
-  return unordered;
+  active_.resize(kept);
 }
 
-// Insertion sort: unfinished edges first, ascending and stable by X; the
-// finished ones after them.
+// Insertion sort by column: from row to row the order rarely changes.
 void ScanConverter::SortActive() {
-  for (size_t i = 1; i < activeEdges_.size(); ++i) {
-    Edge* key = activeEdges_[i];
+  for (size_t i = 1; i < active_.size(); ++i) {
+    if (active_[i - 1].Column <= active_[i].Column) continue;
+    const ActiveEdge key = active_[i];
     size_t k = i;
-    while (k > 0) {
-      const Edge* before = activeEdges_[k - 1];
-      const bool moveLeft = before->IsFinished() || (!key->IsFinished() && key->X < before->X);
-      if (!moveLeft) break;
-      activeEdges_[k] = activeEdges_[k - 1];
-      --k;
-    }
-    activeEdges_[k] = key;
+    for (; k > 0 && key.Column < active_[k - 1].Column; --k) active_[k] = active_[k - 1];
+    active_[k] = key;
   }
+}
+
+// With a single target row an odd crossing can be left unpaired.
+void ScanConverter::PaintPairs(int32_t row) const {
+  for (size_t i = 0; i + 1 < active_.size(); i += 2) output_->Span(active_[i].Column, active_[i + 1].Column, row);
 }
 
 }  // namespace nivrafill

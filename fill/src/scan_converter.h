@@ -8,6 +8,8 @@
 
 namespace nivrafill {
 
+class SpanOutput;
+
 class ScanConverter {
  public:
   ScanConverter();
@@ -26,17 +28,28 @@ class ScanConverter {
     int64_t SegmentsSeen = 0;
   };
 
+  // An edge on the current row: its x there and the pixel column it rounds to.
+  struct ActiveEdge {
+    double X;
+    double Slope;
+    int32_t Bottom;
+    int32_t Column;
+  };
+
   void CloseRing();
+  const std::vector<Edge>& EdgesByTop();
   void ScanEdges();
-  void ScanRow(int32_t row);
-  bool StepRow(int32_t row);
+  void StepActive(int32_t row);
   void SortActive();
+  void PaintPairs(int32_t row) const;
 
   std::vector<Edge> edgeTable_;
-  std::vector<Edge*> edgeOrder_;
-  std::vector<Edge*> activeEdges_;
-  int32_t finished_ = 0;
-  RingState ring_;
+  std::vector<Edge> edgesByTop_;
+  std::vector<int32_t> rowCounts_;
+  std::vector<ActiveEdge> active_;
+  DeviceRing ring_;
+  RingState ringState_;
+  SpanOutput* output_ = nullptr;
   int32_t height_ = 0;
 };
 

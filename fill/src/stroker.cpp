@@ -11,7 +11,7 @@ namespace {
 
 class Stroker {
  public:
-  explicit Stroker(int32_t height) : height_(height) {}
+  Stroker(SpanOutput& output, int32_t height) : output_(output), height_(height) {}
 
   void BeginRing() {}
   void EndRing() {}
@@ -19,32 +19,34 @@ class Stroker {
   // Each row gets the run from the column of the row above to its own, so a
   // shallow line stays connected; a segment and its reverse paint alike.
   void Segment(const DeviceSegment& s) {
-    if (!IsVisible(s, height_)) return;
-    SpanPainter& painter = *CurrentPainter();
     if (s.IsHorizontal()) {
-      painter.PaintSpan(ClampToInt32(std::min(s.X0, s.X1)), ClampToInt32(std::max(s.X0, s.X1)),
-                        static_cast<int32_t>(s.Y0));
+      PaintHorizontal(s, height_, output_);
       return;
     }
-    Edge e = ClipEdge(MakeEdge(s, false), height_);
-    int32_t previous = PixelColumn(e.X);
+    if (!IsVisible(s, height_)) return;
+    const Edge e = ClipEdge(MakeEdge(s, false), height_);
+    double x = e.X;
+    int32_t previous = PixelColumn(x);
     for (int32_t r = e.Top; r <= e.Bottom; ++r) {
-      e.X = static_cast<double>(r - e.Top) * e.Slope + e.X;
-      e.Top = r;
-      const int32_t column = PixelColumn(e.X);
-      painter.PaintSpan(std::min(previous, column), std::max(previous, column), r);
+      const int32_t column = PixelColumn(x);
+      output_.Span(std::min(previous, column), std::max(previous, column), r);
       previous = column;
+      x += e.Slope;
     }
   }
 
  private:
+  SpanOutput& output_;
   int32_t height_;
 };
 
+DeviceRing strokeRing;
+
 void Stroke(const PolygonInput& poly) {
   if (!Target().HasPixels()) return;
-  Stroker stroker(Target().Height);
-  WalkRings(poly, View(), stroker);
+  SpanOutput output(*CurrentPainter());
+  Stroker stroker(output, Target().Height);
+  WalkRings(poly, View(), strokeRing, stroker);
 }
 
 }  // namespace
