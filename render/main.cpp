@@ -87,9 +87,7 @@ int main(int argc, char** argv) {
   }
   try {
     return Render(options);
-  } catch (const InputError& error) {
-    std::cerr << kProgram << ": " << error.what() << '\n';
-  } catch (const OutputError& error) {
+  } catch (const std::runtime_error& error) {  // InputError, OutputError: the message says where
     std::cerr << kProgram << ": " << error.what() << '\n';
   } catch (const std::bad_alloc&) {
     std::cerr << kProgram << ": out of memory (is --size too large?)\n";

@@ -40,7 +40,7 @@ dpkg-deb -f "$deb" Package Version Depends
 
 echo "-- Windows zip"
 zip=$(tools/make-windows-zip.sh build/packages)
-listing=$(unzip -Z1 "$zip")
+listing=$(cmake -E tar tf "$zip")
 for arch in x86_64 i686; do
   for path in bin/NIVRAFILL.dll lib/libNIVRAFILL.dll.a include/nivrafill.h lib/cmake/nivrafill/nivrafillConfig.cmake; do
     grep -qx "nivrafill-[0-9.]*-windows/$arch/$path" <<<"$listing" || { echo "$zip lacks $arch/$path" >&2; exit 1; }
