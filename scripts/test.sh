@@ -35,3 +35,9 @@ wine_started=$(date +%s)
 ctest --preset mingw-x86_64
 echo "Windows tests under Wine took $(( $(date +%s) - wine_started )) s"
 wine_env_stop
+
+stage "Python binding: pip install into a venv under build/, pytest"
+"$root/scripts/test-python.sh"
+
+stage "Packages: staged install with the example consumer, Debian package, Windows zip"
+"$root/scripts/test-packaging.sh"

@@ -17,7 +17,7 @@ declare -A argBytes=(
 fail() { echo "$(basename "$library"): $*" >&2; exit 1; }
 
 case $library in
-  *.so) exports=$(nm -D --defined-only "$library" | awk '{print $NF}' | sort) ;;
+  *.so | *.so.*) exports=$(nm -D --defined-only "$library" | awk '{print $NF}' | sort) ;;
   *.dll) exports=$(objdump -p "$library" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk 'NR > 1 && /\[/ {print $NF}' | sort) ;;
   *) fail "not a .so or .dll" ;;
 esac

@@ -63,7 +63,13 @@ typedef struct WorldPoint {
  * first; ringCounts[i] points in ring i; every ring is closed implicitly and
  * consumes max(count, 1) points. ringCount <= 0 means no rings. */
 
+/* Sets the target: note the order width, stride, height. The buffer is
+ * neither copied nor cleared; the library keeps its address, so it must stay
+ * valid and writable while later drawing calls use it. */
 NIVRAFILL_API void NIVRAFILL_CALL Fill_InitBitmap(int32_t width, int32_t stride, int32_t height, void* bits);
+/* Device x = scaleX * x + offsetX, device y = scaleY * y + offsetY (a
+ * negative scaleY turns a y that grows upwards into rows that grow down).
+ * All zero, as at load, maps every vertex to (0, 0). */
 NIVRAFILL_API void NIVRAFILL_CALL Fill_SetMatrix(double scaleX, double scaleY, double offsetX, double offsetY);
 
 /* Even-odd fill through the current painter. */
@@ -78,19 +84,26 @@ NIVRAFILL_API void NIVRAFILL_CALL Fill_ThickStroke(const WorldPoint* points, con
 NIVRAFILL_API int32_t NIVRAFILL_CALL Fill_PointInPolygon(double x, double y, const WorldPoint* points,
                                                          const int32_t* ringCounts, int32_t ringCount);
 
+/* Colour bits 24-31 are ignored. The pen paints solid runs, outlines and set
+ * pattern bytes; the back colour paints zero pattern bytes. Both black at load. */
 NIVRAFILL_API void NIVRAFILL_CALL Fill_SetColors(int32_t penColor, int32_t backColor);
 NIVRAFILL_API void NIVRAFILL_CALL Fill_SetPenColor(int32_t penColor);
 /* Only the lowest byte of a flag is read; non-zero is on. Xor mixes a pixel
  * byte d with colour byte c as NOT(d XOR c). */
 NIVRAFILL_API void NIVRAFILL_CALL Fill_SetXorFill(int32_t flag);
+/* Transparent: zero pattern bytes leave their pixels untouched (with xor on,
+ * they are xor-mixed with the back colour instead). */
 NIVRAFILL_API void NIVRAFILL_CALL Fill_SetTransparent(int32_t flag);
 
-/* Copies width * height bytes; the first registration of an id wins. */
+/* Copies width * height bytes, row by row; a non-zero byte paints the pen
+ * colour, a zero byte the back colour. Pixel (x, y) takes tile byte
+ * (x mod width, y mod height). The first registration of an id wins. */
 NIVRAFILL_API void NIVRAFILL_CALL Fill_RegisterPattern(int32_t id, const void* bytes, int32_t width, int32_t height);
 /* Selects the pattern painter for a registered id, else the solid painter. */
 NIVRAFILL_API void NIVRAFILL_CALL Fill_SetPattern(int32_t id);
 
-/* Ordered 8x8 dither of the whole target to eight colours. */
+/* Ordered 8x8 dither of the whole target to eight colours: every byte of
+ * every pixel becomes 0 or 255 against its position's threshold. */
 NIVRAFILL_API void NIVRAFILL_CALL Fill_Dither(void);
 
 #ifdef __cplusplus

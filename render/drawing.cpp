@@ -1,0 +1,111 @@
+#include "drawing.h"
+
+#include "patterns.h"
+#include "progress.h"
+
+#include <nivrafill.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace nivra::render {
+namespace {
+
+// Progress is counted in points, since each pass costs about that much.
+size_t PointCount(const std::vector<Feature>& features) {
+  size_t count = 0;
+  for (const Feature& feature : features) count += feature.shape.points.size();
+  return count;
+}
+
+void FillFeatures(const std::vector<Feature>& features, const MapStyle& style, Progress& progress) {
+  Fill_SetXorFill(style.xorFill);
+  Fill_SetTransparent(style.transparentPattern);
+  for (size_t i = 0; i < features.size(); ++i) {
+    const Shape& shape = features[i].shape;
+    const FeatureStyle& look = style.features[i];
+    if (look.hatched) {
+      // Set pattern bytes take the hatch colour, the others the feature's own.
+      Fill_SetColors(LibraryColor(style.patternColor), LibraryColor(look.fill));
+      Fill_SetPattern(style.patternId);
+    } else {
+      Fill_SetPenColor(LibraryColor(look.fill));
+      Fill_SetPattern(kSolidPatternId);
+    }
+    Fill_FillPolygon(shape.points.data(), shape.ringCounts.data(), shape.RingCount());
+    progress.Advance(shape.points.size());
+  }
+}
+
+void OutlineFeatures(const std::vector<Feature>& features, const MapStyle& style, Progress& progress) {
+  Fill_SetXorFill(0);
+  Fill_SetPattern(kSolidPatternId);
+  Fill_SetPenColor(LibraryColor(*style.outline));
+  const auto stroke = style.thickOutline ? Fill_ThickStroke : Fill_Stroke;
+  for (const Feature& feature : features) {
+    stroke(feature.shape.points.data(), feature.shape.ringCounts.data(), feature.shape.RingCount());
+    progress.Advance(feature.shape.points.size());
+  }
+  Fill_SetPattern(kSolidPatternId);  // out of the thick painter that Fill_ThickStroke leaves current
+}
+
+}  // namespace
+
+Canvas MakeCanvas(int32_t width, int32_t height, Rgb background) {
+  const int32_t stride = (width * 3 + 3) / 4 * 4;
+  Canvas canvas{width, height, stride, std::vector<uint8_t>(static_cast<size_t>(stride) * height)};
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* pixel = canvas.pixels.data() + static_cast<size_t>(y) * stride;
+    for (int32_t x = 0; x < width; ++x, pixel += 3) {
+      pixel[0] = background.blue;
+      pixel[1] = background.green;
+      pixel[2] = background.red;
+    }
+  }
+  return canvas;
+}
+
+View MapBoxOntoImage(const Bounds& box, int32_t width, int32_t height) {
+  const double scaleX = (width - 1) / (box.maxX - box.minX);
+  const double scaleY = -(height - 1) / (box.maxY - box.minY);  // y up in the world, down in the image
+  return {scaleX, scaleY, -box.minX * scaleX, -box.maxY * scaleY};
+}
+
+View FitBoxIntoImage(const Bounds& box, int32_t width, int32_t height) {
+  const double spanX = box.maxX - box.minX;
+  const double spanY = box.maxY - box.minY;
+  const double fitX = spanX > 0 ? (width - 1) / spanX : std::numeric_limits<double>::infinity();
+  const double fitY = spanY > 0 ? (height - 1) / spanY : std::numeric_limits<double>::infinity();
+  const double scale = std::isinf(std::min(fitX, fitY)) ? 1.0 : std::min(fitX, fitY);  // a lone point
+  return {scale, -scale, (width - 1) / 2.0 - scale * (box.minX + box.maxX) / 2,
+          (height - 1) / 2.0 + scale * (box.minY + box.maxY) / 2};
+}
+
+std::optional<Bounds> BoundsOf(const std::vector<Feature>& features) {
+  std::optional<Bounds> bounds;
+  for (const Feature& feature : features) {
+    for (const WorldPoint& point : feature.shape.points) {
+      if (!bounds) bounds = Bounds{point.X, point.Y, point.X, point.Y};
+      bounds->minX = std::min(bounds->minX, point.X);
+      bounds->minY = std::min(bounds->minY, point.Y);
+      bounds->maxX = std::max(bounds->maxX, point.X);
+      bounds->maxY = std::max(bounds->maxY, point.Y);
+    }
+  }
+  return bounds;
+}
+
+void DrawMap(const std::vector<Feature>& features, const MapStyle& style, const View& view, Canvas& canvas,
+             bool showProgress) {
+  Fill_InitBitmap(canvas.width, canvas.stride, canvas.height, canvas.pixels.data());
+  Fill_SetMatrix(view.scaleX, view.scaleY, view.offsetX, view.offsetY);
+  RegisterHatchPatterns();
+  const size_t points = PointCount(features);
+  Progress progress("drawing", style.outline ? 2 * points : points, showProgress);
+  FillFeatures(features, style, progress);
+  if (style.outline) OutlineFeatures(features, style, progress);
+  if (style.dither) Fill_Dither();
+}
+
+}  // namespace nivra::render

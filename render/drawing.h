@@ -1,0 +1,48 @@
+// Draws features into a 24-bit canvas through the library.
+#ifndef NIVRA_RENDER_DRAWING_H
+#define NIVRA_RENDER_DRAWING_H
+
+#include "geojson.h"
+#include "options.h"
+#include "style.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace nivra::render {
+
+// Pixels in the library's byte order: blue, green, red.
+struct Canvas {
+  int32_t width;
+  int32_t height;
+  int32_t stride;
+  std::vector<uint8_t> pixels;
+};
+
+Canvas MakeCanvas(int32_t width, int32_t height, Rgb background);
+
+// The library's world-to-pixel transform: device = scale * world + offset.
+struct View {
+  double scaleX;
+  double scaleY;
+  double offsetX;
+  double offsetY;
+};
+
+// The box's corners land on the centres of the corner pixels: MINX on
+// column 0, MAXX on the last column, MAXY on row 0, MINY on the last row.
+View MapBoxOntoImage(const Bounds& box, int32_t width, int32_t height);
+// The box as large as fits with one scale for x and y, centred.
+View FitBoxIntoImage(const Bounds& box, int32_t width, int32_t height);
+// Nothing when there are no points.
+std::optional<Bounds> BoundsOf(const std::vector<Feature>& features);
+
+// Fills every feature, then outlines, then dithers, as the style says.
+// Shows a progress bar when `showProgress` and stderr is a terminal.
+void DrawMap(const std::vector<Feature>& features, const MapStyle& style, const View& view, Canvas& canvas,
+             bool showProgress);
+
+}  // namespace nivra::render
+
+#endif

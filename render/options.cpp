@@ -1,0 +1,196 @@
+#include "options.h"
+
+#include "patterns.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace nivra::render {
+namespace {
+
+// Sides beyond this do not fit the library's 32-bit row stride comfortably.
+constexpr int32_t kMaxSide = 32767;
+
+enum LongOnly : int {
+  kFill = 256,
+  kBackground,
+  kOutline,
+  kThickOutline,
+  kColorBy,
+  kPalette,
+  kPattern,
+  kPatternColor,
+  kPatternWhere,
+  kTransparent,
+  kXor,
+  kDither,
+  kTiming,
+};
+
+constexpr option kLongOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"size", required_argument, nullptr, 's'},
+    {"bbox", required_argument, nullptr, 'b'},
+    {"fill", required_argument, nullptr, kFill},
+    {"background", required_argument, nullptr, kBackground},
+    {"outline", required_argument, nullptr, kOutline},
+    {"thick-outline", no_argument, nullptr, kThickOutline},
+    {"color-by", required_argument, nullptr, kColorBy},
+    {"palette", required_argument, nullptr, kPalette},
+    {"pattern", required_argument, nullptr, kPattern},
+    {"pattern-color", required_argument, nullptr, kPatternColor},
+    {"pattern-where", required_argument, nullptr, kPatternWhere},
+    {"transparent", no_argument, nullptr, kTransparent},
+    {"xor", no_argument, nullptr, kXor},
+    {"dither", no_argument, nullptr, kDither},
+    {"timing", no_argument, nullptr, kTiming},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+template <typename Number>
+bool ParseWhole(std::string_view text, Number& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size();
+}
+
+void ParseSize(std::string_view text, Options& options) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos || !ParseWhole(text.substr(0, x), options.width) ||
+      !ParseWhole(text.substr(x + 1), options.height) || options.width < 1 || options.height < 1 ||
+      options.width > kMaxSide || options.height > kMaxSide) {
+    throw UsageError("--size wants WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide) + ", not '" +
+                     std::string(text) + "'");
+  }
+}
+
+Bounds ParseBbox(std::string_view text) {
+  double values[4];
+  size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = i < 3 ? text.find(',', start) : text.size();
+    if (comma == std::string_view::npos || !ParseWhole(text.substr(start, comma - start), values[i]) ||
+        !std::isfinite(values[i])) {
+      throw UsageError("--bbox wants four numbers MINX,MINY,MAXX,MAXY, not '" + std::string(text) + "'");
+    }
+    start = comma + 1;
+  }
+  const Bounds box{values[0], values[1], values[2], values[3]};
+  if (!(box.minX < box.maxX && box.minY < box.maxY)) {
+    throw UsageError("--bbox wants MINX < MAXX and MINY < MAXY, not '" + std::string(text) + "'");
+  }
+  return box;
+}
+
+PropertyMatch ParsePropertyMatch(std::string_view text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    throw UsageError("--pattern-where wants KEY=VALUE, not '" + std::string(text) + "'");
+  }
+  return {std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
+}
+
+// Turns a value parser's std::invalid_argument into a usage error.
+template <typename Parse>
+auto AsUsage(Parse parse) {
+  try {
+    return parse();
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(error.what());
+  }
+}
+
+void ApplyOption(int code, std::string_view value, Options& options) {
+  switch (code) {
+    case 'o': options.output = value; break;
+    case 's': ParseSize(value, options); break;
+    case 'b': options.bbox = ParseBbox(value); break;
+    case kFill: options.fill = AsUsage([&] { return ParseColor(value); }); break;
+    case kBackground: options.background = AsUsage([&] { return ParseColor(value); }); break;
+    case kOutline: options.outline = AsUsage([&] { return ParseColor(value); }); break;
+    case kThickOutline: options.thickOutline = true; break;
+    case kColorBy: options.colorBy = value; break;
+    case kPalette: options.palette = AsUsage([&] { return ParseColorList(value); }); break;
+    case kPattern:
+      AsUsage([&] { return PatternId(value); });
+      options.pattern = value;
+      break;
+    case kPatternColor: options.patternColor = AsUsage([&] { return ParseColor(value); }); break;
+    case kPatternWhere: options.patternWhere = ParsePropertyMatch(value); break;
+    case kTransparent: options.transparentPattern = true; break;
+    case kXor: options.xorFill = true; break;
+    case kDither: options.dither = true; break;
+    case kTiming: options.timing = true; break;
+    case 'q': options.quiet = true; break;
+    case 'h': options.help = true; break;
+  }
+}
+
+std::string UnknownOption(char** argv) {
+  return std::string("unknown option or missing value: '") + argv[optind - 1] + "'";
+}
+
+void CheckComplete(const Options& options, int positionalCount) {
+  if (positionalCount != 1) throw UsageError("expected one input file, got " + std::to_string(positionalCount));
+  if (options.output.empty()) throw UsageError("no output file: give -o OUTPUT.png");
+  if ((options.patternWhere || options.transparentPattern) && !options.pattern) {
+    throw UsageError("--pattern-where and --transparent need --pattern");
+  }
+}
+
+}  // namespace
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  optind = 0;  // glibc: a full restart, so the parser can be called again
+  opterr = 0;
+  for (int code; (code = getopt_long(argc, argv, "o:s:b:qh", kLongOptions, nullptr)) != -1;) {
+    if (code == '?' || code == ':') throw UsageError(UnknownOption(argv));
+    ApplyOption(code, optarg ? optarg : "", options);
+  }
+  if (options.help) return options;
+  CheckComplete(options, argc - optind);
+  options.input = argv[optind];
+  return options;
+}
+
+std::string HelpText() {
+  return "Usage: nivrafill-render INPUT.geojson -o OUTPUT.png [OPTION]...\n"
+         "Draws the polygons of a GeoJSON file (Polygon, MultiPolygon, in Features,\n"
+         "FeatureCollections and GeometryCollections) into a PNG with NIVRAFILL.\n"
+         "Other geometry types are skipped and counted.\n"
+         "\n"
+         "  -o, --output FILE          PNG to write (replaced only when all went well)\n"
+         "  -s, --size WIDTHxHEIGHT    image size in pixels (default 1024x512)\n"
+         "  -b, --bbox MINX,MINY,MAXX,MAXY\n"
+         "                             world box shown: its corners land on the centres\n"
+         "                             of the corner pixels, MINX left, MAXY top (y up);\n"
+         "                             default: the data's bounds, aspect kept, centred\n"
+         "      --fill #RRGGBB         polygon colour (default #d9d9d9)\n"
+         "      --background #RRGGBB   image colour (default #ffffff)\n"
+         "      --outline #RRGGBB      draw outlines in this colour (default: none)\n"
+         "      --thick-outline        five-pixel outlines instead of one-pixel ones\n"
+         "      --color-by PROPERTY    a colour per distinct value of the feature property,\n"
+         "                             in order of first appearance; features without it\n"
+         "                             take --fill\n"
+         "      --palette #RRGGBB,...  colours for --color-by (default: 12 light colours)\n"
+         "      --pattern NAME         hatch the polygons: " +
+         PatternNames() +
+         "\n"
+         "      --pattern-color #RRGGBB  hatch colour (default #000000)\n"
+         "      --pattern-where KEY=VALUE  hatch only features whose property KEY is VALUE\n"
+         "      --transparent          hatch lines only, over what lies below; without it\n"
+         "                             the hatch's gaps take the polygon's colour\n"
+         "      --xor                  mix fills by complementing xor: overlaps cancel\n"
+         "      --dither               reduce the finished image to eight colours\n"
+         "      --timing               print how long reading, drawing and encoding took\n"
+         "  -q, --quiet                no progress bar and no notes on stderr\n"
+         "  -h, --help                 show this help\n"
+         "\n"
+         "Exit status: 0 on success, 1 when the input or output fails, 2 on a bad command line.\n";
+}
+
+}  // namespace nivra::render

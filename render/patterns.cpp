@@ -1,0 +1,67 @@
+#include "patterns.h"
+
+#include <nivrafill.h>
+
+#include <array>
+#include <stdexcept>
+
+namespace nivra::render {
+namespace {
+
+constexpr int kTileSize = 8;
+
+struct Hatch {
+  std::string_view name;
+  bool (*isInk)(int x, int y);  // tile column and row; row 0 is the top
+};
+
+bool Horizontal(int, int y) { return y % kTileSize == 0; }
+bool Vertical(int x, int) { return x % kTileSize == 0; }
+bool Diagonal(int x, int y) { return (x + y) % kTileSize == 0; }  // rising to the right
+bool BackDiagonal(int x, int y) { return (x - y + kTileSize) % kTileSize == 0; }
+
+constexpr std::array<Hatch, 7> kHatches = {{
+    {"horizontal", Horizontal},
+    {"vertical", Vertical},
+    {"diagonal", Diagonal},
+    {"backdiagonal", BackDiagonal},
+    {"cross", [](int x, int y) { return Horizontal(x, y) || Vertical(x, y); }},
+    {"diagcross", [](int x, int y) { return Diagonal(x, y) || BackDiagonal(x, y); }},
+    {"dots", [](int x, int y) { return x % 4 == 0 && y % 4 == 0; }},
+}};
+
+// Pattern ids follow the table, starting after the solid id.
+int32_t IdOfIndex(size_t index) { return static_cast<int32_t>(index) + kSolidPatternId + 1; }
+
+}  // namespace
+
+void RegisterHatchPatterns() {
+  // The library keeps the first registration of an id, and every repeat
+  // would take another registry entry: register once per process.
+  static const bool registered = [] {
+    for (size_t i = 0; i < kHatches.size(); ++i) {
+      std::array<uint8_t, kTileSize * kTileSize> tile{};
+      for (int y = 0; y < kTileSize; ++y) {
+        for (int x = 0; x < kTileSize; ++x) tile[y * kTileSize + x] = kHatches[i].isInk(x, y) ? 1 : 0;
+      }
+      Fill_RegisterPattern(IdOfIndex(i), tile.data(), kTileSize, kTileSize);
+    }
+    return true;
+  }();
+  (void)registered;
+}
+
+int32_t PatternId(std::string_view name) {
+  for (size_t i = 0; i < kHatches.size(); ++i) {
+    if (kHatches[i].name == name) return IdOfIndex(i);
+  }
+  throw std::invalid_argument("unknown pattern '" + std::string(name) + "' (known: " + PatternNames() + ")");
+}
+
+std::string PatternNames() {
+  std::string names;
+  for (const Hatch& hatch : kHatches) names += (names.empty() ? "" : ", ") + std::string(hatch.name);
+  return names;
+}
+
+}  // namespace nivra::render

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs the native build into a staging prefix and builds the example
+# consumer against it (CMake package and pkg-config), runs the installed
+# renderer, builds the Debian package and the Windows zip, and checks what
+# they hold. Needs the native and both mingw builds.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+stage=build/stage
+rm -rf "$stage" build/consumer build/packages build/native/packages
+cmake --install build/native --prefix "$stage" >/dev/null
+
+echo "-- consumer, CMake find_package(nivrafill)"
+cmake -S examples/consumer -B build/consumer -G Ninja -DCMAKE_PREFIX_PATH="$root/$stage" >/dev/null
+cmake --build build/consumer >/dev/null
+build/consumer/consumer
+
+echo "-- consumer, pkg-config"
+export PKG_CONFIG_PATH="$root/$stage/lib/pkgconfig"
+libdir=$(pkg-config --variable=libdir nivrafill)
+# shellcheck disable=SC2046 # pkg-config's flags are meant to split
+cc -Wall -Wextra -Werror examples/consumer/consumer.c $(pkg-config --cflags --libs nivrafill) \
+   -Wl,-rpath,"$libdir" -o build/consumer/consumer-pkg-config
+build/consumer/consumer-pkg-config
+
+echo "-- installed renderer"
+printf '{"type":"Polygon","coordinates":[[[0,0],[1,0],[1,1],[0,1],[0,0]]]}' > build/consumer/square.geojson
+"$stage/bin/nivrafill-render" build/consumer/square.geojson -o build/consumer/square.png --size 8x8 --quiet
+test -s build/consumer/square.png
+
+echo "-- Debian package"
+(cd build/native && cpack -G DEB >/dev/null)
+deb=$(ls build/native/packages/nivrafill_*.deb)
+contents=$(dpkg-deb -c "$deb")
+for path in ./usr/bin/nivrafill-render ./usr/include/nivrafill.h ./usr/lib/libnivrafill.so.1 \
+            ./usr/lib/cmake/nivrafill/nivrafillConfig.cmake ./usr/lib/pkgconfig/nivrafill.pc; do
+  grep -q " $path" <<<"$contents" || { echo "$deb lacks $path" >&2; exit 1; }
+done
+dpkg-deb -f "$deb" Package Version Depends
+
+echo "-- Windows zip"
+zip=$(tools/make-windows-zip.sh build/packages)
+listing=$(cmake -E tar tf "$zip")
+for arch in x86_64 i686; do
+  for path in bin/NIVRAFILL.dll lib/libNIVRAFILL.dll.a include/nivrafill.h lib/cmake/nivrafill/nivrafillConfig.cmake; do
+    grep -qx "nivrafill-[0-9.]*-windows/$arch/$path" <<<"$listing" || { echo "$zip lacks $arch/$path" >&2; exit 1; }
+  done
+done
+echo "$zip: $(wc -l <<<"$listing") entries"
