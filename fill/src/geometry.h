@@ -170,18 +170,48 @@ class DeviceRing {
   std::vector<DevicePoint> points_;
 };
 
+// The segments of a ring but its closing one, with each run of vertices on
+// one row given as a single horizontal segment.
+template <class Sink>
+void WalkJoiningRows(const std::vector<DevicePoint>& p, Sink& sink) {
+  const size_t count = p.size();
+  for (size_t i = 0; i < count;) {
+    const DeviceCoord row = p[i].Y;
+    DeviceCoord left = p[i].X;
+    DeviceCoord right = left;
+    size_t last = i;
+    for (; last + 1 < count && p[last + 1].Y == row; ++last) {
+      left = std::min(left, p[last + 1].X);
+      right = std::max(right, p[last + 1].X);
+    }
+    if (last > i) sink.Segment(DeviceSegment{left, right, row, row});
+    if (last + 1 < count) sink.Segment(DeviceSegment{p[last].X, p[last + 1].X, row, p[last + 1].Y});
+    i = last + 1;
+  }
+}
+
 // Walks every ring's segments in device coordinates, the closing segment
 // last. A sink provides BeginRing(), Segment(const DeviceSegment&) and
 // EndRing(). A ring with a vertex that has no device position is skipped.
+//
+// Horizontal segments only paint their row. Unless every segment must be
+// painted by itself (xor), a run of consecutive vertices on one row is
+// given as a single horizontal segment over all their columns, followed by
+// the segment that leaves the row: the same pixels, with far fewer calls
+// where vertices crowd into pixels.
 template <class Sink>
-void WalkRings(const PolygonInput& poly, const ViewTransform& view, DeviceRing& ring, Sink& sink) {
+void WalkRings(const PolygonInput& poly, const ViewTransform& view, DeviceRing& ring, Sink& sink, bool joinRows) {
   const WorldPoint* points = poly.Points;
   for (int32_t r = 0; r < poly.RingCount; ++r) {
     const int32_t count = std::max<int32_t>(poly.RingCounts[r], 1);
     if (ring.Load(points, count, view)) {
       const std::vector<DevicePoint>& p = ring.Points();
       sink.BeginRing();
-      for (int32_t i = 1; i < count; ++i) sink.Segment(DeviceSegment{p[i - 1].X, p[i].X, p[i - 1].Y, p[i].Y});
+      if (joinRows) {
+        WalkJoiningRows(p, sink);
+      } else {
+        for (int32_t i = 1; i < count; ++i) sink.Segment(DeviceSegment{p[i - 1].X, p[i].X, p[i - 1].Y, p[i].Y});
+      }
       sink.Segment(DeviceSegment{p[count - 1].X, p[0].X, p[count - 1].Y, p[0].Y});
       sink.EndRing();
     }

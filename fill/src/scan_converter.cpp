@@ -28,7 +28,7 @@ void ScanConverter::Fill(const PolygonInput& poly) {
   height_ = target.Height;
   SpanOutput output(*CurrentPainter());
   output_ = &output;
-  WalkRings(poly, View(), ring_, *this);
+  WalkRings(poly, View(), ring_, *this, Paint().XorFill == 0);
   ScanEdges();
 }
 

@@ -46,7 +46,7 @@ void Stroke(const PolygonInput& poly) {
   if (!Target().HasPixels()) return;
   SpanOutput output(*CurrentPainter());
   Stroker stroker(output, Target().Height);
-  WalkRings(poly, View(), strokeRing, stroker);
+  WalkRings(poly, View(), strokeRing, stroker, Paint().XorFill == 0);
 }
 
 }  // namespace
