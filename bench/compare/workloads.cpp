@@ -26,13 +26,15 @@ constexpr TesterFactory kPointTesters[] = {MakeNivraFillPointTester, MakeBoostPo
 // How far a peer's count of painted pixels may stray from NIVRAFILL's.
 // NIVRAFILL paints both end pixels of every run and rounds vertices to pixel
 // centres; the others sample pixel centres, so a fill differs by up to a
-// pixel per run, a one-pixel line by how it steps, and a thick line by its
-// joins and ends.
+// pixel per run (a fifth of a small triangle; a tenth of the 1:10m map below
+// 2048 columns, where its coasts and islands are a pixel or less across), a
+// one-pixel line by how it steps, and a thick line by its joins and ends.
 constexpr double kLargeFillTolerance = 0.03;
-constexpr double kMapFillTolerance = 0.05;
 constexpr double kSmallShapeTolerance = 0.25;
 constexpr double kThinLineTolerance = 0.30;
 constexpr double kThickLineTolerance = 0.20;
+
+double MapFillTolerance(Size size) { return size.width < 2048 ? 0.10 : 0.05; }
 
 std::string SizeText(Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
@@ -72,14 +74,15 @@ void AddMapWorkloads(std::vector<Workload>& workloads, const Polygons& map, cons
   struct Kind {
     Paint paint;
     const char* name;
-    double tolerance;
   };
-  constexpr Kind kKinds[] = {{Paint::Fill, "fill", kMapFillTolerance},
-                             {Paint::Stroke, "outline 1px", kThinLineTolerance},
-                             {Paint::ThickStroke, "outline 5px", kThickLineTolerance}};
+  constexpr Kind kKinds[] = {
+      {Paint::Fill, "fill"}, {Paint::Stroke, "outline 1px"}, {Paint::ThickStroke, "outline 5px"}};
   for (const Kind& kind : kKinds) {
     for (Size size : sizes) {
-      workloads.push_back(RasterWorkload("countries " + label + " " + kind.name + " " + SizeText(size), kind.tolerance,
+      const double tolerance = kind.paint == Paint::Fill     ? MapFillTolerance(size)
+                               : kind.paint == Paint::Stroke ? kThinLineTolerance
+                                                             : kThickLineTolerance;
+      workloads.push_back(RasterWorkload("countries " + label + " " + kind.name + " " + SizeText(size), tolerance,
                                          {size.width, size.height, WholeWorld(size), map, kind.paint}));
     }
   }
@@ -196,7 +199,7 @@ std::vector<Workload> MakeWorkloads(const Profile& profile) {
   AddMapWorkloads(workloads, detailed, profile.detailedLabel, profile.mapSizes);
   const Size coarseSize = profile.coarseSize;
   workloads.push_back(
-      RasterWorkload("countries " + profile.coarseLabel + " fill " + SizeText(coarseSize), kMapFillTolerance,
+      RasterWorkload("countries " + profile.coarseLabel + " fill " + SizeText(coarseSize), MapFillTolerance(coarseSize),
                      {coarseSize.width, coarseSize.height, WholeWorld(coarseSize), coarse, Paint::Fill}));
   workloads.push_back(RasterWorkload("star of " + CountText(profile.starVertices) + " vertices " + square,
                                      kLargeFillTolerance, SquareScene(side, {Star(side, profile.starVertices)})));
