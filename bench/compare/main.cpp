@@ -114,11 +114,27 @@ Options Parse(int argc, char** argv) {
   return options;
 }
 
+constexpr const char* kMethod =
+    "Median milliseconds of repeated runs after one warm-up run, all libraries in one process, one after "
+    "another. Every library gets the polygons in world coordinates and maps them to pixels itself (NIVRAFILL, "
+    "Cairo) or in its adapter while it draws (AGG, OpenCV); each country, triangle or shape is one call. "
+    "Fills are even-odd and not anti-aliased; AGG paints packed 24-bit BGR, OpenCV CV_8UC3, Cairo RGB24 "
+    "in four bytes a pixel. Outlines: AGG's Bresenham renderer and a 5-pixel conv_stroke, OpenCV polylines "
+    "(LINE_8, thickness 1 and 5), Cairo strokes of width 1 and 5. The hatch is an 8x8 tile (AGG "
+    "span_pattern_rgb, Cairo a repeating surface pattern); no peer has NIVRAFILL's xor fill or dither. The "
+    "floor is a memset of three bytes per pixel NIVRAFILL painted (for the dither a memcpy of the bitmap): "
+    "what writing those bytes costs at the least.\n\n";
+
 std::string Report(const std::vector<Outcome>& outcomes, const std::string& note) {
   std::string report = "# NIVRAFILL side by side\n\n";
   if (!note.empty()) report += note + "\n\n";
+  report += kMethod;
   report += TimesTable(outcomes);
   report += "\n### What each library painted\n\n";
+  report +=
+      "Pixels that are no longer background after one run on a clear canvas, and points found inside. "
+      "NIVRAFILL paints both end pixels of every run; the peers sample pixel centres, so small shapes, "
+      "coarse maps and outlines differ by design, within the tolerance shown.\n\n";
   report += ResultsTable(outcomes);
   if (!AllWithinTolerance(outcomes)) report += "\n⚠ marks a result further from NIVRAFILL's than the tolerance.\n";
   return report;
