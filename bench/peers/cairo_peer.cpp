@@ -51,7 +51,7 @@ class CairoPeer final : public BufferedPeer {
 
   void Load(const Scene& scene) override {
     scene_ = &scene;
-    context_.reset();
+    context_.reset();  // both refer to the canvas that MakeCanvas replaces
     surface_.reset();
     PixelBuffer& canvas = MakeCanvas(scene, 4);
     surface_.reset(cairo_image_surface_create_for_data(canvas.Bytes(), CAIRO_FORMAT_RGB24, canvas.Width(),
@@ -77,10 +77,9 @@ class CairoPeer final : public BufferedPeer {
     }
   }
 
-  void Clear() override {
-    cairo_surface_flush(surface_.get());
-    BufferedPeer::Clear();
-    cairo_surface_mark_dirty(surface_.get());
+  int64_t PaintedPixels() const override {
+    cairo_surface_flush(surface_.get());  // Cairo may hold drawing back until asked
+    return BufferedPeer::PaintedPixels();
   }
 
  private:

@@ -1,6 +1,6 @@
 #include "pixel_buffer.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace nivra::bench {
 
@@ -10,8 +10,6 @@ PixelBuffer::PixelBuffer(int32_t width, int32_t height, int32_t bytesPerPixel)
       bytesPerPixel_(bytesPerPixel),
       stride_((width * bytesPerPixel + 3) / 4 * 4),
       bytes_(static_cast<size_t>(stride_) * height) {}
-
-void PixelBuffer::Clear() { std::fill(bytes_.begin(), bytes_.end(), uint8_t{0}); }
 
 int64_t PixelBuffer::CountPainted() const {
   int64_t painted = 0;

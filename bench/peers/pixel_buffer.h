@@ -18,7 +18,6 @@ class PixelBuffer {
   int32_t Stride() const { return stride_; }
   uint8_t* Bytes() { return bytes_.data(); }
 
-  void Clear();
   // Pixels whose colour bytes are not all zero.
   int64_t CountPainted() const;
 

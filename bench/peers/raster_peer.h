@@ -23,19 +23,16 @@ class RasterPeer {
   virtual void Load(const Scene& scene) = 0;
   // Paints every polygon of the scene, one library call (or path) each.
   virtual void Draw() = 0;
-  virtual void Clear() = 0;
   virtual int64_t PaintedPixels() const = 0;
 };
 
 // A peer that draws into a PixelBuffer of its own.
 class BufferedPeer : public RasterPeer {
  public:
-  void Clear() override { canvas_->Clear(); }
   int64_t PaintedPixels() const override { return canvas_->CountPainted(); }
 
  protected:
   PixelBuffer& MakeCanvas(const Scene& scene, int32_t bytesPerPixel) {
-    canvas_.reset();  // the old canvas goes first: the largest take a third of the memory
     return canvas_.emplace(scene.width, scene.height, bytesPerPixel);
   }
 
