@@ -6,13 +6,12 @@
 #include "runner.h"
 #include "workloads.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
