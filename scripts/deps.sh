@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs: apt-get when root, otherwise
-# prints the exact command. Usage: deps.sh [native|windows|all]
+# prints the exact command. Usage: deps.sh [native|windows|bench|all]...
 set -euo pipefail
 
-native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev libpng-dev)
+# The native preset builds the side-by-side benchmark too, so its peer
+# libraries belong here.
+native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev libpng-dev
+        libagg-dev libopencv-dev libcairo2-dev libboost-dev)
 # The renderer, the Python binding and the Debian package.
 native+=(libsimdjson-dev nlohmann-json3-dev python3-numpy python3-pytest python3-venv python3-pip python3-setuptools
          python3-wheel dpkg-dev)
@@ -11,11 +14,21 @@ native+=(libsimdjson-dev nlohmann-json3-dev python3-numpy python3-pytest python3
 windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
          wine wine64 xvfb xauth imagemagick)
 
-case "${1:-all}" in
-  native) wanted=("${native[@]}") ;;
-  windows) wanted=("${windows[@]}") ;;
-  *) wanted=("${native[@]}" "${windows[@]}") ;;
-esac
+# What scripts/bench.sh adds: the chart, and npm to fetch the 1:10m map
+# (the machine's own npm, where it has one).
+bench=(gnuplot-nox fonts-dejavu-core)
+command -v npm >/dev/null || bench+=(npm)
+
+wanted=()
+for group in "${@:-all}"; do
+  case "$group" in
+    native) wanted+=("${native[@]}") ;;
+    windows) wanted+=("${windows[@]}") ;;
+    bench) wanted+=("${bench[@]}") ;;
+    all) wanted+=("${native[@]}" "${windows[@]}" "${bench[@]}") ;;
+    *) echo "deps.sh: unknown group $group" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${wanted[@]}"; do

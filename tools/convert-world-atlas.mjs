@@ -11,6 +11,8 @@
 //   npm install --prefix /tmp/wa world-atlas
 //   node tools/convert-world-atlas.mjs /tmp/wa/node_modules/world-atlas/countries-110m.json \
 //        > examples/data/countries.txt
+// scripts/bench.sh converts the package's countries-10m.json the same way
+// into build/bench-data/ (not committed: 8 MB).
 //
 // Output format, one record a line:
 //   # comment
@@ -28,7 +30,8 @@ if (!inputPath) {
 }
 const topology = JSON.parse(readFileSync(inputPath, 'utf8'));
 
-// Three decimals (about 100 m) keep the 1:110m shapes exactly enough.
+// Three decimals (about 100 m, a twentieth of a pixel on a 16384-pixel-wide
+// world) keep the 1:110m and 1:10m shapes exactly enough.
 // Points that round to their predecessor (clipping makes some) are dropped,
 // and so are rings left without area (the data holds one, in North Korea).
 function ringLine(ring) {

@@ -1,0 +1,64 @@
+// Times each library's part in a workload: one warm-up run whose result
+// (pixels painted, points inside) is kept for the check, then repetitions
+// until a time budget is spent; the figure is their median.
+#ifndef NIVRA_BENCH_RUNNER_H
+#define NIVRA_BENCH_RUNNER_H
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nivra::bench {
+
+// One library's part in a workload.
+struct Entry {
+  std::string library;
+  std::function<void()> run;              // what is timed
+  std::function<int64_t()> result;        // after the warm-up; empty for none
+  std::function<void()> beforeEach = {};  // untimed, before every run; empty for none
+};
+
+// What the bytes a workload writes cost at least: a memset of three bytes
+// per pixel NIVRAFILL painted, or a memcpy of a whole bitmap.
+enum class Floor { None, Memset, Memcpy };
+
+struct Workload {
+  std::string name;
+  std::string resultName = {};  // what Entry::result counts, e.g. "pixels painted"
+  double tolerance = 0;         // largest relative difference from NIVRAFILL's result that passes the check
+  Floor floor = Floor::None;
+  int64_t copyBytes = 0;  // for Floor::Memcpy
+  // NIVRAFILL's first. Each is made, timed and dropped in turn, so that only
+  // one library's canvas lives at a time.
+  std::vector<std::function<Entry()>> entries = {};
+};
+
+struct Timing {
+  std::string library;
+  double medianMs = 0;
+  int repetitions = 0;
+  std::optional<int64_t> result = {};
+  bool outOfTolerance = false;  // its result differs from NIVRAFILL's by more than the tolerance
+};
+
+struct Outcome {
+  std::string workload;
+  std::string resultName;
+  double tolerance = 0;
+  std::vector<Timing> timings = {};  // NIVRAFILL first
+  std::optional<Timing> floor = {};
+};
+
+struct RunOptions {
+  double budgetSeconds = 1;  // per library and workload, after the warm-up
+  int minRepetitions = 3;
+  int maxRepetitions = 15;
+};
+
+Outcome Run(const Workload& workload, const RunOptions& options);
+
+}  // namespace nivra::bench
+
+#endif
