@@ -259,11 +259,34 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{.what = "huge newer version", .arguments = Needs40, .expectedWarnings = {}, .mapXVersion = L"9",
                   .mapXRepeat = L"1000000"},
         CheckCase{.what = "huge older version", .arguments = Needs40, .expectedWarnings = {MapXUkr(L"4.0")},
-                  .mapXVersion = L"3.9", .mapXRepeat = L"300000"},
-        // Required versions from the command line
+                  .mapXVersion = L"3.9", .mapXRepeat = L"300000"}));
+
+std::wstring Repeated(const std::wstring& argument, int count)
+{
+    std::wstring line;
+    for (int i = 0; i < count; ++i)
+        line += argument + L" ";
+    return line;
+}
+
+// Command lines as the real program receives them from the platform.
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, InstallationCheck,
+    testing::Values(
         CheckCase{.what = "required version of 30000 characters", .arguments = L"/Name=ChecksAtlas /MapX=" +
                   std::wstring(30000, L'9'), .expectedWarnings = {MapXUkr(std::wstring(30000, L'9'))}},
         CheckCase{.what = "required version in Cyrillic, CJK and emoji", .arguments =
-                  L"/Name=ChecksAtlas \"/MapX=версія 版本 🗺\"", .expectedWarnings = {MapXUkr(L"версія 版本 🗺")}}));
+                  L"/Name=ChecksAtlas \"/MapX=версія 版本 🗺\"", .expectedWarnings = {MapXUkr(L"версія 版本 🗺")}},
+        CheckCase{.what = "a directory of 30000 characters", .arguments = L"/AtlasDir=" + std::wstring(30000, L'a'),
+                  .expectedWarnings = {IncorrectUkr}},
+        CheckCase{.what = "5000 arguments before the directory", .arguments = Repeated(L"/x=y", 5000) +
+                  L"/AtlasDir={valid}", .expectedWarnings = {}},
+        CheckCase{.what = "empty and =-only arguments", .arguments = L"\"\" = == \"=\" /= /AtlasDir={valid}",
+                  .expectedWarnings = {}},
+        CheckCase{.what = "an unterminated quote", .arguments = L"\"/AtlasDir={valid}", .expectedWarnings = {}},
+        CheckCase{.what = "a doubled backslash before the closing quote",
+                  .arguments = L"\"/AtlasDir={valid}\\\\\" /Lang=ENG", .expectedWarnings = {}},
+        CheckCase{.what = "a backslash before the closing quote takes the rest into the directory",
+                  .arguments = L"\"/AtlasDir={valid}\\\" /Lang=ENG", .expectedWarnings = {IncorrectUkr}}));
 
 } // namespace

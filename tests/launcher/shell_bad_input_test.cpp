@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -177,6 +178,100 @@ TEST_F(StoredDataDir, KeysThatCannotBeReadOrWrittenCountAsNoDirectory) {
     ExpectAskedAndConfirmed(run, c.field);
     key.AllowAll();
     EXPECT_EQ(key.ReadDataDir(), c.remains);
+  }
+}
+
+// A data directory of its own, for a test to take away.
+class VanishingDirectory {
+public:
+  explicit VanishingDirectory(const fs::path& dir) : dir_(dir) {
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / L"NIVRAAtlas.filelist") << "Index.htm\n";
+  }
+  ~VanishingDirectory() { Remove(); }
+  VanishingDirectory(const VanishingDirectory&) = delete;
+  VanishingDirectory& operator=(const VanishingDirectory&) = delete;
+
+  const fs::path& Path() const { return dir_; }
+  void Remove() const { fs::remove_all(dir_); }
+
+private:
+  fs::path dir_;
+};
+
+TEST_F(StoredDataDir, DirectoryRemovedAfterTheCheckIsAskedFor) {
+  VanishingDirectory vanishing(dirs->Root() / L"vanishing-before-open");
+  // The installation check has found the list; the control's creation then
+  // holds the program up while the directory goes.
+  ScopedEnvironmentVariable slowControl(L"NIVRA_BROWSER_CREATION_DELAY_MS", L"2000");
+  LauncherRun run(L"/AtlasDir=" + vanishing.Path().wstring(), dirs->Root());
+  ASSERT_NE(run.WaitForWindowWhileBusy(L"TSplashForm"), nullptr);
+  PumpMessages(500ms);
+  vanishing.Remove();
+  ExpectAskedAndConfirmed(run, vanishing.Path().wstring());
+}
+
+TEST_F(StoredDataDir, DialogAsksAgainForEveryAnswerWithoutAFileListUntilOneHasIt) {
+  VanishingDirectory vanishing(dirs->Root() / L"vanishing-in-dialog");
+  const std::wstring longPath = (dirs->Root() / std::wstring(2000, L'l')).wstring();
+  struct Answer {
+    const char* label;
+    std::wstring typed;
+    std::function<void()> beforeOk;
+  };
+  const Answer wrongAnswers[] = {
+      {"a directory in place of the file list", dirs->ListIsDirectory().wstring(), {}},
+      {"a UNC path to no server", L"\\\\nivra-no-server\\share", {}},
+      {"a path of 2000 characters", longPath, {}},
+      {"=", L"=", {}},
+      {"a directory removed before Ok", vanishing.Path().wstring(), [&] { vanishing.Remove(); }},
+  };
+  ScopedAtlasKey key(UniqueName());
+  LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
+  HWND dialog = SearchDialog(run);
+  for (const Answer& answer : wrongAnswers) {
+    SCOPED_TRACE(answer.label);
+    ASSERT_NE(dialog, nullptr);
+    TypeInto(PathField(dialog), answer.typed);
+    PumpMessages(100ms);
+    if (answer.beforeOk) answer.beforeOk();
+    PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
+    dialog = SearchDialog(run);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(PathField(dialog)), answer.typed);
+    EXPECT_EQ(key.ReadDataDir(), std::nullopt);
+  }
+  TypeInto(PathField(dialog), dirs->Unicode().wstring());
+  PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
+  ExpectOpenedWithoutAsking(run, dirs->Unicode());
+  EXPECT_EQ(key.ReadDataDir(), WithBackslash(dirs->Unicode()));
+}
+
+// The atlas name becomes part of a registry key: names the registry takes
+// otherwise than as one key, or not at all, still let the atlas open.
+TEST_F(StoredDataDir, OddAtlasNamesStillOpenTheAtlas) {
+  struct Case {
+    const char* label;
+    std::wstring prefix, suffix;  // around a fresh name
+    bool storedUnderTheName;      // HKLM\Software\NIVRA\<fresh name>\1.0
+  };
+  const Case cases[] = {
+      {"CJK and an emoji", L"", L"地图\U0001F5FA", false},
+      {"a trailing backslash", L"", L"\\", true},
+      {"a key below the name", L"", L"\\inner", false},
+      {"an empty key before the name", L"\\", L"", false},
+      {"an option-like value", L"", L"=/Name=x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::wstring fresh = UniqueName();
+    ScopedAtlasKey key(fresh);
+    ScopedAtlasKey unusual(fresh + c.suffix);
+    LauncherRun run(L"/Name=" + c.prefix + fresh + c.suffix, dirs->Root());
+    ExpectAskedAndConfirmed(run, dirs->Root().wstring());
+    if (c.storedUnderTheName) {
+      EXPECT_EQ(key.ReadDataDir(), WithBackslash(dirs->Atlas()));
+    }
   }
 }
 

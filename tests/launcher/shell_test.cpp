@@ -53,6 +53,7 @@ TEST_F(LauncherShell, DirectoryWithFileListOnCommandLineOpensWithoutAskingOrStor
       {"with trailing backslash", WithBackslash(dirs->Atlas()), dirs->Atlas()},
       {"relative to the current directory", L"atlas", dirs->Atlas()},
       {"Cyrillic with a blank", L"\"" + dirs->Cyrillic().wstring() + L"\"", dirs->Cyrillic()},
+      {"Cyrillic, CJK and an emoji", L"\"" + dirs->Unicode().wstring() + L"\"", dirs->Unicode()},
   };
   for (const auto& given : cases) {
     SCOPED_TRACE(given.label);
