@@ -64,18 +64,20 @@ void ShowWarning(const std::wstring& text)
         SetActiveWindow(previouslyActive);
 }
 
-// The text of MapX's "Version", read late-bound as a method or property.
-std::optional<std::wstring> ReadMapXVersion()
+// The text of MapX's "Version" (UTF-8), read late-bound as a method or
+// property; nothing when the object, the member or a text cannot be had.
+std::optional<std::string> ReadMapXVersion()
 {
     CLSID classId;
     if (FAILED(CLSIDFromString(MapXClassId, &classId)))
         return std::nullopt;
     ComPtr<IUnknown> mapX;
     if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IUnknown,
-                                mapX.PutVoid())))
+                                mapX.PutVoid())) ||
+        !mapX)
         return std::nullopt;
     ComPtr<IDispatch> automation;
-    if (FAILED(mapX->QueryInterface(IID_IDispatch, automation.PutVoid())))
+    if (FAILED(mapX->QueryInterface(IID_IDispatch, automation.PutVoid())) || !automation)
         return std::nullopt;
 
     wchar_t memberName[] = L"Version";
@@ -92,30 +94,11 @@ std::optional<std::wstring> ReadMapXVersion()
         return std::nullopt;
     if (FAILED(VariantChangeType(&result.value, &result.value, 0, VT_BSTR)))
         return std::nullopt;
-    return std::wstring(result.value.bstrVal, SysStringLen(result.value.bstrVal));
+    // A text with unpaired surrogates has no characters to compare.
+    return StrictUtf8FromWide({result.value.bstrVal, SysStringLen(result.value.bstrVal)});
 }
 
 } // namespace
-
-std::wstring FormatWarning(std::wstring_view format, const std::vector<std::wstring>& args)
-{
-    std::wstring text;
-    auto nextArg = args.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        const wchar_t next = i + 1 < format.size() ? format[i + 1] : L'\0';
-        if (format[i] == L'%' && next == L's') {
-            if (nextArg != args.end())
-                text += *nextArg++;
-            ++i;
-        } else if (format[i] == L'%' && next == L'%') {
-            text += L'%';
-            ++i;
-        } else {
-            text += format[i];
-        }
-    }
-    return text;
-}
 
 void TMsg::Warn(const std::string& text)
 {
@@ -165,8 +148,8 @@ bool TChecker::CheckMapXVersion()
     if (required == NoMapXCheck)
         return true;
     // UTF-8 byte order is code point order, so this is a plain text comparison.
-    const std::optional<std::wstring> installed = ReadMapXVersion();
-    if (installed && !(Utf8FromWide(*installed) < required))
+    const std::optional<std::string> installed = ReadMapXVersion();
+    if (installed && !(*installed < required))
         return true;
     TMsg::WarnFmt(GetLocalText(TextMapXRequired), {required});
     return false;

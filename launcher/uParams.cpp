@@ -1,29 +1,14 @@
+// The option scan over arguments already split; uParamsCommandLine.cpp takes
+// them from the platform's command line.
 #include "uParams.h"
-
-#include "TextConversion.h"
-
-#include <windows.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 // Released at program exit, also after the halt of a failed installation check.
 std::unique_ptr<TScanParams> ScanParams;
 
 namespace {
-
-// The program's arguments without its own path, as UTF-8.
-std::vector<std::string> SplitArguments(const wchar_t* commandLine)
-{
-    int count = 0;
-    std::unique_ptr<LPWSTR, decltype(&LocalFree)> argv(CommandLineToArgvW(commandLine, &count), &LocalFree);
-    std::vector<std::string> arguments;
-    for (int i = 1; argv && i < count; ++i)
-        arguments.push_back(Utf8FromWide(argv.get()[i]));
-    return arguments;
-}
 
 bool SameAsciiText(std::string_view a, std::string_view b)
 {
@@ -42,8 +27,8 @@ std::string OptionValue(const std::vector<std::string>& arguments, std::string_v
     return {};
 }
 
-// A failed assertion reports the unit and the line of the accessor: 57, 63,
-// 69 and 75 below. The numbers are part of the error report; keep them.
+// A failed assertion names the unit and the line of the accessor that
+// failed (see the accessors below).
 void AssertParamsExist(int line)
 {
     if (!ScanParams)
@@ -51,6 +36,21 @@ void AssertParamsExist(int line)
 }
 
 } // namespace
+
+void TScanParams::ScanArguments(const std::vector<std::string>& arguments)
+{
+    MapXParam = OptionValue(arguments, "/MapX");
+    NameParam = OptionValue(arguments, "/Name");
+    AtlasDirParam = OptionValue(arguments, "/AtlasDir");
+    LangParam = OptionValue(arguments, "/Lang");
+}
+
+// The accessors return copies of the holder's values, which never change
+// after the scan. Each first asserts that the holder exists, that is, that
+// InitParams has run. The line each one reports is part of the error report,
+// so whatever changes the length of the code above moves them: keep the four
+// accessors on lines 57, 63, 69 and 75.
+//
 
 std::string TScanParams::GetLangParam()
 {
@@ -74,24 +74,4 @@ std::string TScanParams::GetAtlasDirParam()
 {
     AssertParamsExist(__LINE__);
     return ScanParams->AtlasDirParam;
-}
-
-void TScanParams::InitParams()
-{
-    InitParams(GetCommandLineW());
-}
-
-void TScanParams::InitParams(const wchar_t* commandLine)
-{
-    ScanParams = std::make_unique<TScanParams>();
-    ScanParams->ScanCommandLine(commandLine);
-}
-
-void TScanParams::ScanCommandLine(const wchar_t* commandLine)
-{
-    const std::vector<std::string> arguments = SplitArguments(commandLine);
-    MapXParam = OptionValue(arguments, "/MapX");
-    NameParam = OptionValue(arguments, "/Name");
-    AtlasDirParam = OptionValue(arguments, "/AtlasDir");
-    LangParam = OptionValue(arguments, "/Lang");
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Raised when an accessor is used before InitParams; names the unit and the
 // source line of the failed assertion.
@@ -32,6 +33,9 @@ public:
     static void InitParams(const wchar_t* commandLine);
 
     void ScanCommandLine(const wchar_t* commandLine);
+    // The four values from arguments already split (UTF-8, without the
+    // program's own path).
+    void ScanArguments(const std::vector<std::string>& arguments);
 
     static std::string GetLangParam();
     static std::string GetMapXParam();

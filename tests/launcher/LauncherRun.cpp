@@ -92,12 +92,14 @@ void PumpMessages(std::chrono::milliseconds duration) {
 }
 
 std::wstring TextOf(HWND window) {
-  wchar_t text[4096];
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
-                           &length))
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
+  std::wstring text(length + 1, L'\0');
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                           5000, &length))
     return {};
-  return std::wstring(text, length);
+  text.resize(length);
+  return text;
 }
 
 HWND FindDescendant(HWND parent, const std::wstring& className, const std::wstring* text) {

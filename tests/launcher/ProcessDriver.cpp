@@ -10,9 +10,9 @@ constexpr wchar_t MainWindowClass[] = L"TfrmMainForm";
 
 std::wstring WindowText(HWND window)
 {
-    wchar_t text[2048];
-    const int length = GetWindowTextW(window, text, ARRAYSIZE(text));
-    return std::wstring(text, static_cast<size_t>(length));
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 struct WindowSearch {

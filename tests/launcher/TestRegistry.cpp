@@ -1,5 +1,7 @@
 #include "TestRegistry.h"
 
+#include <sddl.h>
+
 #include <vector>
 
 namespace {
@@ -24,6 +26,20 @@ void WriteString(const std::wstring& key, const wchar_t* value, const std::wstri
                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }
 
+// Replaces the key's access list by the one in `sddl`; the owner may always.
+void SetAccessList(const std::wstring& key, const std::wstring& sddl) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, WRITE_DAC, &handle) != ERROR_SUCCESS) return;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+    RegSetKeySecurity(handle, DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+  }
+  RegCloseKey(handle);
+}
+
+constexpr wchar_t EveryoneMayAll[] = L"D:(A;OICI;KA;;;WD)";
+
 }  // namespace
 
 ScopedWebBrowserServer::ScopedWebBrowserServer(const std::wstring& serverPath) {
@@ -44,10 +60,56 @@ ScopedAtlasKey::ScopedAtlasKey(std::wstring name) : name_(std::move(name)) { Rem
 
 ScopedAtlasKey::~ScopedAtlasKey() { Remove(); }
 
-void ScopedAtlasKey::Remove() const { RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\NIVRA\\" + name_).c_str()); }
+void ScopedAtlasKey::Remove() const {
+  AllowAll();
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\NIVRA\\" + name_).c_str());
+}
+
+void ScopedAtlasKey::AllowAll() const {
+  SetAccessList(L"Software\\NIVRA\\" + name_, EveryoneMayAll);
+  SetAccessList(Path(), EveryoneMayAll);
+}
+
+std::optional<RegistryValue> ScopedAtlasKey::RawDataDir() const {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Path().c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+    return std::nullopt;
+  RegistryValue value{};
+  DWORD bytes = 0;
+  LONG status = RegQueryValueExW(handle, L"DataDir", nullptr, &value.type, nullptr, &bytes);
+  value.bytes.resize(bytes);
+  if (status == ERROR_SUCCESS)
+    status = RegQueryValueExW(handle, L"DataDir", nullptr, &value.type, value.bytes.data(), &bytes);
+  RegCloseKey(handle);
+  if (status != ERROR_SUCCESS) return std::nullopt;
+  return value;
+}
+
+void ScopedAtlasKey::CreateDataDirKey() const {
+  HKEY handle = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, (Path() + L"\\DataDir").c_str(), 0, nullptr, 0, KEY_READ, nullptr, &handle,
+                      nullptr) == ERROR_SUCCESS)
+    RegCloseKey(handle);
+}
+
+void ScopedAtlasKey::Deny(ACCESS_MASK access, bool nameKey) const {
+  const std::wstring key = nameKey ? L"Software\\NIVRA\\" + name_ : Path();
+  HKEY handle = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_READ, nullptr, &handle, nullptr) ==
+      ERROR_SUCCESS)
+    RegCloseKey(handle);
+  wchar_t mask[16];
+  swprintf(mask, 16, L"0x%lx", access);
+  SetAccessList(key, std::wstring(L"D:(D;;") + mask + L";;;WD)" + (EveryoneMayAll + 2));
+}
 
 void ScopedAtlasKey::WriteDataDir(DWORD type, const void* data, DWORD bytes) const {
-  RegSetKeyValueW(HKEY_LOCAL_MACHINE, Path().c_str(), L"DataDir", type, data, bytes);
+  // A string whose count leaves out its terminator gets it counted in when
+  // a zero character follows in memory (NT does this, and Wine); a guard
+  // character after the bytes keeps them exactly as given.
+  std::vector<BYTE> guarded(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + bytes);
+  guarded.insert(guarded.end(), {0xFF, 0xFF, 0xFF});
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, Path().c_str(), L"DataDir", type, guarded.data(), bytes);
 }
 
 void ScopedAtlasKey::WriteDataDir(const std::wstring& text, DWORD type) const {

@@ -4,6 +4,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+struct RegistryValue {
+  DWORD type;
+  std::vector<BYTE> bytes;
+  bool operator==(const RegistryValue&) const = default;
+};
 
 // Points the WebBrowser class id at another in-process server (a stand-in,
 // or a file that does not exist) and puts the original back afterwards, also
@@ -31,6 +38,15 @@ public:
   void WriteDataDir(const std::wstring& text, DWORD type = REG_SZ) const;
   // "DataDir" as a string, or nothing when the key or value is missing.
   std::optional<std::wstring> ReadDataDir() const;
+  // "DataDir" as stored, whatever its type.
+  std::optional<RegistryValue> RawDataDir() const;
+  // A key named "DataDir" below the key, where the value would be.
+  void CreateDataDirKey() const;
+  // Denies everyone `access` to the key (`nameKey`: to the name's key above
+  // it), while the owner keeps the right to give it back.
+  void Deny(ACCESS_MASK access, bool nameKey = false) const;
+  // Gives everyone every right to both keys again.
+  void AllowAll() const;
 
 private:
   void Remove() const;

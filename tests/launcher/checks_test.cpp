@@ -78,13 +78,29 @@ private:
     fs::path root_;
 };
 
-// Takes the atlas component's ProgID out of the registry for one run; the
-// stand-in's own registration puts it back.
-class ScopedAtlasComponentRemoval {
+constexpr wchar_t MapXServerKey[] = L"CLSID\\{BB5C2B23-F30E-11D0-9DB6-00AA00A478BC}\\InprocServer32";
+
+// Changes the stand-in's registration for one run: the atlas component's
+// ProgID removed, or MapX's class pointing at a server file that does not
+// exist. The stand-in's own registration puts everything back.
+class ScopedRegistrationChange {
 public:
-    ScopedAtlasComponentRemoval() { RegDeleteTreeW(HKEY_CLASSES_ROOT, L"NIVRAAtlas.Kartovex"); }
-    ~ScopedAtlasComponentRemoval()
+    enum class Kind { None, AtlasComponentRemoved, MapXServerMissing };
+
+    explicit ScopedRegistrationChange(Kind kind) : kind_(kind)
     {
+        if (kind_ == Kind::AtlasComponentRemoved)
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, L"NIVRAAtlas.Kartovex");
+        if (kind_ == Kind::MapXServerMissing) {
+            const std::wstring missing = BesideTestProgram(L"NoSuchMapX.dll").wstring();
+            RegSetKeyValueW(HKEY_CLASSES_ROOT, MapXServerKey, nullptr, REG_SZ, missing.c_str(),
+                            static_cast<DWORD>((missing.size() + 1) * sizeof(wchar_t)));
+        }
+    }
+    ~ScopedRegistrationChange()
+    {
+        if (kind_ == Kind::None)
+            return;
         HMODULE standIn = LoadLibraryW(BesideTestProgram(L"MapXStandIn.dll").c_str());
         auto registerServer = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
             reinterpret_cast<void*>(GetProcAddress(standIn, "DllRegisterServer")));
@@ -92,8 +108,11 @@ public:
             registerServer();
         FreeLibrary(standIn);
     }
-    ScopedAtlasComponentRemoval(const ScopedAtlasComponentRemoval&) = delete;
-    ScopedAtlasComponentRemoval& operator=(const ScopedAtlasComponentRemoval&) = delete;
+    ScopedRegistrationChange(const ScopedRegistrationChange&) = delete;
+    ScopedRegistrationChange& operator=(const ScopedRegistrationChange&) = delete;
+
+private:
+    Kind kind_;
 };
 
 struct CheckCase {
@@ -103,6 +122,9 @@ struct CheckCase {
     std::wstring mapXVersion = L"5.0";
     std::wstring mapXFailure = L"";
     bool atlasComponentRegistered = true;
+    std::wstring mapXValue = L"";  // the form of "Version", see the stand-in
+    std::wstring mapXRepeat = L""; // how often the version text is repeated
+    bool mapXServerMissing = false;
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out)
@@ -129,9 +151,12 @@ TEST_P(InstallationCheck, ShowsOnlyTheFirstFailingChecksWarningAndExitsWithZero)
     const CheckCase& c = GetParam();
     ScopedEnvironmentVariable version(L"NIVRA_MAPX_VERSION", c.mapXVersion);
     ScopedEnvironmentVariable failure(L"NIVRA_MAPX_FAILURE", c.mapXFailure);
-    std::optional<ScopedAtlasComponentRemoval> removal;
-    if (!c.atlasComponentRegistered)
-        removal.emplace();
+    ScopedEnvironmentVariable value(L"NIVRA_MAPX_VALUE", c.mapXValue);
+    ScopedEnvironmentVariable repeat(L"NIVRA_MAPX_REPEAT", c.mapXRepeat);
+    using Change = ScopedRegistrationChange::Kind;
+    const ScopedRegistrationChange change(!c.atlasComponentRegistered ? Change::AtlasComponentRemoved
+                                          : c.mapXServerMissing       ? Change::MapXServerMissing
+                                                                      : Change::None);
 
     const ProgramRun run =
         RunAnsweringMessageBoxes(BesideTestProgram(L"NIVRAAtlas.exe"), directories_->Expand(c.arguments),
@@ -192,5 +217,76 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"no Version member", L"/Name=ChecksAtlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"member"},
         CheckCase{"Version call fails", L"/Name=ChecksAtlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"call"},
         CheckCase{"Version is not text", L"/Name=ChecksAtlas /MapX=4.0", {MapXUkr(L"4.0")}, L"5.0", L"type"}));
+
+// Whatever MapX answers, or fails to answer, the launcher shows warning 46
+// where the text comparison fails or no text can be had, and nothing else.
+const std::wstring Needs40 = L"/Name=ChecksAtlas /MapX=4.0";
+INSTANTIATE_TEST_SUITE_P(
+    MapXBehaviours, InstallationCheck,
+    testing::Values(
+        // The server cannot be had
+        CheckCase{.what = "server file missing", .arguments = Needs40, .expectedWarnings = {MapXUkr(L"4.0")},
+                  .mapXServerMissing = true},
+        CheckCase{.what = "class not in its server", .arguments = Needs40, .expectedWarnings = {MapXUkr(L"4.0")},
+                  .mapXFailure = L"noclass"},
+        CheckCase{.what = "creation succeeds without an object", .arguments = Needs40,
+                  .expectedWarnings = {MapXUkr(L"4.0")}, .mapXFailure = L"nullobject"},
+        CheckCase{.what = "no automation interface", .arguments = Needs40, .expectedWarnings = {MapXUkr(L"4.0")},
+                  .mapXFailure = L"nodispatch"},
+        CheckCase{.what = "exception details filled only on request", .arguments = Needs40,
+                  .expectedWarnings = {MapXUkr(L"4.0")}, .mapXFailure = L"deferred"},
+        // Values that are no text
+        CheckCase{.what = "empty", .arguments = Needs40, .expectedWarnings = {MapXUkr(L"4.0")}, .mapXValue = L"empty"},
+        CheckCase{.what = "null string", .arguments = Needs40, .expectedWarnings = {MapXUkr(L"4.0")},
+                  .mapXValue = L"nullbstr"},
+        CheckCase{.what = "error value", .arguments = Needs40, .expectedWarnings = {MapXUkr(L"4.0")},
+                  .mapXValue = L"error"},
+        CheckCase{.what = "object without a value", .arguments = Needs40, .expectedWarnings = {MapXUkr(L"4.0")},
+                  .mapXValue = L"dispatch"},
+        CheckCase{.what = "binary garbage, invalid UTF-16", .arguments = Needs40,
+                  .expectedWarnings = {MapXUkr(L"4.0")}, .mapXValue = L"garbage"},
+        CheckCase{.what = "a lone surrogate before a newer version", .arguments = Needs40,
+                  .expectedWarnings = {MapXUkr(L"4.0")}, .mapXValue = L"surrogate"},
+        // Values that are text, or turn into text, compare as such
+        CheckCase{.what = "half a character after the text is not part of it", .arguments = Needs40,
+                  .expectedWarnings = {}, .mapXVersion = L"4.0", .mapXValue = L"oddbytes"},
+        CheckCase{.what = "the platform reads a byte array as the text of its bytes", .arguments = Needs40,
+                  .expectedWarnings = {}, .mapXValue = L"bytes"},
+        CheckCase{.what = "a number reads as its text", .arguments = Needs40, .expectedWarnings = {},
+                  .mapXVersion = L"5", .mapXValue = L"i4"},
+        CheckCase{.what = "a number 4 is below 4.0", .arguments = Needs40, .expectedWarnings = {MapXUkr(L"4.0")},
+                  .mapXVersion = L"4", .mapXValue = L"r8"},
+        CheckCase{.what = "huge newer version", .arguments = Needs40, .expectedWarnings = {}, .mapXVersion = L"9",
+                  .mapXRepeat = L"1000000"},
+        CheckCase{.what = "huge older version", .arguments = Needs40, .expectedWarnings = {MapXUkr(L"4.0")},
+                  .mapXVersion = L"3.9", .mapXRepeat = L"300000"}));
+
+std::wstring Repeated(const std::wstring& argument, int count)
+{
+    std::wstring line;
+    for (int i = 0; i < count; ++i)
+        line += argument + L" ";
+    return line;
+}
+
+// Command lines as the real program receives them from the platform.
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, InstallationCheck,
+    testing::Values(
+        CheckCase{.what = "required version of 30000 characters", .arguments = L"/Name=ChecksAtlas /MapX=" +
+                  std::wstring(30000, L'9'), .expectedWarnings = {MapXUkr(std::wstring(30000, L'9'))}},
+        CheckCase{.what = "required version in Cyrillic, CJK and emoji", .arguments =
+                  L"/Name=ChecksAtlas \"/MapX=версія 版本 🗺\"", .expectedWarnings = {MapXUkr(L"версія 版本 🗺")}},
+        CheckCase{.what = "a directory of 30000 characters", .arguments = L"/AtlasDir=" + std::wstring(30000, L'a'),
+                  .expectedWarnings = {IncorrectUkr}},
+        CheckCase{.what = "5000 arguments before the directory", .arguments = Repeated(L"/x=y", 5000) +
+                  L"/AtlasDir={valid}", .expectedWarnings = {}},
+        CheckCase{.what = "empty and =-only arguments", .arguments = L"\"\" = == \"=\" /= /AtlasDir={valid}",
+                  .expectedWarnings = {}},
+        CheckCase{.what = "an unterminated quote", .arguments = L"\"/AtlasDir={valid}", .expectedWarnings = {}},
+        CheckCase{.what = "a doubled backslash before the closing quote",
+                  .arguments = L"\"/AtlasDir={valid}\\\\\" /Lang=ENG", .expectedWarnings = {}},
+        CheckCase{.what = "a backslash before the closing quote takes the rest into the directory",
+                  .arguments = L"\"/AtlasDir={valid}\\\" /Lang=ENG", .expectedWarnings = {IncorrectUkr}}));
 
 } // namespace

@@ -6,7 +6,7 @@ namespace {
 
 struct ParamsCase {
     const char* what;
-    const wchar_t* commandLine;
+    std::wstring commandLine;
     std::string name, mapX, atlasDir, lang;
 };
 
@@ -20,7 +20,7 @@ class CommandLine : public testing::TestWithParam<ParamsCase> {};
 TEST_P(CommandLine, GivesTheFirstMatchingValueOfEachOption)
 {
     const ParamsCase& c = GetParam();
-    TScanParams::InitParams(c.commandLine);
+    TScanParams::InitParams(c.commandLine.c_str());
     EXPECT_EQ(TScanParams::GetNameParam(), c.name);
     EXPECT_EQ(TScanParams::GetMapXParam(), c.mapX);
     EXPECT_EQ(TScanParams::GetAtlasDirParam(), c.atlasDir);
@@ -53,6 +53,48 @@ INSTANTIATE_TEST_SUITE_P(
                    "", "D:\\Атлас України\\дані", ""},
         ParamsCase{"other arguments ignored", L"x.exe /Foo=1 -Lang=ENG Lang=ENG //Lang=ENG /Language=ENG /Lang=UKR",
                    "", "", "", "UKR"}));
+
+// Command lines no user types: the scan takes them apart as the platform
+// does, and keeps every value whole, however long or strange.
+std::wstring ManyArguments(const std::wstring& argument, int count)
+{
+    std::wstring line;
+    for (int i = 0; i < count; ++i)
+        line += L" " + argument;
+    return line;
+}
+
+const std::wstring LongValue(100000, L'a');
+const std::string LongValueUtf8(100000, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, CommandLine,
+    testing::Values(
+        ParamsCase{"empty command line", L"", "", "", "", ""},
+        ParamsCase{"blanks only", L"   \t ", "", "", "", ""},
+        ParamsCase{"a value of 100000 characters", (L"x.exe /AtlasDir=" + LongValue + L" /Lang=ENG"), "", "",
+                   LongValueUtf8, "ENG"},
+        ParamsCase{"an option name of 100000 characters", (L"x.exe /" + LongValue + L"=1 /Lang=ENG"), "", "",
+                   "", "ENG"},
+        ParamsCase{"5000 arguments before the option", (L"x.exe" + ManyArguments(L"/x=y", 5000) + L" /Name=N"),
+                   "N", "", "", ""},
+        ParamsCase{"5000 empty values of the option", (L"x.exe" + ManyArguments(L"/Name=", 5000) + L" /Name=N"),
+                   "", "", "", ""},
+        ParamsCase{"empty and =-only arguments", L"x.exe \"\" = == \"=\" /= \"\" /Lang=ENG", "", "", "", "ENG"},
+        ParamsCase{"an option named by a quote", L"x.exe \"/Lang\"=ENG", "", "", "", "ENG"},
+        ParamsCase{"escaped quotes in a value", L"x.exe /Name=a\\\"b\\\"", "a\"b\"", "", "", ""},
+        ParamsCase{"quoted pieces join", L"x.exe /Name=\"a\"b\"c\"", "abc", "", "", ""},
+        ParamsCase{"unterminated quote runs to the end", L"x.exe \"/AtlasDir=C:\\My Atlas /Lang=ENG", "", "",
+                   "C:\\My Atlas /Lang=ENG", ""},
+        ParamsCase{"doubled backslash before the closing quote", L"x.exe \"/AtlasDir=C:\\Atlas\\\\\" /Lang=ENG", "",
+                   "", "C:\\Atlas\\", "ENG"},
+        ParamsCase{"single backslash before the closing quote escapes it",
+                   L"x.exe \"/AtlasDir=C:\\Atlas\\\" /Lang=ENG", "", "", "C:\\Atlas\" /Lang=ENG", ""},
+        ParamsCase{"CJK and emoji", L"x.exe \"/AtlasDir=D:\\地图 \U0001F5FA\" /Name=\U0001F5FA", "\U0001F5FA", "",
+                   "D:\\地图 \U0001F5FA", ""},
+        ParamsCase{"an unpaired surrogate becomes U+FFFD", L"x.exe /Name=a\xD800z", "a\uFFFDz", "", "", ""},
+        ParamsCase{"control characters stay in a value", L"x.exe /Name=a\x01\x7F\x1Bz", "a\x01\x7F\x1Bz", "", "",
+                   ""}));
 
 TEST(ParamsAccessors, FailAnAssertionBeforeInitParams)
 {

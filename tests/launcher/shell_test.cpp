@@ -2,81 +2,13 @@
 // command line, the registry or the search dialog, the WebBrowser control
 // (a stand-in that records what it was asked, and once the real one), the
 // splash, and the minimise/restore broadcast seen by another program.
-#include "LauncherRun.h"
-#include "ProcessDriver.h"
-#include "TestRegistry.h"
+#include "ShellFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::wstring DirectoryNotFoundUkr = L"Не можу знайти директорію даних Атласу";
-const std::wstring DirectoryNotFoundEng = L"Cannot find the Atlas data directory";
-const std::wstring BrowserRequiredUkr =
-    L"Для запуску Атласа Вам необхідно мати встановленим Microsoft Internet Explorer 4.0 або вище.";
-
-// Data directories shared by all tests of this program: two with the file
-// list (one Cyrillic with a blank), one without.
-class AtlasDirectories {
-public:
-  AtlasDirectories() {
-    for (const fs::path& dir : {Atlas(), Other(), Cyrillic()}) {
-      fs::create_directories(dir);
-      std::ofstream(dir / L"NIVRAAtlas.filelist") << "Index.htm\n";
-      std::ofstream(dir / L"Index.htm") << "<html><body>atlas</body></html>\n";
-    }
-    fs::create_directories(NoList());
-  }
-  ~AtlasDirectories() { fs::remove_all(root_); }
-
-  const fs::path& Root() const { return root_; }
-  fs::path Atlas() const { return root_ / L"atlas"; }
-  fs::path Other() const { return root_ / L"other"; }
-  fs::path Cyrillic() const { return root_ / L"Атлас дані"; }
-  fs::path NoList() const { return root_ / L"nolist"; }
-
-private:
-  fs::path root_ = fs::temp_directory_path() / (L"nivra-shell-" + std::to_wstring(GetCurrentProcessId()));
-};
-
-std::wstring WithBackslash(const fs::path& dir) { return dir.wstring() + L"\\"; }
-std::wstring StartPage(const fs::path& dir) { return (dir / L"Index.htm").wstring(); }
-
-// What the stand-in control recorded, from its window's text.
-std::map<std::wstring, std::wstring> Recorded(HWND standIn) {
-  std::map<std::wstring, std::wstring> values;
-  std::wistringstream lines(TextOf(standIn));
-  for (std::wstring line; std::getline(lines, line);) {
-    const auto equals = line.find(L'=');
-    if (equals != std::wstring::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  return values;
-}
-
-::testing::AssertionResult SameRect(const RECT& a, const RECT& b) {
-  if (a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
-    return ::testing::AssertionSuccess();
-  auto text = [](const RECT& r) {
-    std::ostringstream out;
-    out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
-    return out.str();
-  };
-  return ::testing::AssertionFailure() << text(a) << " is not " << text(b);
-}
-
-RECT WindowRectOf(HWND window) {
-  RECT rect;
-  GetWindowRect(window, &rect);
-  return rect;
-}
 
 void ExpectCentredOnScreen(const RECT& rect) {
   EXPECT_LE(std::abs(rect.left + rect.right - GetSystemMetrics(SM_CXSCREEN)), 1);
@@ -109,62 +41,6 @@ void ExpectSplashPictureOnScreen(HWND splash) {
   EXPECT_EQ(differing, 0);
 }
 
-class LauncherShell : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { dirs = new AtlasDirectories; }
-  static void TearDownTestSuite() { delete dirs; }
-
-  // A fresh atlas name per test keeps the registry of one test from the next.
-  std::wstring UniqueName() {
-    static std::atomic<int> counter;
-    return L"ShellTest" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter);
-  }
-
-  // The main window has appeared with the atlas; returns the stand-in
-  // control's window after checking that it fills the client area.
-  HWND OpenedAtlas(const LauncherRun& run) {
-    HWND main = run.WaitForWindow(L"TfrmMainForm");
-    if (!main) return nullptr;
-    EXPECT_TRUE(IsZoomed(main));
-    EXPECT_EQ(TextOf(main), L"Marenta");
-    HWND standIn = FindDescendant(main, L"WebBrowserStandIn");
-    EXPECT_NE(standIn, nullptr);
-    if (!standIn) return nullptr;
-    EXPECT_EQ(GetParent(standIn), main);
-    EXPECT_TRUE(SameRect(WindowRectOf(standIn), ClientRectOnScreen(main)));
-    EXPECT_EQ(run.WaitForWindow(L"TSplashForm", 0ms), nullptr) << "the splash outlived the start";
-    return standIn;
-  }
-
-  void ExpectNavigatedTo(HWND standIn, const std::wstring& url) {
-    auto recorded = Recorded(standIn);
-    EXPECT_EQ(recorded[L"Visible"], L"1");
-    EXPECT_EQ(recorded[L"Navigate"], url);
-    EXPECT_EQ(recorded[L"NavigateArgs"], L"1");
-  }
-
-  // The warning that precedes the search dialog, then the dialog itself.
-  HWND SearchDialog(const LauncherRun& run, const std::wstring& warning = DirectoryNotFoundUkr) {
-    EXPECT_EQ(run.AnswerMessageBox(), warning);
-    return run.WaitForWindow(L"TfrmSearchPath");
-  }
-
-  static HWND PathField(HWND dialog) { return FindDescendant(dialog, L"Edit"); }
-  static HWND ButtonCaptioned(HWND dialog, const std::wstring& caption) {
-    return FindDescendant(dialog, L"Button", &caption);
-  }
-
-  void CloseAndExpectCleanEnd(const LauncherRun& run, HWND main) {
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(run.WaitForExit(), 0u);
-  }
-
-  static AtlasDirectories* dirs;
-  ScopedWebBrowserServer browser_{BesideTestProgram(L"WebBrowserStandIn.dll").wstring()};
-};
-
-AtlasDirectories* LauncherShell::dirs = nullptr;
-
 struct GivenDirectory {
   const char* label;
   std::wstring argument;  // after "/AtlasDir="
@@ -177,6 +53,7 @@ TEST_F(LauncherShell, DirectoryWithFileListOnCommandLineOpensWithoutAskingOrStor
       {"with trailing backslash", WithBackslash(dirs->Atlas()), dirs->Atlas()},
       {"relative to the current directory", L"atlas", dirs->Atlas()},
       {"Cyrillic with a blank", L"\"" + dirs->Cyrillic().wstring() + L"\"", dirs->Cyrillic()},
+      {"Cyrillic, CJK and an emoji", L"\"" + dirs->Unicode().wstring() + L"\"", dirs->Unicode()},
   };
   for (const auto& given : cases) {
     SCOPED_TRACE(given.label);
@@ -221,16 +98,6 @@ TEST_F(LauncherShell, StoredDataDirIsTakenAsStoredWhenItIsAString) {
     }
     EXPECT_EQ(key.ReadDataDir(), stored.value);
   }
-}
-
-TEST_F(LauncherShell, StoredValueOfAnotherTypeCountsAsNoDirectory) {
-  ScopedAtlasKey key(UniqueName());
-  const DWORD number = 1;
-  key.WriteDataDir(REG_DWORD, &number, sizeof number);
-  LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
-  HWND dialog = SearchDialog(run);
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(TextOf(PathField(dialog)), dirs->Root().wstring()) << "opens on the current directory";
 }
 
 TEST_F(LauncherShell, SplashIsPaintedBeforeAnyMessageLoopRuns) {

@@ -4,14 +4,27 @@
 //
 // Each process chooses the behaviour through its environment:
 //   NIVRA_MAPX_VERSION  the text "Version" answers (default "5.0")
-//   NIVRA_MAPX_FAILURE  create: creation fails; member: no "Version";
-//                       call: the call raises; type: the value is not text
+//   NIVRA_MAPX_REPEAT   that text repeated so many times (a huge version)
+//   NIVRA_MAPX_FAILURE  create: creation fails; noclass: the server has no
+//                       such class; nullobject: creation "succeeds" without
+//                       an object; nodispatch: no automation interface;
+//                       member: no "Version"; call: the call raises with
+//                       exception details; deferred: the same, details only
+//                       on request; type: the value is null
+//   NIVRA_MAPX_VALUE    the form of the value: text (default), nullbstr,
+//                       empty, i4 and r8 (the version text's number), error,
+//                       dispatch (an object without a value), bytes (a byte
+//                       array), oddbytes (text plus half a character),
+//                       garbage (binary bytes, invalid UTF-16), surrogate
+//                       (the text with a lone surrogate before it)
 #include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
 #include <olectl.h>
 
 #include <atomic>
+#include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -27,14 +40,100 @@ std::atomic<long> ObjectsAndLocks = 0;
 
 std::wstring Environment(const wchar_t* name)
 {
-    wchar_t value[512];
-    const DWORD length = GetEnvironmentVariableW(name, value, ARRAYSIZE(value));
-    return length > 0 && length < ARRAYSIZE(value) ? std::wstring(value, length) : std::wstring();
+    std::wstring value(32767, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    value.resize(length < value.size() ? length : 0);
+    return value;
 }
 
 bool FailureIs(const wchar_t* kind)
 {
     return Environment(L"NIVRA_MAPX_FAILURE") == kind;
+}
+
+std::wstring VersionText()
+{
+    const std::wstring configured = Environment(L"NIVRA_MAPX_VERSION");
+    const std::wstring text = configured.empty() ? L"5.0" : configured;
+    const std::wstring repeat = Environment(L"NIVRA_MAPX_REPEAT");
+    std::wstring repeated;
+    for (long i = repeat.empty() ? 1 : wcstol(repeat.c_str(), nullptr, 10); i > 0; --i)
+        repeated += text;
+    return repeated;
+}
+
+BSTR BytesAsString(const std::string& bytes)
+{
+    return SysAllocStringByteLen(bytes.data(), static_cast<UINT>(bytes.size()));
+}
+
+SAFEARRAY* ByteArray(const std::string& bytes)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    void* data = nullptr;
+    if (array && SUCCEEDED(SafeArrayAccessData(array, &data))) {
+        memcpy(data, bytes.data(), bytes.size());
+        SafeArrayUnaccessData(array);
+    }
+    return array;
+}
+
+std::string RawBytes(const std::wstring& text)
+{
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
+HRESULT STDAPICALLTYPE FillInExceptionLater(EXCEPINFO* exception)
+{
+    exception->bstrDescription = SysAllocString(L"Version is not available");
+    exception->scode = E_FAIL;
+    exception->pfnDeferredFillIn = nullptr;
+    return S_OK;
+}
+
+// "Version" in the form NIVRA_MAPX_VALUE asks for; `self` serves as an
+// object value.
+void SetVersionValue(VARIANT* result, IDispatch* self)
+{
+    const std::wstring form = Environment(L"NIVRA_MAPX_VALUE");
+    const std::wstring text = VersionText();
+    if (form == L"nullbstr") {
+        V_VT(result) = VT_BSTR;
+        V_BSTR(result) = nullptr;
+    } else if (form == L"empty") {
+        V_VT(result) = VT_EMPTY;
+    } else if (form == L"i4") {
+        V_VT(result) = VT_I4;
+        V_I4(result) = wcstol(text.c_str(), nullptr, 10);
+    } else if (form == L"r8") {
+        V_VT(result) = VT_R8;
+        V_R8(result) = wcstod(text.c_str(), nullptr);
+    } else if (form == L"error") {
+        V_VT(result) = VT_ERROR;
+        V_ERROR(result) = DISP_E_PARAMNOTFOUND;
+    } else if (form == L"dispatch") {
+        self->AddRef();
+        V_VT(result) = VT_DISPATCH;
+        V_DISPATCH(result) = self;
+    } else if (form == L"bytes") {
+        V_VT(result) = VT_ARRAY | VT_UI1;
+        V_ARRAY(result) = ByteArray(RawBytes(text));
+    } else if (form == L"oddbytes") {
+        V_VT(result) = VT_BSTR;
+        V_BSTR(result) = BytesAsString(RawBytes(text) + '\x7F');
+    } else if (form == L"garbage") {
+        std::string bytes;
+        for (int i = 255; i >= 0; --i)
+            bytes += static_cast<char>(i);
+        V_VT(result) = VT_BSTR;
+        V_BSTR(result) = BytesAsString(bytes);
+    } else if (form == L"surrogate") {
+        V_VT(result) = VT_BSTR;
+        V_BSTR(result) = SysAllocString((L"\xD800" + text).c_str());
+    } else {
+        V_VT(result) = VT_BSTR;
+        V_BSTR(result) = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    }
 }
 
 class MapXObject final : public IDispatch {
@@ -44,7 +143,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
     {
-        if (iid != IID_IUnknown && iid != IID_IDispatch) {
+        if (iid != IID_IUnknown && (iid != IID_IDispatch || FailureIs(L"nodispatch"))) {
             *object = nullptr;
             return E_NOINTERFACE;
         }
@@ -86,25 +185,24 @@ public:
     {
         if (member != VersionMember || (flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) == 0)
             return DISP_E_MEMBERNOTFOUND;
-        if (FailureIs(L"call")) {
+        if (FailureIs(L"call") || FailureIs(L"deferred")) {
             if (exception) {
                 *exception = EXCEPINFO{};
                 exception->bstrSource = SysAllocString(L"MapX");
-                exception->bstrDescription = SysAllocString(L"Version is not available");
-                exception->scode = E_FAIL;
+                if (FailureIs(L"deferred"))
+                    exception->pfnDeferredFillIn = FillInExceptionLater;
+                else
+                    FillInExceptionLater(exception);
             }
             return DISP_E_EXCEPTION;
         }
         if (!result)
             return S_OK;
         VariantInit(result);
-        if (FailureIs(L"type")) {
+        if (FailureIs(L"type"))
             V_VT(result) = VT_NULL;
-            return S_OK;
-        }
-        const std::wstring configured = Environment(L"NIVRA_MAPX_VERSION");
-        V_VT(result) = VT_BSTR;
-        V_BSTR(result) = SysAllocString(configured.empty() ? L"5.0" : configured.c_str());
+        else
+            SetVersionValue(result, this);
         return S_OK;
     }
 
@@ -134,6 +232,8 @@ public:
             return CLASS_E_NOAGGREGATION;
         if (FailureIs(L"create"))
             return E_FAIL;
+        if (FailureIs(L"nullobject"))
+            return S_OK;
         MapXObject* mapX = new MapXObject;
         const HRESULT result = mapX->QueryInterface(iid, object);
         mapX->Release();
@@ -184,7 +284,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 
 HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID classId, REFIID iid, void** object)
 {
-    if (classId != MapXClassId) {
+    if (classId != MapXClassId || FailureIs(L"noclass")) {
         *object = nullptr;
         return CLASS_E_CLASSNOTAVAILABLE;
     }

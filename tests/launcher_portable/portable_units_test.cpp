@@ -1,0 +1,128 @@
+// Input no user gives, for the launcher units that need no platform: under
+// AddressSanitizer and UndefinedBehaviorSanitizer a read past a string or an
+// index out of its table fails the run.
+#include "PathUtils.h"
+#include "uCheckComponents.h"
+#include "uLocalization.h"
+#include "uParams.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+struct Options {
+    std::string name, mapX, atlasDir, lang;
+    bool operator==(const Options&) const = default;
+};
+
+Options Scanned(const Arguments& arguments)
+{
+    ScanParams = std::make_unique<TScanParams>();
+    ScanParams->ScanArguments(arguments);
+    return {TScanParams::GetNameParam(), TScanParams::GetMapXParam(), TScanParams::GetAtlasDirParam(),
+            TScanParams::GetLangParam()};
+}
+
+TEST(OptionScan, KeepsEveryValueWholeWhateverTheArguments)
+{
+    const std::string huge(1 << 20, 'v');
+    Arguments many(100000, "/x=y");
+    many.push_back("/Lang=ENG");
+    struct Case {
+        const char* what;
+        Arguments arguments;
+        Options expected;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"empty arguments", {"", "", ""}, {}},
+        {"=-only arguments", {"=", "==", "=ENG", "/=x"}, {}},
+        {"a value of a megabyte", {"/AtlasDir=" + huge}, {"", "", huge, ""}},
+        {"a name of a megabyte", {"/" + huge + "=1", "/Lang=ENG"}, {"", "", "", "ENG"}},
+        {"100000 arguments before the option", many, {"", "", "", "ENG"}},
+        {"a name one character short", {"/Lan=ENG", "/Nam", "/MapX"}, {}},
+        {"a name one character long", {"/Langs=ENG", "/Namee=N"}, {}},
+        {"NUL bytes in name and value", {std::string("/Lang\0=ENG", 10), std::string("/Name=a\0b", 9)},
+         {std::string("a\0b", 3), "", "", ""}},
+        {"bytes that are no UTF-8", {"/Name=\xFF\xFE\x80", "/\xC0\xAF" "Lang=ENG"}, {"\xFF\xFE\x80", "", "", ""}},
+        {"letters outside ASCII do not fold", {"/LANG=eng", "/N\xC3\x80ME=x"}, {"", "", "", "eng"}},
+        {"Cyrillic, CJK and emoji values", {"/AtlasDir=D:\\Атлас 地图 🗺", "/Name=🗺"}, {"🗺", "", "D:\\Атлас 地图 🗺", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(Scanned(c.arguments) == c.expected) << c.what;
+    ScanParams.reset();
+}
+
+TEST(LocalTexts, EveryIdInBothLanguagesIsSafe)
+{
+    for (const char* code : {"UKR", "ENG"}) {
+        SetLanguage(code);
+        for (int id = 0; id <= 255; ++id) {
+            const std::string text = GetLocalText(static_cast<TextId>(id));
+            EXPECT_TRUE(id <= 56 || text.empty()) << id;
+        }
+    }
+    SetLanguage("UKR");
+}
+
+TEST(LocalTexts, OddLanguageCodesLeaveTheLanguage)
+{
+    SetLanguage("ENG");
+    const std::string english = GetLocalText(15);
+    for (const std::string& code : {std::string(), std::string("ENG\0", 4), std::string(1 << 20, 'E'),
+                                   std::string("\xC5NG"), std::string("EN\xC7"), std::string("ENG\n")}) {
+        SetLanguage(code);
+        EXPECT_EQ(GetLocalText(15), english);
+    }
+    SetLanguage("UKR");
+}
+
+TEST(PathEdits, StayInsideTheirText)
+{
+    const std::string huge(1 << 20, '\\');
+    struct Case {
+        std::string path, added, removed, directory;
+    };
+    const Case cases[] = {
+        {"", "\\", "", ""},
+        {"\\", "\\", "", "\\"},
+        {":", ":\\", ":", ":"},
+        {"C:", "C:\\", "C:", "C:"},
+        {"a", "a\\", "a", ""},
+        {huge, huge, huge.substr(1), huge},
+        {"D:\\Атлас\\地图 🗺", "D:\\Атлас\\地图 🗺\\", "D:\\Атлас\\地图 🗺", "D:\\Атлас\\"},
+        {std::string("a\0\\", 3), std::string("a\0\\", 3), std::string("a\0", 2), std::string("a\0\\", 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AddTrailingBackslash(c.path), c.added) << c.path.size();
+        EXPECT_EQ(RemoveTrailingBackslash(c.path), c.removed) << c.path.size();
+        EXPECT_EQ(DirectoryPart(c.path), c.directory) << c.path.size();
+    }
+}
+
+TEST(WarningFormat, NeverReadsPastItsFormat)
+{
+    const std::wstring huge(1 << 20, L'%');
+    struct Case {
+        std::wstring format;
+        std::vector<std::wstring> args;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {L"%", {L"x"}, L"%"},
+        {L"%%%", {L"x"}, L"%%"},
+        {L"%%%s", {L"x"}, L"%x"},
+        {L"%s%", {}, L"%"},
+        {huge, {}, std::wstring(1 << 19, L'%')},
+        {std::wstring(L"%\0s", 3), {L"x"}, std::wstring(L"%\0s", 3)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatWarning(c.format, c.args), c.expected) << c.format.size();
+}
+
+} // namespace
