@@ -1,6 +1,7 @@
 #include "scan_converter.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "painters.h"
 
@@ -101,37 +102,101 @@ void ScanConverter::ScanEdges() {
     } else {
       StepActive(row);
     }
-    for (; next < edges.size() && edges[next].Top == row; ++next) {
-      const Edge& e = edges[next];
-      active_.push_back(ActiveEdge{e.X, e.Slope, e.Bottom, PixelColumn(e.X)});
+    if (next < edges.size() && edges[next].Top == row) {
+      const size_t stepped = active_.size();
+      for (; next < edges.size() && edges[next].Top == row; ++next) {
+        const Edge& e = edges[next];
+        active_.push_back(ActiveEdge{e.X, e.Slope, e.Bottom, PixelColumn(e.X)});
+      }
+      JoinEntering(stepped);
     }
-    SortActive();
     PaintPairs(row);
+    const int32_t quietUntil = LastQuietRow(row, next < edges.size() ? edges[next].Top : height_);
+    if (quietUntil > row) {
+      ScanQuietRows(row + 1, quietUntil);
+      row = quietUntil;
+    }
     ++row;
   }
 }
 
-// Moves the active edges down to the row and drops those that ended above it.
+// The last row up to which no edge ends or starts after this one.
+int32_t ScanConverter::LastQuietRow(int32_t row, int32_t nextTop) const {
+  if (active_.empty() || nextTop <= row + 1) return row;
+  int32_t last = nextTop - 1;
+  for (const ActiveEdge& e : active_) last = std::min(last, e.Bottom);
+  return std::max(last, row);
+}
+
+// Rows on which the same edges stay active. A pair of edges, the common case
+// of a convex part of an outline, is stepped without the list.
+void ScanConverter::ScanQuietRows(int32_t first, int32_t last) {
+  if (active_.size() == 2) {
+    ActiveEdge& a = active_[0];
+    ActiveEdge& b = active_[1];
+    for (int32_t row = first; row <= last; ++row) {
+      a.X = a.X + a.Slope;
+      b.X = b.X + b.Slope;
+      a.Column = PixelColumn(a.X);
+      b.Column = PixelColumn(b.X);
+      output_->Span(std::min(a.Column, b.Column), std::max(a.Column, b.Column), row);
+    }
+    if (b.Column < a.Column) std::swap(a, b);
+    return;
+  }
+  for (int32_t row = first; row <= last; ++row) {
+    StepActive(row);
+    PaintPairs(row);
+  }
+}
+
+// Moves the active edges down to the row and drops those that ended above
+// it; sorts them again only where two have crossed.
 void ScanConverter::StepActive(int32_t row) {
+  ActiveEdge* edges = active_.data();
+  const size_t count = active_.size();
   size_t kept = 0;
-  for (ActiveEdge e : active_) {
+  int32_t previousColumn = std::numeric_limits<int32_t>::min();
+  bool ordered = true;
+  for (size_t i = 0; i < count; ++i) {
+    ActiveEdge e = edges[i];
     if (e.Bottom < row) continue;
     e.X = e.X + e.Slope;
     e.Column = PixelColumn(e.X);
-    active_[kept++] = e;
+    ordered &= previousColumn <= e.Column;
+    previousColumn = e.Column;
+    edges[kept++] = e;
   }
   active_.resize(kept);
+  if (!ordered) SortByColumn(active_.begin(), active_.end());
 }
 
 // Insertion sort by column: from row to row the order rarely changes.
-void ScanConverter::SortActive() {
-  for (size_t i = 1; i < active_.size(); ++i) {
-    if (active_[i - 1].Column <= active_[i].Column) continue;
-    const ActiveEdge key = active_[i];
-    size_t k = i;
-    for (; k > 0 && key.Column < active_[k - 1].Column; --k) active_[k] = active_[k - 1];
-    active_[k] = key;
+void ScanConverter::SortByColumn(std::vector<ActiveEdge>::iterator first, std::vector<ActiveEdge>::iterator last) {
+  for (auto i = first + (first != last); i < last; ++i) {
+    if ((i - 1)->Column <= i->Column) continue;
+    const ActiveEdge key = *i;
+    auto k = i;
+    for (; k > first && key.Column < (k - 1)->Column; --k) *k = *(k - 1);
+    *k = key;
   }
+}
+
+// Puts the edges that joined on this row, behind the sorted ones, in their
+// places. Many at once (a dense outline's first rows) are sorted by
+// themselves and merged, so that the cost stays linear in the list.
+void ScanConverter::JoinEntering(size_t stepped) {
+  const auto byColumn = [](const ActiveEdge& a, const ActiveEdge& b) { return a.Column < b.Column; };
+  const auto middle = active_.begin() + static_cast<std::ptrdiff_t>(stepped);
+  if (active_.end() - middle <= 8) {
+    SortByColumn(active_.begin(), active_.end());
+    return;
+  }
+  std::sort(middle, active_.end(), byColumn);
+  if (stepped == 0 || (middle - 1)->Column <= middle->Column) return;
+  merged_.resize(active_.size());
+  std::merge(active_.begin(), middle, middle, active_.end(), merged_.begin(), byColumn);
+  active_.swap(merged_);
 }
 
 // With a single target row an odd crossing can be left unpaired.

@@ -40,13 +40,17 @@ class ScanConverter {
   const std::vector<Edge>& EdgesByTop();
   void ScanEdges();
   void StepActive(int32_t row);
-  void SortActive();
+  int32_t LastQuietRow(int32_t row, int32_t nextTop) const;
+  void ScanQuietRows(int32_t first, int32_t last);
+  static void SortByColumn(std::vector<ActiveEdge>::iterator first, std::vector<ActiveEdge>::iterator last);
+  void JoinEntering(size_t stepped);
   void PaintPairs(int32_t row) const;
 
   std::vector<Edge> edgeTable_;
   std::vector<Edge> edgesByTop_;
   std::vector<int32_t> rowCounts_;
   std::vector<ActiveEdge> active_;
+  std::vector<ActiveEdge> merged_;
   DeviceRing ring_;
   RingState ringState_;
   SpanOutput* output_ = nullptr;
