@@ -8,6 +8,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "state.h"
 
 namespace nivrafill {
@@ -69,6 +73,24 @@ inline bool ToDevice(const ViewTransform& view, const WorldPoint& p, DevicePoint
   }
   return FloorToDevice(x, out.X) && FloorToDevice(y, out.Y);
 }
+
+#if defined(__SSE2__)
+// ToDevice for both coordinates at once, where both round into the int32
+// range (false otherwise, NaN included): the same operations, two lanes wide.
+inline bool ToDeviceInt32(__m128d scale, __m128d offset, const WorldPoint& p, DevicePoint& out) {
+  const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set_pd(p.Y, p.X), scale), offset), _mm_set1_pd(0.5));
+  const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+  if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(2147483647.0))) != 3) return false;
+  const __m128i truncated = _mm_cvttpd_epi32(v);
+  // All ones (-1) in a lane where truncation went up, i.e. below zero.
+  const __m128i roundedUp = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), v));
+  const __m128i floor = _mm_add_epi32(truncated, _mm_shuffle_epi32(roundedUp, _MM_SHUFFLE(3, 3, 2, 0)));
+  const __m128i widened = _mm_unpacklo_epi32(floor, _mm_srai_epi32(floor, 31));
+  static_assert(sizeof(DevicePoint) == sizeof(__m128i));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&out), widened);
+  return true;
+}
+#endif
 
 struct DeviceSegment {
   DeviceCoord X0 = 0;
@@ -158,9 +180,17 @@ class DeviceRing {
   bool Load(const WorldPoint* points, int32_t count, const ViewTransform& view) {
     points_.resize(static_cast<size_t>(count));
     DevicePoint* out = points_.data();
+#if defined(__SSE2__)
+    const __m128d scale = _mm_set_pd(view.ScaleY, view.ScaleX);
+    const __m128d offset = _mm_set_pd(view.OffsetY, view.OffsetX);
+    for (int32_t i = 0; i < count; ++i) {
+      if (!ToDeviceInt32(scale, offset, points[i], out[i]) && !ToDevice(view, points[i], out[i])) return false;
+    }
+#else
     for (int32_t i = 0; i < count; ++i) {
       if (!ToDevice(view, points[i], out[i])) return false;
     }
+#endif
     return true;
   }
 

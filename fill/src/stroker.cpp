@@ -1,6 +1,7 @@
 // Outlines: every segment of every ring drawn by itself, one run per row,
 // through the current painter.
 #include <algorithm>
+#include <limits>
 
 #include "geometry.h"
 #include "painters.h"
@@ -24,6 +25,10 @@ class Stroker {
       return;
     }
     if (!IsVisible(s, height_)) return;
+    if (IsOneRowStep(s)) {
+      PaintOneRowStep(s);
+      return;
+    }
     const Edge e = ClipEdge(MakeEdge(s, false), height_);
     double x = e.X;
     int32_t previous = PixelColumn(x);
@@ -36,6 +41,24 @@ class Stroker {
   }
 
  private:
+  // A visible segment between neighbouring rows lies wholly in the target's
+  // rows, and its slope is its column difference: with columns in the int32
+  // range no arithmetic in doubles is needed to find its two runs.
+  static bool IsOneRowStep(const DeviceSegment& s) {
+    constexpr DeviceCoord lo = std::numeric_limits<int32_t>::min();
+    constexpr DeviceCoord hi = std::numeric_limits<int32_t>::max();
+    return (s.Y1 - s.Y0 == 1 || s.Y0 - s.Y1 == 1) && s.X0 >= lo && s.X0 <= hi && s.X1 >= lo && s.X1 <= hi;
+  }
+
+  void PaintOneRowStep(const DeviceSegment& s) {
+    const bool down = s.Y0 < s.Y1;
+    const auto topX = static_cast<int32_t>(down ? s.X0 : s.X1);
+    const auto bottomX = static_cast<int32_t>(down ? s.X1 : s.X0);
+    const auto top = static_cast<int32_t>(std::min(s.Y0, s.Y1));
+    output_.Span(topX, topX, top);
+    output_.Span(std::min(topX, bottomX), std::max(topX, bottomX), top + 1);
+  }
+
   SpanOutput& output_;
   int32_t height_;
 };
