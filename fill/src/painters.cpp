@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pattern_rows.h"
 #include "state.h"
 
 namespace nivrafill {
@@ -11,7 +12,8 @@ namespace {
 
 PaintState paintState;
 SolidPainter solidPainter;
-PatternPainter patternPainter;
+PatternRows patternRows;
+PatternPainter patternPainter(patternRows);
 ThickPainter thickPainter;
 
 // Clips a run to the target's columns; false when nothing is left.
@@ -47,6 +49,28 @@ void XorRun(uint8_t* p, int64_t pixels, const uint8_t* inverted) {
     for (int i = 0; i < RunColor::kBytes; ++i) p[i] ^= inverted[i];
   }
   for (int64_t i = 0; i < 3 * pixels; ++i) p[i] ^= inverted[i];
+}
+
+// Copies of a laid-out tile row; each copy ends on the phase it began with.
+void PaintFromRow(uint8_t* p, int64_t bytes, const PatternRow& row, int32_t phase, PatternMix mix) {
+  const uint8_t* source = row.Bytes + phase;
+  const uint8_t* mask = row.Mask + phase;
+  while (bytes > 0) {
+    const int64_t n = std::min<int64_t>(bytes, row.Length);
+    switch (mix) {
+      case PatternMix::Copy:
+        std::memcpy(p, source, static_cast<size_t>(n));
+        break;
+      case PatternMix::Xor:
+        for (int64_t i = 0; i < n; ++i) p[i] ^= source[i];
+        break;
+      case PatternMix::Masked:
+        for (int64_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>((p[i] & ~mask[i]) | source[i]);
+        break;
+    }
+    p += n;
+    bytes -= n;
+  }
 }
 
 void MixPixel(uint8_t* p, const RunColor& color, bool xorMix) {
@@ -91,15 +115,20 @@ void SolidPainter::PaintSpan(int32_t x1, int32_t x2, int32_t y) {
 void PatternPainter::PaintSpan(int32_t x1, int32_t x2, int32_t y) {
   const RasterTarget& t = Target();
   if (boundPattern_ == nullptr || !t.HasRow(y) || !ClipColumns(x1, x2, t.Width)) return;
-  Pattern& tile = *boundPattern_;
-  tile.StartRow(x1, y);
+  const Pattern& tile = *boundPattern_;
   const bool xorMix = paintState.XorFill != 0;
-  const bool keepBackground = !xorMix && paintState.Transparent != 0;
+  const PatternMix mix = xorMix ? PatternMix::Xor : (paintState.Transparent ? PatternMix::Masked : PatternMix::Copy);
   uint8_t* p = PixelAddress(t, x1, y);
+  if (const PatternRow* row = rows_.Find(tile, y, paintState, mix)) {
+    PaintFromRow(p, 3 * (int64_t{x2} - x1 + 1), *row, 3 * (x1 % tile.Width()), mix);
+    return;
+  }
+  Pattern cursor = tile;
+  cursor.StartRow(x1, y);
   for (int32_t x = x1; x <= x2; ++x, p += 3) {
-    if (tile.NextByte() != 0) {
+    if (cursor.NextByte() != 0) {
       MixPixel(p, paintState.Pen, xorMix);
-    } else if (!keepBackground) {
+    } else if (mix != PatternMix::Masked) {
       MixPixel(p, paintState.Back, xorMix);
     }
   }

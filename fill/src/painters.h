@@ -15,6 +15,7 @@ class Pattern {
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
+  const uint8_t* Row(int32_t y) const { return bytes_ + static_cast<int64_t>(y) * width_; }
 
   // For bitmap column x >= 0 and row y >= 0.
   void StartRow(int32_t x, int32_t y) {
@@ -92,12 +93,16 @@ class SolidPainter final : public SpanPainter {
   void PaintSpan(int32_t x1, int32_t x2, int32_t y) override;
 };
 
+class PatternRows;
+
 class PatternPainter final : public SpanPainter {
  public:
+  explicit PatternPainter(PatternRows& rows) : rows_(rows) {}
   void PaintSpan(int32_t x1, int32_t x2, int32_t y) override;
   void UsePattern(Pattern* pattern) { boundPattern_ = pattern; }
 
  private:
+  PatternRows& rows_;
   Pattern* boundPattern_ = nullptr;
 };
 

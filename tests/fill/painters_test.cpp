@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "canvas.h"
 
@@ -164,6 +165,35 @@ TEST_F(PatternPainterTest, ThickBandsIgnoreThePattern) {
   ThickStroke(Polygon{{{4, 4}}});
   EXPECT_EQ(Row(c, 2, 8), "..PPPPP.");
   EXPECT_EQ(Row(c, 6, 8), "..PPPPP.");
+}
+
+// A tile repeated 600 times across and 200 times down is the same pattern,
+// but too large to keep laid out in colours: the pixel-by-pixel path must
+// paint what the laid-out rows paint, with every mix and on runs long and short.
+TEST(PatternMixes, LargeTileMatchesItsSmallRepeat) {
+  const std::vector<uint8_t> small = {1, 0, 0, 1, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0};  // 5 x 3
+  std::vector<uint8_t> large;
+  for (int row = 0; row < 600; ++row) {
+    for (int column = 0; column < 3000; ++column) large.push_back(small[(row % 3) * 5 + column % 5]);
+  }
+  Fill_RegisterPattern(3101, small.data(), 5, 3);
+  Fill_RegisterPattern(3102, large.data(), 3000, 600);
+  const Polygon shape{{{-3, 2}, {290, 9}, {150, 70}, {2, 44}}, {{40, 20}, {60, 20}, {50, 30}}};
+  for (int mix = 0; mix < 3; ++mix) {
+    std::vector<uint8_t> painted[2];
+    for (int tile = 0; tile < 2; ++tile) {
+      ResetDrawingState();
+      Canvas c(300, 80, 0x5a);
+      c.Bind();
+      Fill_SetColors(0x123456, 0xabcdef);
+      Fill_SetXorFill(mix == 1);
+      Fill_SetTransparent(mix == 2);
+      Fill_SetPattern(3101 + tile);
+      Fill(shape);
+      painted[tile] = c.Pixels();
+    }
+    EXPECT_EQ(painted[0], painted[1]) << "mix " << mix;
+  }
 }
 
 TEST(Painters, NothingWithoutATarget) {
