@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pattern_rows.h"
+#include "pixel_runs.h"
 #include "state.h"
 
 namespace nivrafill {
@@ -16,40 +17,7 @@ PatternRows patternRows;
 PatternPainter patternPainter(patternRows);
 ThickPainter thickPainter;
 
-// Clips a run to the target's columns; false when nothing is left.
-bool ClipColumns(int32_t& x1, int32_t& x2, int32_t width) {
-  if (width <= 0 || x2 < 0 || x1 > width - 1) return false;
-  x1 = std::max(x1, 0);
-  x2 = std::min(x2, width - 1);
-  return x1 <= x2;
-}
-
 uint8_t* PixelAddress(const RasterTarget& t, int32_t x, int32_t y) { return t.Row(y) + 3 * std::ptrdiff_t{x}; }
-
-// Runs of 3-byte pixels go out 16 pixels (three 16-byte stores) at a time.
-void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
-  for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
-    std::memcpy(p, run, RunColor::kBytes);
-  }
-  if (pixels >= 8) {
-    std::memcpy(p, run, 24);
-    p += 24;
-    pixels -= 8;
-  }
-  if (pixels >= 4) {
-    std::memcpy(p, run, 12);
-    p += 12;
-    pixels -= 4;
-  }
-  for (; pixels > 0; --pixels, p += 3) std::memcpy(p, run, 3);
-}
-
-void XorRun(uint8_t* p, int64_t pixels, const uint8_t* inverted) {
-  for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
-    for (int i = 0; i < RunColor::kBytes; ++i) p[i] ^= inverted[i];
-  }
-  for (int64_t i = 0; i < 3 * pixels; ++i) p[i] ^= inverted[i];
-}
 
 // Copies of a laid-out tile row; each copy ends on the phase it began with.
 void PaintFromRow(uint8_t* p, int64_t bytes, const PatternRow& row, int32_t phase, PatternMix mix) {
@@ -100,17 +68,7 @@ SolidPainter& Solid() { return solidPainter; }
 PatternPainter& Patterned() { return patternPainter; }
 ThickPainter& Thick() { return thickPainter; }
 
-void SolidPainter::PaintSpan(int32_t x1, int32_t x2, int32_t y) {
-  const RasterTarget& t = Target();
-  if (!t.HasRow(y) || !ClipColumns(x1, x2, t.Width)) return;
-  uint8_t* p = PixelAddress(t, x1, y);
-  const int64_t pixels = int64_t{x2} - x1 + 1;
-  if (paintState.XorFill) {
-    XorRun(p, pixels, paintState.Pen.Inverted());
-  } else {
-    WriteRun(p, pixels, paintState.Pen.Plain());
-  }
-}
+void SolidPainter::PaintSpan(int32_t x1, int32_t x2, int32_t y) { SolidRuns().Span(x1, x2, y); }
 
 void PatternPainter::PaintSpan(int32_t x1, int32_t x2, int32_t y) {
   const RasterTarget& t = Target();

@@ -5,14 +5,17 @@
 
 #include "geometry.h"
 #include "painters.h"
+#include "pixel_runs.h"
 
 namespace nivrafill {
 
 namespace {
 
+// Output is SolidRuns or SpanOutput: anything with Span(x1, x2, y).
+template <class Output>
 class Stroker {
  public:
-  Stroker(SpanOutput& output, int32_t height) : output_(output), height_(height) {}
+  Stroker(Output& output, int32_t height) : output_(output), height_(height) {}
 
   void BeginRing() {}
   void EndRing() {}
@@ -59,17 +62,27 @@ class Stroker {
     output_.Span(std::min(topX, bottomX), std::max(topX, bottomX), top + 1);
   }
 
-  SpanOutput& output_;
+  Output& output_;
   int32_t height_;
 };
 
 DeviceRing strokeRing;
 
+template <class Output>
+void StrokeInto(const PolygonInput& poly, Output& output) {
+  Stroker<Output> stroker(output, Target().Height);
+  WalkRings(poly, View(), strokeRing, stroker, Paint().XorFill == 0);
+}
+
 void Stroke(const PolygonInput& poly) {
   if (!Target().HasPixels()) return;
-  SpanOutput output(*CurrentPainter());
-  Stroker stroker(output, Target().Height);
-  WalkRings(poly, View(), strokeRing, stroker, Paint().XorFill == 0);
+  if (CurrentPainter() == &Solid()) {
+    SolidRuns output;
+    StrokeInto(poly, output);
+  } else {
+    SpanOutput output(*CurrentPainter());
+    StrokeInto(poly, output);
+  }
 }
 
 }  // namespace

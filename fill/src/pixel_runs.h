@@ -1,0 +1,73 @@
+// Writing runs of 3-byte pixels, and solid runs painted in place: the inner
+// loops of fills and strokes with the solid painter make no call per run.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "painters.h"
+#include "state.h"
+
+namespace nivrafill {
+
+// Runs of 3-byte pixels go out 16 pixels (three 16-byte stores) at a time.
+// The rest is written by two copies of equal size that overlap; each starts
+// on a pixel, so both carry the colour in phase.
+inline void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
+  for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
+    std::memcpy(p, run, RunColor::kBytes);
+  }
+  const auto bytes = static_cast<size_t>(3 * pixels);
+  if (pixels >= 8) {
+    std::memcpy(p, run, 24);
+    std::memcpy(p + bytes - 24, run, 24);
+  } else if (pixels >= 4) {
+    std::memcpy(p, run, 12);
+    std::memcpy(p + bytes - 12, run, 12);
+  } else if (pixels >= 2) {
+    std::memcpy(p, run, 6);
+    std::memcpy(p + bytes - 6, run, 6);
+  } else if (pixels == 1) {
+    std::memcpy(p, run, 3);
+  }
+}
+
+inline void XorRun(uint8_t* p, int64_t pixels, const uint8_t* inverted) {
+  for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
+    for (int i = 0; i < RunColor::kBytes; ++i) p[i] ^= inverted[i];
+  }
+  for (int64_t i = 0; i < 3 * pixels; ++i) p[i] ^= inverted[i];
+}
+
+// Clips a run to the target's columns; false when nothing is left.
+inline bool ClipColumns(int32_t& x1, int32_t& x2, int32_t width) {
+  if (width <= 0 || x2 < 0 || x1 > width - 1) return false;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, width - 1);
+  return x1 <= x2;
+}
+
+// The solid painter's work, bound to the target and colour of one call.
+class SolidRuns {
+ public:
+  SolidRuns() : target_(Target()), xor_(Paint().XorFill != 0), color_(xor_ ? Paint().Pen.Inverted() : Paint().Pen.Plain()) {}
+
+  void Span(int32_t x1, int32_t x2, int32_t y) const {
+    if (!target_.HasRow(y) || !ClipColumns(x1, x2, target_.Width)) return;
+    uint8_t* p = target_.Row(y) + 3 * std::ptrdiff_t{x1};
+    const int64_t pixels = int64_t{x2} - x1 + 1;
+    if (xor_) {
+      XorRun(p, pixels, color_);
+    } else {
+      WriteRun(p, pixels, color_);
+    }
+  }
+
+ private:
+  const RasterTarget target_;
+  const bool xor_;
+  const uint8_t* const color_;
+};
+
+}  // namespace nivrafill
