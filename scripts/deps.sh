@@ -3,7 +3,7 @@
 # prints the exact command. Usage: deps.sh [native|windows|all]
 set -euo pipefail
 
-native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev libpng-dev)
+native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev libpng-dev clang-14 libclang-rt-14-dev)
 # Never wine32: on a machine without 32-bit support it breaks the wine command.
 windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
          wine wine64 xvfb xauth imagemagick)
