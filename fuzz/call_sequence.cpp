@@ -26,17 +26,19 @@ constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
 
 // Bounds that keep one run small and fast; coordinates stay unbounded.
 constexpr int64_t kMaxTargetBytes = 192 * 1024;
-// Beyond the 10000 edges the library reserves at load. Edges entering the
-// active list on the same row are sorted there by insertion, at a cost of
-// the square of their number.
-constexpr int64_t kMaxPoints = 12000;
+// Edges entering the active list on the same row are sorted there by
+// insertion, at a cost of the square of their number (seconds for 10000
+// under coverage instrumentation), so the fuzzer stays below the 10000 edges
+// reserved at load; the out-of-memory test grows them.
+constexpr int64_t kMaxPoints = 2500;
 constexpr int32_t kMaxRows = 4096;  // a fill's work grows with rows times edges
 constexpr int kMaxCalls = 100;
 constexpr size_t kMaxCanvases = 4;
 constexpr size_t kGuardBytes = 64;
 // Registrations beyond the table only add entries that are never found;
 // a long fuzzing process stops making them so the registry stays small.
-constexpr int kMaxExtraRegistrations = 20000;
+// (Memory kept across runs also makes libFuzzer look for leaks after each.)
+constexpr int kMaxExtraRegistrations = 2000;
 constexpr int32_t kUnregisteredId = 0x5EED5EED;
 
 [[noreturn]] void Fail(const char* what) {
@@ -47,17 +49,25 @@ constexpr int32_t kUnregisteredId = 0x5EED5EED;
 
 class Digest {
  public:
+  // Eight bytes at a time (little-endian on every compared platform).
   void Add(const uint8_t* bytes, size_t size) {
-    for (size_t i = 0; i < size; ++i) value_ = (value_ ^ bytes[i]) * 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      Mix(word);
+    }
+    for (; i < size; ++i) Mix(bytes[i]);
   }
-  void Add(int32_t v) {
-    uint8_t bytes[4];
-    std::memcpy(bytes, &v, 4);
-    Add(bytes, 4);
-  }
+  void Add(int32_t v) { Mix(static_cast<uint32_t>(v)); }
   uint64_t Value() const { return value_; }
 
  private:
+  void Mix(uint64_t v) {
+    value_ = (value_ ^ v) * 1099511628211ull;
+    value_ ^= value_ >> 29;
+  }
+
   uint64_t value_ = 1469598103934665603ull;
 };
 
@@ -165,6 +175,7 @@ class Canvas {
         memory_(new uint8_t[size_]), isPixel_(size_, 0) {
     if (HasPixels()) MarkPixels(rowZero);
     for (size_t i = 0; i < size_; ++i) memory_[i] = isPixel_[i] ? background : Canary(i);
+    FindOutside();
     bits_ = memory_.get() + kGuardBytes + rowZero;
     reference_.assign(memory_.get(), memory_.get() + size_);
   }
@@ -180,8 +191,12 @@ class Canvas {
   void Thaw() { frozen_ = false; }
 
   void Check() const {
-    for (size_t i = 0; i < size_; ++i) {
-      if (memory_[i] != reference_[i] && (frozen_ || !isPixel_[i])) Fail(Where(i));
+    if (frozen_) {
+      if (!Same(0, size_)) Fail("a call changed a bitmap it had no right to paint");
+      return;
+    }
+    for (const Range& r : outside_) {
+      if (!Same(r.Begin, r.End)) Fail(Where(r.Begin));
     }
   }
 
@@ -195,6 +210,11 @@ class Canvas {
   void AddTo(Digest& digest) const { digest.Add(memory_.get(), size_); }
 
  private:
+  struct Range {
+    size_t Begin;
+    size_t End;
+  };
+
   void MarkPixels(size_t rowZero) {
     for (int32_t y = 0; y < height_; ++y) {
       const int64_t row = static_cast<int64_t>(rowZero) + int64_t{y} * stride_;
@@ -202,8 +222,22 @@ class Canvas {
     }
   }
 
+  // The runs of bytes that are no pixel: guards, row padding.
+  void FindOutside() {
+    for (size_t i = 0; i < size_;) {
+      const bool pixel = isPixel_[i];
+      size_t end = i;
+      while (end < size_ && isPixel_[end] == pixel) ++end;
+      if (!pixel) outside_.push_back(Range{i, end});
+      i = end;
+    }
+  }
+
+  bool Same(size_t begin, size_t end) const {
+    return std::memcmp(memory_.get() + begin, reference_.data() + begin, end - begin) == 0;
+  }
+
   const char* Where(size_t i) const {
-    if (frozen_) return "a call changed a bitmap it had no right to paint";
     if (i < kGuardBytes) return "a byte before the target's memory changed";
     if (i >= size_ - kGuardBytes) return "a byte after the target's memory changed";
     return "a byte of the target's memory that is no pixel (row padding) changed";
@@ -216,6 +250,7 @@ class Canvas {
   size_t size_;
   std::unique_ptr<uint8_t[]> memory_;  // exactly size_, so ASan sees any overrun
   std::vector<uint8_t> isPixel_;
+  std::vector<Range> outside_;
   std::vector<uint8_t> reference_;
   uint8_t* bits_ = nullptr;
   bool frozen_ = false;
@@ -294,7 +329,7 @@ int32_t PointCount(ByteReader& in) {
   static constexpr std::array<int32_t, 4> kOddCounts = {0, -1, -7, kMinInt};
   switch (in.Byte() % 8) {
     case 0: return in.Pick(kOddCounts);  // such a ring still consumes one point
-    case 6: return 1 + static_cast<int32_t>(in.Bits(2) % 5000);
+    case 6: return 1 + static_cast<int32_t>(in.Bits(2) % 300);
     case 7: return 1 + static_cast<int32_t>(in.Bits(4) % kMaxPoints);
     default: return 1 + in.Byte() % 8;
   }
@@ -442,10 +477,8 @@ class CallRunner {
     Canvas* current = Current();
     if (current && !pixelsMayChange) current->Freeze();
     for (const auto& c : canvases_) c->Check();
-    if (current) {
-      current->Thaw();
-      current->AddTo(digest_);
-    }
+    if (current) current->Thaw();
+    if (current && pixelsMayChange) current->AddTo(digest_);
   }
 
   void InitBitmap() {
