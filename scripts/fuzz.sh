@@ -34,6 +34,7 @@ mkdir -p "$work" "$findings"
 
 if [ "$merge" = 1 ]; then
   before=$(ls "$corpus" | wc -l)
-  "$fuzzer" -merge=1 -max_len=4096 "$corpus" "$work" 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' || true
+  # Only inputs that reach code nothing in the corpus reaches: it stays small.
+  "$fuzzer" -merge=1 -use_counters=0 -max_len=4096 "$corpus" "$work" 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' || true
   echo "corpus: $before -> $(ls "$corpus" | wc -l) files in $corpus"
 fi
