@@ -163,8 +163,9 @@ double AnyDouble(ByteReader& in) {
 // Every byte outside the target's pixels starts as this position's canary.
 uint8_t Canary(size_t i) { return static_cast<uint8_t>(i * 167 + 13); }
 
-// Memory the run owns and hands to Fill_InitBitmap: exactly the bytes the
-// bitmap spans, guard bytes on both sides. Only target pixel bytes may
+// Memory the run owns and hands to Fill_InitBitmap: exactly the |stride| *
+// height bytes the bitmap declares (or, with rows closer than 3 * width
+// bytes, the bytes they span), guard bytes on both sides. Only target pixel bytes may
 // change, and only while the canvas is the current target.
 class Canvas {
  public:
@@ -268,10 +269,10 @@ int32_t Dimension(ByteReader& in) {
 int32_t Stride(ByteReader& in, int32_t rowBytes) {
   switch (in.Byte() % 6) {
     case 0: return rowBytes;
-    case 1: return rowBytes + 1 + in.Byte() % 15;            // padded rows
-    case 2: return -(rowBytes + in.Byte() % 16);             // bottom-up
-    case 3: return 0;                                        // every row on the same bytes
-    case 4: {                                                // rows overlapping
+    case 1: return rowBytes + 1 + in.Byte() % 15;  // padded rows
+    case 2: return -(rowBytes + in.Byte() % 16);   // bottom-up
+    case 3: return 0;                              // every row on the same bytes
+    case 4: {                                      // rows overlapping
       const auto s = static_cast<int32_t>(1 + in.Bits(4) % static_cast<uint32_t>(rowBytes));
       return in.Byte() % 2 ? s : -s;
     }
