@@ -513,7 +513,10 @@ class CallRunner {
     return std::all_of(view_.begin(), view_.end(), [](double v) { return v == 0; });
   }
 
-  void Draw(void (*draw)(const WorldPoint*, const int32_t*, int32_t)) {
+  // Fill_FillPolygon, Fill_Stroke or Fill_ThickStroke.
+  using DrawCall = void(NIVRAFILL_CALL*)(const WorldPoint*, const int32_t*, int32_t);
+
+  void Draw(DrawCall draw) {
     const PolygonArgs poly = DecodePolygon(in_);
     draw(poly.Points.get(), poly.Counts.get(), poly.RingCount);
     CheckAfter(poly.RingCount > 0 && !ViewIsZero());
