@@ -7,6 +7,12 @@ if(NIVRA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(NIVRA_FUZZ)
+  # Coverage feedback for libFuzzer in the library too; the harness links libFuzzer itself.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(WIN32)
   # Programs and DLLs must run on a bare Windows: no runtime DLLs beside them.
   add_link_options(-static -static-libgcc -static-libstdc++)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: native, under ASan+UBSan, the Windows x86_64 build under
-# Wine, and the export checks of the 32-bit DLL. Installs what it needs.
+# Runs every test: native, under ASan+UBSan, the fuzz corpus through the
+# libFuzzer harness, the Windows x86_64 build under Wine, and the export
+# checks of the 32-bit DLL. Installs what it needs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,6 +19,11 @@ stage "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
+
+stage "fuzz corpus replay: libFuzzer harness (clang) with ASan + UBSan"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs" --target fill_fuzzer
+ctest --preset fuzz -j "$jobs"
 
 stage "Windows i686 build (build only: this machine runs no 32-bit code)"
 cmake --preset mingw-i686 >/dev/null

@@ -1,22 +1,43 @@
-// Allocation failure inside the library: the calls return, nothing escapes,
-// and the library works again once memory is back. The global operator new
-// of this program replaces the one the library calls.
+// Allocation failure inside the library at every allocation a representative
+// sequence of calls makes: the calls return, nothing escapes, nothing leaks
+// (LeakSanitizer in the sanitize preset) and, once memory is back, the same
+// calls paint what they always paint. The global operator new of this program
+// replaces the one the library calls.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
 #include "canvas.h"
 
 namespace {
-// Allocations still allowed; negative means no limit.
-long allocationsLeft = -1;
 
-void* Allocate(std::size_t n) {
-  if (allocationsLeft == 0) return nullptr;
-  if (allocationsLeft > 0) --allocationsLeft;
-  return std::malloc(n ? n : 1);
-}
+// Which allocations fail while armed, counted from the arming.
+struct AllocationFailures {
+  bool Armed = false;
+  long Seen = 0;
+  long FirstFailing = 0;  // 1-based; 0: none
+  bool LaterFailToo = false;
+  bool Injected = false;
+
+  void Arm(long firstFailing, bool laterFailToo) {
+    *this = AllocationFailures{true, 0, firstFailing, laterFailToo, false};
+  }
+  bool NextFails() {
+    if (!Armed) return false;
+    ++Seen;
+    const bool fails = FirstFailing > 0 && (Seen == FirstFailing || (LaterFailToo && Seen > FirstFailing));
+    Injected = Injected || fails;
+    return fails;
+  }
+};
+AllocationFailures failures;
+
+void* Allocate(std::size_t n) { return failures.NextFails() ? nullptr : std::malloc(n ? n : 1); }
 void* AllocateOrThrow(std::size_t n) {
   if (void* p = Allocate(n)) return p;
   throw std::bad_alloc();
@@ -35,33 +56,135 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace filltest {
 namespace {
 
-// A zigzag band with more edges than the working arrays first hold.
-Polygon ManyEdges() {
+constexpr int kStairRows = 12000;
+constexpr int kWidth = 40;
+constexpr int kHeight = kStairRows + 2;
+
+// More edges than the edge table holds at load, each starting on a row of
+// its own (edges entering the active list on one row are sorted there by
+// insertion, at the square of their number).
+Polygon Staircase() {
   std::vector<WorldPoint> ring;
-  for (int i = 0; i < 15000; ++i) ring.push_back({i * 0.001, i % 2 ? 1.0 : 10.0});
-  ring.push_back({15.0, 10.0});
+  for (int y = 0; y <= kStairRows; ++y) ring.push_back({y % 2 ? 4.0 : 9.0, static_cast<double>(y)});
+  ring.push_back({30, kStairRows});
+  ring.push_back({30, 0});
   Polygon p;
   p.AddRing(ring);
   return p;
 }
 
-TEST(OutOfMemory, FillsAndRegistrationsReturnAndTheLibraryRecovers) {
-  const Polygon big = ManyEdges();
-  const std::string expected = Painted(24, 12, [&] { Fill(big); });
-  ASSERT_NE(expected, "");
+// More edges active on the same rows than the active list holds at load.
+Polygon Comb() {
+  std::vector<WorldPoint> ring;
+  for (int i = 0; i < 300; ++i) ring.push_back({2 + i * 0.1, i % 2 ? 20.0 : 1.0});
+  Polygon p;
+  p.AddRing(ring);
+  return p;
+}
 
+// Every kind of allocation the library makes: a tile copy and a registry
+// entry, growth of the edge table, the edge order and the active list.
+struct Scene {
+  Polygon Stairs = Staircase();
+  Polygon Teeth = Comb();
+  Polygon Small{{{3, 3}, {30, 5}, {12, 25}}, {{8, 8}, {14, 8}, {14, 14}}};
+  uint8_t Tile[6] = {1, 0, 0, 0, 1, 1};
+
+  void Draw(int32_t patternId) const {
+    Fill_RegisterPattern(patternId, Tile, 3, 2);
+    Fill(Stairs);
+    Fill_SetColors(0x3366CC, 0xEEDD00);
+    Fill_SetPattern(patternId);
+    Fill(Teeth);
+    Stroke(Stairs);
+    ThickStroke(Small);
+    Fill_SetPattern(kNoPattern);
+    Fill_SetXorFill(1);
+    Fill(Small);
+    Fill_Dither();
+  }
+};
+
+struct ChildReport {
+  int ExitStatus = -1;
+  long Allocations = 0;  // in the scene with failures
+  bool Injected = false;
+  bool GuardsIntact = false;
+  uint64_t PixelsAfterwards = 0;  // digest of the scene drawn again, memory back
+};
+
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+// Draws the scene in a child process, so that every run starts from this
+// process's library state, whose working arrays never grew (no test here
+// draws anything large itself). Exits normally, which runs LeakSanitizer.
+void DrawSceneThenAgain(long firstFailing, bool laterFailToo, ChildReport& report) {
+  const Scene scene;
+  Canvas c(kWidth, kHeight);
   ResetDrawingState();
-  Canvas c(24, 12);
   c.Bind();
-  allocationsLeft = 0;
-  Fill(big);
-  const uint8_t tile[1] = {0};
-  Fill_RegisterPattern(77, tile, 1, 1);
-  allocationsLeft = -1;
-  EXPECT_TRUE(c.GuardsIntact());
+  failures.Arm(firstFailing, laterFailToo);
+  scene.Draw(1000);
+  failures.Armed = false;
+  report.Allocations = failures.Seen;
+  report.Injected = failures.Injected;
+  report.GuardsIntact = c.GuardsIntact();
 
-  EXPECT_EQ(Painted(24, 12, [&] { Fill(big); }), expected);
-  // The failed registration took the id without a pattern: it paints solid.
+  // A failed registration keeps its id: the drawing again uses a new one.
+  Canvas again(kWidth, kHeight);
+  ResetDrawingState();
+  again.Bind();
+  scene.Draw(2000);
+  report.PixelsAfterwards = Fnv1a(again.Pixels());
+}
+
+ChildReport RunInChild(long firstFailing, bool laterFailToo) {
+  void* shared = mmap(nullptr, sizeof(ChildReport), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return ChildReport{};
+  auto* report = new (shared) ChildReport{};
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    DrawSceneThenAgain(firstFailing, laterFailToo, *report);
+    std::exit(0);
+  }
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+    report->ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  const ChildReport result = *report;
+  munmap(shared, sizeof(ChildReport));
+  return result;
+}
+
+TEST(OutOfMemory, EveryAllocationOfACallSequenceMayFail) {
+  const ChildReport clean = RunInChild(0, false);
+  ASSERT_EQ(clean.ExitStatus, 0);
+  ASSERT_FALSE(clean.Injected);
+  // The tile copy, its entry, and the growth of the three working arrays.
+  ASSERT_GE(clean.Allocations, 5);
+  for (bool laterFailToo : {false, true}) {
+    for (long n = 1; n <= clean.Allocations; ++n) {
+      SCOPED_TRACE(testing::Message() << "allocation " << n << " of " << clean.Allocations << " fails"
+                                      << (laterFailToo ? ", and every later one" : ""));
+      const ChildReport r = RunInChild(n, laterFailToo);
+      EXPECT_EQ(r.ExitStatus, 0) << "crashed, let an exception out or leaked";
+      EXPECT_TRUE(r.Injected);
+      EXPECT_TRUE(r.GuardsIntact);
+      EXPECT_EQ(r.PixelsAfterwards, clean.PixelsAfterwards);
+    }
+  }
+}
+
+TEST(OutOfMemory, AFailedRegistrationTakesItsIdWithoutAPattern) {
+  const uint8_t tile[1] = {0};
+  failures.Arm(1, true);
+  Fill_RegisterPattern(77, tile, 1, 1);
+  failures.Armed = false;
   EXPECT_EQ(Painted(24, 12, [] {
               Fill_SetPattern(77);
               Fill(Polygon{{{2, 2}}});
