@@ -70,4 +70,17 @@ class SolidRuns {
   const uint8_t* const color_;
 };
 
+// Calls draw(output) with the cheapest output for the current painter: runs
+// written in place for the solid painter, the painter itself otherwise.
+template <class Draw>
+void WithRunOutput(Draw&& draw) {
+  if (CurrentPainter() == &Solid()) {
+    SolidRuns output;
+    draw(output);
+  } else {
+    SpanOutput output(*CurrentPainter());
+    draw(output);
+  }
+}
+
 }  // namespace nivrafill

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "painters.h"
+#include "pixel_runs.h"
 
 namespace nivrafill {
 
@@ -21,16 +22,43 @@ ScanConverter::ScanConverter() {
   }
 }
 
+namespace {
+
+// The ring walk's sink: horizontal segments are painted at once, the others
+// go to the edge table.
+template <class Output>
+struct FillSink {
+  ScanConverter& Converter;
+  Output& Runs;
+  int32_t Height;
+
+  void BeginRing() { Converter.BeginRing(); }
+  void EndRing() { Converter.EndRing(); }
+  void Segment(const DeviceSegment& s) {
+    if (s.IsHorizontal()) {
+      PaintHorizontal(s, Height, Runs);
+    } else {
+      Converter.AddEdge(s);
+    }
+  }
+};
+
+}  // namespace
+
 void ScanConverter::Fill(const PolygonInput& poly) {
   edgeTable_.clear();
   active_.clear();
   const RasterTarget& target = Target();
   if (!target.HasPixels()) return;
   height_ = target.Height;
-  SpanOutput output(*CurrentPainter());
-  output_ = &output;
-  WalkRings(poly, View(), ring_, *this, Paint().XorFill == 0);
-  ScanEdges();
+  WithRunOutput([&](auto& output) { FillInto(poly, output); });
+}
+
+template <class Output>
+void ScanConverter::FillInto(const PolygonInput& poly, Output& output) {
+  FillSink<Output> sink{*this, output, height_};
+  WalkRings(poly, View(), ring_, sink, Paint().XorFill == 0);
+  ScanEdges(output);
 }
 
 void ScanConverter::BeginRing() { ringState_ = RingState{}; }
@@ -39,11 +67,7 @@ void ScanConverter::EndRing() { CloseRing(); }
 
 // The vertex rule: where the outline passes a vertex without turning back in
 // y, the vertex's row belongs to the incoming edge only.
-void ScanConverter::Segment(const DeviceSegment& s) {
-  if (s.IsHorizontal()) {
-    PaintHorizontal(s, height_, *output_);
-    return;
-  }
+void ScanConverter::AddEdge(const DeviceSegment& s) {
   if (!IsVisible(s, height_)) {
     ringState_.LastDirection = 0;
     ++ringState_.SegmentsSeen;
@@ -91,7 +115,8 @@ const std::vector<Edge>& ScanConverter::EdgesByTop() {
 // Rows run from the smallest Top to the last row on which an edge is still
 // active. On each row the edges already active advance, those starting there
 // join, and the crossings, ordered by column, are painted in pairs.
-void ScanConverter::ScanEdges() {
+template <class Output>
+void ScanConverter::ScanEdges(Output& output) {
   if (edgeTable_.empty()) return;
   const std::vector<Edge>& edges = EdgesByTop();
   size_t next = 0;
@@ -110,10 +135,10 @@ void ScanConverter::ScanEdges() {
       }
       JoinEntering(stepped);
     }
-    PaintPairs(row);
+    PaintPairs(row, output);
     const int32_t quietUntil = LastQuietRow(row, next < edges.size() ? edges[next].Top : height_);
     if (quietUntil > row) {
-      ScanQuietRows(row + 1, quietUntil);
+      ScanQuietRows(row + 1, quietUntil, output);
       row = quietUntil;
     }
     ++row;
@@ -130,7 +155,8 @@ int32_t ScanConverter::LastQuietRow(int32_t row, int32_t nextTop) const {
 
 // Rows on which the same edges stay active. A pair of edges, the common case
 // of a convex part of an outline, is stepped without the list.
-void ScanConverter::ScanQuietRows(int32_t first, int32_t last) {
+template <class Output>
+void ScanConverter::ScanQuietRows(int32_t first, int32_t last, Output& output) {
   if (active_.size() == 2) {
     ActiveEdge& a = active_[0];
     ActiveEdge& b = active_[1];
@@ -139,14 +165,14 @@ void ScanConverter::ScanQuietRows(int32_t first, int32_t last) {
       b.X = b.X + b.Slope;
       a.Column = PixelColumn(a.X);
       b.Column = PixelColumn(b.X);
-      output_->Span(std::min(a.Column, b.Column), std::max(a.Column, b.Column), row);
+      output.Span(std::min(a.Column, b.Column), std::max(a.Column, b.Column), row);
     }
     if (b.Column < a.Column) std::swap(a, b);
     return;
   }
   for (int32_t row = first; row <= last; ++row) {
     StepActive(row);
-    PaintPairs(row);
+    PaintPairs(row, output);
   }
 }
 
@@ -200,8 +226,9 @@ void ScanConverter::JoinEntering(size_t stepped) {
 }
 
 // With a single target row an odd crossing can be left unpaired.
-void ScanConverter::PaintPairs(int32_t row) const {
-  for (size_t i = 0; i + 1 < active_.size(); i += 2) output_->Span(active_[i].Column, active_[i + 1].Column, row);
+template <class Output>
+void ScanConverter::PaintPairs(int32_t row, Output& output) const {
+  for (size_t i = 0; i + 1 < active_.size(); i += 2) output.Span(active_[i].Column, active_[i + 1].Column, row);
 }
 
 }  // namespace nivrafill

@@ -8,16 +8,14 @@
 
 namespace nivrafill {
 
-class SpanOutput;
-
 class ScanConverter {
  public:
   ScanConverter();
   void Fill(const PolygonInput& poly);
 
-  // Ring walk callbacks (see WalkRings).
+  // The edge table is built ring by ring from the non-horizontal segments.
   void BeginRing();
-  void Segment(const DeviceSegment& s);
+  void AddEdge(const DeviceSegment& s);
   void EndRing();
 
  private:
@@ -36,15 +34,21 @@ class ScanConverter {
     int32_t Column;
   };
 
+  template <class Output>
+  void FillInto(const PolygonInput& poly, Output& output);
+  template <class Output>
+  void ScanEdges(Output& output);
+  template <class Output>
+  void ScanQuietRows(int32_t first, int32_t last, Output& output);
+  template <class Output>
+  void PaintPairs(int32_t row, Output& output) const;
+
   void CloseRing();
   const std::vector<Edge>& EdgesByTop();
-  void ScanEdges();
   void StepActive(int32_t row);
   int32_t LastQuietRow(int32_t row, int32_t nextTop) const;
-  void ScanQuietRows(int32_t first, int32_t last);
   static void SortByColumn(std::vector<ActiveEdge>::iterator first, std::vector<ActiveEdge>::iterator last);
   void JoinEntering(size_t stepped);
-  void PaintPairs(int32_t row) const;
 
   std::vector<Edge> edgeTable_;
   std::vector<Edge> edgesByTop_;
@@ -53,7 +57,6 @@ class ScanConverter {
   std::vector<ActiveEdge> merged_;
   DeviceRing ring_;
   RingState ringState_;
-  SpanOutput* output_ = nullptr;
   int32_t height_ = 0;
 };
 

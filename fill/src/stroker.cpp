@@ -76,13 +76,7 @@ void StrokeInto(const PolygonInput& poly, Output& output) {
 
 void Stroke(const PolygonInput& poly) {
   if (!Target().HasPixels()) return;
-  if (CurrentPainter() == &Solid()) {
-    SolidRuns output;
-    StrokeInto(poly, output);
-  } else {
-    SpanOutput output(*CurrentPainter());
-    StrokeInto(poly, output);
-  }
+  WithRunOutput([&](auto& output) { StrokeInto(poly, output); });
 }
 
 }  // namespace
