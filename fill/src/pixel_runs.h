@@ -11,10 +11,13 @@
 
 namespace nivrafill {
 
-// Runs of 3-byte pixels go out 16 pixels (three 16-byte stores) at a time.
-// The rest is written by two copies of equal size that overlap; each starts
-// on a pixel, so both carry the colour in phase.
-inline void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
+// Runs of 3-byte pixels go out 16 pixels (three 16-byte stores) at a time,
+// from a local copy of the colour that the stores cannot alias, so it stays
+// in registers. The rest is written by two copies of equal size that
+// overlap; each starts on a pixel, so both carry the colour in phase.
+inline void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* color) {
+  uint8_t run[RunColor::kBytes];
+  std::memcpy(run, color, sizeof run);
   for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
     std::memcpy(p, run, RunColor::kBytes);
   }
@@ -33,7 +36,9 @@ inline void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
   }
 }
 
-inline void XorRun(uint8_t* p, int64_t pixels, const uint8_t* inverted) {
+inline void XorRun(uint8_t* p, int64_t pixels, const uint8_t* color) {
+  uint8_t inverted[RunColor::kBytes];
+  std::memcpy(inverted, color, sizeof inverted);
   for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
     for (int i = 0; i < RunColor::kBytes; ++i) p[i] ^= inverted[i];
   }
