@@ -11,13 +11,10 @@
 
 namespace nivrafill {
 
-// Runs of 3-byte pixels go out 16 pixels (three 16-byte stores) at a time,
-// from a local copy of the colour that the stores cannot alias, so it stays
-// in registers. The rest is written by two copies of equal size that
-// overlap; each starts on a pixel, so both carry the colour in phase.
-inline void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* color) {
-  uint8_t run[RunColor::kBytes];
-  std::memcpy(run, color, sizeof run);
+// Runs of 3-byte pixels go out 16 pixels (three 16-byte stores) at a time.
+// The rest is written by two copies of equal size that overlap; each starts
+// on a pixel, so both carry the colour in phase.
+inline void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
   for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
     std::memcpy(p, run, RunColor::kBytes);
   }
@@ -36,9 +33,7 @@ inline void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* color) {
   }
 }
 
-inline void XorRun(uint8_t* p, int64_t pixels, const uint8_t* color) {
-  uint8_t inverted[RunColor::kBytes];
-  std::memcpy(inverted, color, sizeof inverted);
+inline void XorRun(uint8_t* p, int64_t pixels, const uint8_t* inverted) {
   for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
     for (int i = 0; i < RunColor::kBytes; ++i) p[i] ^= inverted[i];
   }
@@ -53,10 +48,14 @@ inline bool ClipColumns(int32_t& x1, int32_t& x2, int32_t width) {
   return x1 <= x2;
 }
 
-// The solid painter's work, bound to the target and colour of one call.
+// The solid painter's work, bound to the target and colour of one call. The
+// colour is copied into the object, which the pixel stores cannot alias, so
+// the run loops keep it in registers.
 class SolidRuns {
  public:
-  SolidRuns() : target_(Target()), xor_(Paint().XorFill != 0), color_(xor_ ? Paint().Pen.Inverted() : Paint().Pen.Plain()) {}
+  SolidRuns() : target_(Target()), xor_(Paint().XorFill != 0) {
+    std::memcpy(color_, xor_ ? Paint().Pen.Inverted() : Paint().Pen.Plain(), sizeof color_);
+  }
 
   void Span(int32_t x1, int32_t x2, int32_t y) const {
     if (!target_.HasRow(y) || !ClipColumns(x1, x2, target_.Width)) return;
@@ -72,7 +71,7 @@ class SolidRuns {
  private:
   const RasterTarget target_;
   const bool xor_;
-  const uint8_t* const color_;
+  uint8_t color_[RunColor::kBytes];
 };
 
 // Calls draw(output) with the cheapest output for the current painter: runs
