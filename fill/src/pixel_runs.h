@@ -15,8 +15,13 @@ namespace nivrafill {
 // The rest is written by two copies of equal size that overlap; each starts
 // on a pixel, so both carry the colour in phase.
 inline void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
-  for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
-    std::memcpy(p, run, RunColor::kBytes);
+  if (pixels >= RunColor::kPixels) {
+    // A local copy: the stores cannot alias it, so it stays in registers.
+    uint8_t local[RunColor::kBytes];
+    std::memcpy(local, run, sizeof local);
+    for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
+      std::memcpy(p, local, RunColor::kBytes);
+    }
   }
   const auto bytes = static_cast<size_t>(3 * pixels);
   if (pixels >= 8) {
