@@ -65,6 +65,11 @@ class SolidRuns {
   void Span(int32_t x1, int32_t x2, int32_t y) const {
     if (!target_.HasRow(y) || !ClipColumns(x1, x2, target_.Width)) return;
     uint8_t* p = target_.Row(y) + 3 * std::ptrdiff_t{x1};
+    // Fills and strokes go down the rows, and the next run mostly starts near
+    // this one: asking for that line now hides most of the row-to-row misses
+    // of a bitmap larger than the caches. An address is only computed here,
+    // never read or written.
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + target_.Stride), 1);
     const int64_t pixels = int64_t{x2} - x1 + 1;
     if (xor_) {
       XorRun(p, pixels, color_);
