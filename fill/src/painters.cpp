@@ -94,7 +94,8 @@ void PatternPainter::PaintSpan(int32_t x1, int32_t x2, int32_t y) {
 
 void ThickPainter::PaintSpan(int32_t x1, int32_t x2, int32_t y) {
   if (paintState.XorFill) {
-    for (int64_t r = int64_t{y} - 2; r <= int64_t{y} + 2; ++r) PaintBandRow(r, x1, x2);
+    const SolidRuns runs;
+    for (int64_t r = int64_t{y} - 2; r <= int64_t{y} + 2; ++r) PaintBandRow(runs, r, x1, x2);
     return;
   }
   if (Extends(x1, x2, y)) return;
@@ -126,22 +127,23 @@ bool ThickPainter::Extends(int32_t x1, int32_t x2, int32_t y) {
 void ThickPainter::Flush() {
   if (chainLength_ == 0) return;
   const int32_t step = rowStep_ == 0 ? 1 : rowStep_;
+  const SolidRuns runs;
   for (int32_t j = -2; j < chainLength_ + 2; ++j) {
     const int32_t from = std::max(j - 2, 0);
     const int32_t to = std::min(j + 2, chainLength_ - 1);
     Run band = chain_[from];
     for (int32_t k = from + 1; k <= to; ++k) band = Run{std::min(band.X1, chain_[k].X1), std::max(band.X2, chain_[k].X2)};
-    PaintBandRow(firstRow_ + int64_t{step} * j, band.X1, band.X2);
+    PaintBandRow(runs, firstRow_ + int64_t{step} * j, band.X1, band.X2);
   }
   chainLength_ = 0;
 }
 
-void ThickPainter::PaintBandRow(int64_t row, int32_t x1, int32_t x2) {
+void ThickPainter::PaintBandRow(const SolidRuns& runs, int64_t row, int32_t x1, int32_t x2) {
   const RasterTarget& t = Target();
   if (!t.HasRow(row)) return;
   const auto firstColumn = static_cast<int32_t>(std::max<int64_t>(int64_t{x1} - 2, 0));
   const auto lastColumn = static_cast<int32_t>(std::min<int64_t>(int64_t{x2} + 2, int64_t{t.Width} - 1));
-  solidPainter.PaintSpan(firstColumn, lastColumn, static_cast<int32_t>(row));
+  runs.Span(firstColumn, lastColumn, static_cast<int32_t>(row));
 }
 
 SpanOutput::SpanOutput(SpanPainter& painter) : painter_(painter), join_(paintState.XorFill == 0) {}

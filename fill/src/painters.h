@@ -94,6 +94,7 @@ class SolidPainter final : public SpanPainter {
 };
 
 class PatternRows;
+class SolidRuns;
 
 class PatternPainter final : public SpanPainter {
  public:
@@ -124,7 +125,7 @@ class ThickPainter final : public SpanPainter {
   static constexpr int32_t kChainRows = 256;
 
   bool Extends(int32_t x1, int32_t x2, int32_t y);
-  void PaintBandRow(int64_t row, int32_t x1, int32_t x2);
+  static void PaintBandRow(const SolidRuns& runs, int64_t row, int32_t x1, int32_t x2);
 
   std::array<Run, kChainRows> chain_{};
   int32_t chainLength_ = 0;
