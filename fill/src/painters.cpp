@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "band_window.h"
 #include "pattern_rows.h"
 #include "pixel_runs.h"
 #include "state.h"
@@ -98,52 +99,13 @@ void ThickPainter::PaintSpan(int32_t x1, int32_t x2, int32_t y) {
     for (int64_t r = int64_t{y} - 2; r <= int64_t{y} + 2; ++r) PaintBandRow(runs, r, x1, x2);
     return;
   }
-  if (Extends(x1, x2, y)) return;
+  if (window_.Add(x1, x2, y)) return;
   Flush();
-  chain_[0] = Run{x1, x2};
-  chainLength_ = 1;
-  firstRow_ = y;
-  rowStep_ = 0;
-}
-
-// Bands of runs closer than five columns touch, so the union of the runs
-// near a row widens to one unbroken run.
-bool ThickPainter::Extends(int32_t x1, int32_t x2, int32_t y) {
-  if (chainLength_ == 0) return false;
-  Run& last = chain_[chainLength_ - 1];
-  if (int64_t{x1} > int64_t{last.X2} + 5 || int64_t{x2} + 5 < last.X1) return false;
-  const int64_t lastRow = firstRow_ + int64_t{rowStep_} * (chainLength_ - 1);
-  const int64_t step = int64_t{y} - lastRow;
-  if (step == 0) {
-    last = Run{std::min(last.X1, x1), std::max(last.X2, x2)};
-    return true;
-  }
-  if ((step != 1 && step != -1) || (rowStep_ != 0 && step != rowStep_) || chainLength_ == kChainRows) return false;
-  rowStep_ = static_cast<int32_t>(step);
-  chain_[chainLength_++] = Run{x1, x2};
-  return true;
+  window_.Add(x1, x2, y);
 }
 
 void ThickPainter::Flush() {
-  if (chainLength_ == 0) return;
-  const int32_t step = rowStep_ == 0 ? 1 : rowStep_;
-  const SolidRuns runs;
-  for (int32_t j = -2; j < chainLength_ + 2; ++j) {
-    const int32_t from = std::max(j - 2, 0);
-    const int32_t to = std::min(j + 2, chainLength_ - 1);
-    Run band = chain_[from];
-    for (int32_t k = from + 1; k <= to; ++k) band = Run{std::min(band.X1, chain_[k].X1), std::max(band.X2, chain_[k].X2)};
-    PaintBandRow(runs, firstRow_ + int64_t{step} * j, band.X1, band.X2);
-  }
-  chainLength_ = 0;
-}
-
-void ThickPainter::PaintBandRow(const SolidRuns& runs, int64_t row, int32_t x1, int32_t x2) {
-  const RasterTarget& t = Target();
-  if (!t.HasRow(row)) return;
-  const auto firstColumn = static_cast<int32_t>(std::max<int64_t>(int64_t{x1} - 2, 0));
-  const auto lastColumn = static_cast<int32_t>(std::min<int64_t>(int64_t{x2} + 2, int64_t{t.Width} - 1));
-  runs.Span(firstColumn, lastColumn, static_cast<int32_t>(row));
+  if (!window_.IsEmpty()) window_.Paint(SolidRuns());
 }
 
 SpanOutput::SpanOutput(SpanPainter& painter) : painter_(painter), join_(paintState.XorFill == 0) {}

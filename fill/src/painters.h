@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "band_window.h"
+
 namespace nivrafill {
 
 // A rectangular tile of bytes anchored at bitmap pixel (0, 0), stepped with a
@@ -94,7 +96,6 @@ class SolidPainter final : public SpanPainter {
 };
 
 class PatternRows;
-class SolidRuns;
 
 class PatternPainter final : public SpanPainter {
  public:
@@ -109,30 +110,16 @@ class PatternPainter final : public SpanPainter {
 
 // Widens each run to a band five rows high, two columns wider each side.
 // Painted run by run, a band repaints most pixels five times. Unless pixels
-// are mixed by xor, runs on consecutive rows are gathered into a chain
-// instead, and each row of the chain's bands is painted once, as the union of
-// the runs at most two rows away.
+// are mixed by xor, runs are gathered over a window of rows instead, and each
+// row of their bands is painted once.
 class ThickPainter final : public SpanPainter {
  public:
   void PaintSpan(int32_t x1, int32_t x2, int32_t y) override;
   void Flush() override;
 
  private:
-  struct Run {
-    int32_t X1;
-    int32_t X2;
-  };
-  static constexpr int32_t kChainRows = 256;
-
-  bool Extends(int32_t x1, int32_t x2, int32_t y);
-  static void PaintBandRow(const SolidRuns& runs, int64_t row, int32_t x1, int32_t x2);
-
-  std::array<Run, kChainRows> chain_{};
-  int32_t chainLength_ = 0;
-  int32_t firstRow_ = 0;
-  int32_t rowStep_ = 0;  // +1 down, -1 up, 0 while the chain has one row
+  BandWindow window_;
 };
-
 // Where the scan converter and the stroker send their runs during one call.
 // Unless pixels are mixed by xor, painting a pixel twice changes nothing, so
 // runs that touch on one row are joined before they reach the painter. The

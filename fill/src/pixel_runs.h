@@ -62,6 +62,8 @@ class SolidRuns {
     std::memcpy(color_, xor_ ? Paint().Pen.Inverted() : Paint().Pen.Plain(), sizeof color_);
   }
 
+  const RasterTarget& Bitmap() const { return target_; }
+
   void Span(int32_t x1, int32_t x2, int32_t y) const {
     if (!target_.HasRow(y) || !ClipColumns(x1, x2, target_.Width)) return;
     uint8_t* p = target_.Row(y) + 3 * std::ptrdiff_t{x1};

@@ -1,0 +1,81 @@
+#include "band_window.h"
+
+#include <algorithm>
+
+#include "pixel_runs.h"
+
+namespace nivrafill {
+
+namespace {
+
+// Bands of runs fewer than five columns apart touch: the band of their hull
+// is the union of their bands.
+bool BandsTouch(int32_t a1, int32_t a2, int32_t b1, int32_t b2) {
+  return int64_t{b1} <= int64_t{a2} + 5 && int64_t{b2} + 5 >= a1;
+}
+
+}  // namespace
+
+void PaintBandRow(const SolidRuns& runs, int64_t row, int32_t x1, int32_t x2) {
+  const RasterTarget& target = runs.Bitmap();
+  if (!target.HasRow(row)) return;
+  const auto firstColumn = static_cast<int32_t>(std::max<int64_t>(int64_t{x1} - 2, 0));
+  const auto lastColumn = static_cast<int32_t>(std::min<int64_t>(int64_t{x2} + 2, int64_t{target.Width} - 1));
+  runs.Span(firstColumn, lastColumn, static_cast<int32_t>(row));
+}
+
+bool BandWindow::Add(int32_t x1, int32_t x2, int32_t y) {
+  if (IsEmpty()) {
+    first_ = last_ = y;
+    Slot(y) = Run{x1, x2};
+    return true;
+  }
+  const int64_t first = std::min<int64_t>(first_, y);
+  const int64_t last = std::max<int64_t>(last_, y);
+  if (last - first >= kRows) return false;
+  for (int64_t row = last_ + 1; row < y; ++row) Slot(row) = kNoRun;
+  for (int64_t row = y + 1; row < first_; ++row) Slot(row) = kNoRun;
+  Run& slot = Slot(y);
+  if (y < first_ || y > last_ || slot.IsNone()) {
+    slot = Run{x1, x2};
+  } else if (BandsTouch(slot.X1, slot.X2, x1, x2)) {
+    slot = Run{std::min(slot.X1, x1), std::max(slot.X2, x2)};
+  } else {
+    return false;
+  }
+  first_ = first;
+  last_ = last;
+  return true;
+}
+
+void BandWindow::Paint(const SolidRuns& runs) {
+  for (int64_t row = first_ - 2; row <= last_ + 2; ++row) PaintRow(runs, row);
+  last_ = first_ - 1;
+}
+
+// The union of the bands of the runs at most two rows away, painted as its
+// unbroken pieces.
+void BandWindow::PaintRow(const SolidRuns& runs, int64_t row) {
+  std::array<Run, 5> near;
+  size_t count = 0;
+  for (int64_t r = std::max(row - 2, first_); r <= std::min(row + 2, last_); ++r) {
+    const Run run = Slot(r);
+    if (run.IsNone()) continue;
+    size_t k = count++;
+    for (; k > 0 && run.X1 < near[k - 1].X1; --k) near[k] = near[k - 1];
+    near[k] = run;
+  }
+  if (count == 0) return;
+  Run piece = near[0];
+  for (size_t k = 1; k < count; ++k) {
+    if (BandsTouch(piece.X1, piece.X2, near[k].X1, near[k].X2)) {
+      piece.X2 = std::max(piece.X2, near[k].X2);
+    } else {
+      PaintBandRow(runs, row, piece.X1, piece.X2);
+      piece = near[k];
+    }
+  }
+  PaintBandRow(runs, row, piece.X1, piece.X2);
+}
+
+}  // namespace nivrafill
