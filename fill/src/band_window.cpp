@@ -54,18 +54,31 @@ void BandWindow::Paint(const SolidRuns& runs) {
 }
 
 // The union of the bands of the runs at most two rows away, painted as its
-// unbroken pieces.
+// unbroken pieces. Mostly each run's band touches the next one's, and the
+// union is their hull; otherwise the runs are sorted to find the pieces.
 void BandWindow::PaintRow(const SolidRuns& runs, int64_t row) {
   std::array<Run, 5> near;
   size_t count = 0;
+  bool chained = true;
   for (int64_t r = std::max(row - 2, first_); r <= std::min(row + 2, last_); ++r) {
     const Run run = Slot(r);
     if (run.IsNone()) continue;
-    size_t k = count++;
+    chained = chained && (count == 0 || BandsTouch(near[count - 1].X1, near[count - 1].X2, run.X1, run.X2));
+    near[count++] = run;
+  }
+  if (count == 0) return;
+  if (chained) {
+    Run hull = near[0];
+    for (size_t k = 1; k < count; ++k) hull = Run{std::min(hull.X1, near[k].X1), std::max(hull.X2, near[k].X2)};
+    PaintBandRow(runs, row, hull.X1, hull.X2);
+    return;
+  }
+  for (size_t i = 1; i < count; ++i) {
+    const Run run = near[i];
+    size_t k = i;
     for (; k > 0 && run.X1 < near[k - 1].X1; --k) near[k] = near[k - 1];
     near[k] = run;
   }
-  if (count == 0) return;
   Run piece = near[0];
   for (size_t k = 1; k < count; ++k) {
     if (BandsTouch(piece.X1, piece.X2, near[k].X1, near[k].X2)) {
