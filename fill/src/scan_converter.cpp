@@ -96,12 +96,22 @@ void ScanConverter::CloseRing() {
 // the edges. The order among edges of equal Top does not change what is
 // painted.
 const std::vector<Edge>& ScanConverter::EdgesByTop() {
-  const auto [lowest, highest] = std::minmax_element(
-      edgeTable_.begin(), edgeTable_.end(), [](const Edge& a, const Edge& b) { return a.Top < b.Top; });
+  const auto byTop = [](const Edge& a, const Edge& b) { return a.Top < b.Top; };
+  if (edgeTable_.size() <= 16) {
+    // A few edges (a small shape): an insertion sort in place costs least.
+    for (auto i = edgeTable_.begin() + 1; i < edgeTable_.end(); ++i) {
+      const Edge e = *i;
+      auto k = i;
+      for (; k > edgeTable_.begin() && byTop(e, *(k - 1)); --k) *k = *(k - 1);
+      *k = e;
+    }
+    return edgeTable_;
+  }
+  const auto [lowest, highest] = std::minmax_element(edgeTable_.begin(), edgeTable_.end(), byTop);
   const int32_t firstRow = lowest->Top;
   const size_t rows = static_cast<size_t>(highest->Top - firstRow) + 1;
   if (rows > 4 * edgeTable_.size() + 64) {
-    std::sort(edgeTable_.begin(), edgeTable_.end(), [](const Edge& a, const Edge& b) { return a.Top < b.Top; });
+    std::sort(edgeTable_.begin(), edgeTable_.end(), byTop);
     return edgeTable_;
   }
   rowCounts_.assign(rows + 1, 0);
