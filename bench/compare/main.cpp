@@ -46,8 +46,10 @@ Profile FullProfile(const std::string& map10m, const std::string& map110m) {
           .starVertices = 1000000,
           .triangles = 100000,
           // Canada has 67,689 points at 1:10m: a million tests take most of a minute per run.
+          // At 1:110m a million tests take a fraction of a second.
           .pipPoints = 100000,
-          .pipCountry = "Canada"};
+          .pipCountry = "Canada",
+          .coarsePipPoints = 1000000};
 }
 
 // Sizes at which one pixel more or less per run stays within the tolerances.
@@ -62,7 +64,8 @@ Profile SmokeProfile(const std::string& map110m) {
           .starVertices = 1000,
           .triangles = 2000,
           .pipPoints = 10000,
-          .pipCountry = "Canada"};
+          .pipCountry = "Canada",
+          .coarsePipPoints = 10000};
 }
 
 Options Parse(int argc, char** argv) {
@@ -106,6 +109,7 @@ Options Parse(int argc, char** argv) {
     if (mode == "quick") {
       options.profile.mapSizes.pop_back();
       options.profile.pipPoints = 20000;
+      options.profile.coarsePipPoints = 100000;
       options.run = {0, 3, 3};
     }
   }

@@ -216,6 +216,8 @@ std::vector<Workload> MakeWorkloads(const Profile& profile) {
   }
   workloads.push_back(DitherWorkload(side));
   workloads.push_back(PointInPolygonWorkload(detailed, profile.detailedLabel, profile.pipCountry, profile.pipPoints));
+  workloads.push_back(
+      PointInPolygonWorkload(coarse, profile.coarseLabel, profile.pipCountry, profile.coarsePipPoints));
   return workloads;
 }
 

@@ -28,6 +28,7 @@ struct Profile {
   int32_t triangles;
   int32_t pipPoints;  // tested against pipCountry of the detailed map
   std::string pipCountry;
+  int32_t coarsePipPoints;  // tested against pipCountry of the coarse map
 };
 
 // Throws std::runtime_error when a map cannot be read or lacks pipCountry.
