@@ -37,4 +37,10 @@ if [ "$merge" = 1 ]; then
   # Only inputs that reach code nothing in the corpus reaches: it stays small.
   "$fuzzer" -merge=1 -use_counters=0 -max_len=4096 "$corpus" "$work" 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' || true
   echo "corpus: $before -> $(ls "$corpus" | wc -l) files in $corpus"
+  # What each input paints is pinned (test fill_replay_unchanged); the lines
+  # of the inputs already there must not change, which that test has shown.
+  cmake --preset native >/dev/null
+  cmake --build --preset native -j 2 --target fill_replay
+  build/native/fuzz/fill_replay "$corpus" > fuzz/fill_replay.expected
+  echo "pinned what every corpus input paints in fuzz/fill_replay.expected"
 fi
