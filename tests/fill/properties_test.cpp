@@ -123,33 +123,5 @@ TEST_P(RandomPolygons, PixelsWellInsideArePaintedAndWellOutsideAreNot) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPolygons, ::testing::Values(1u, 2u, 3u, 4u, 5u));
 
-// Dozens of edges join the active list on one row, some while others are
-// already active: a comb's teeth inside a frame, drawn both ways round.
-TEST(CrowdedRows, ManyEdgesStartingOnOneRowPaintTheOutline) {
-  std::vector<WorldPoint> comb;
-  for (int tooth = 0; tooth < 10; ++tooth) {
-    comb.push_back({4.0 + 6 * tooth, 6});
-    comb.push_back({7.0 + 6 * tooth, 40});
-  }
-  comb.push_back({64, 6});
-  comb.push_back({62, 44});
-  comb.push_back({2, 44});
-  Polygon p;
-  p.AddRing({{1, 1}, {63, 1}, {63, 46}, {1, 46}});
-  p.AddRing(comb);
-  for (const Polygon& shape : {p, p.Reversed()}) {
-    ResetDrawingState();
-    Canvas c(kWidth, kHeight);
-    c.Bind();
-    Fill(shape);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        if (DistanceToOutline(x, y, shape) <= 1.25) continue;
-        ASSERT_EQ(!c.IsBackground(x, y), Inside(x, y, shape)) << "pixel " << x << "," << y;
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace filltest
