@@ -168,8 +168,9 @@ int32_t ScanConverter::LastQuietRow(int32_t row, int32_t nextTop) const {
 template <class Output>
 void ScanConverter::ScanQuietRows(int32_t first, int32_t last, Output& output) {
   if (active_.size() == 2) {
-    ActiveEdge& a = active_[0];
-    ActiveEdge& b = active_[1];
+    // Locals, which the pixel stores cannot alias: they stay in registers.
+    ActiveEdge a = active_[0];
+    ActiveEdge b = active_[1];
     for (int32_t row = first; row <= last; ++row) {
       a.X = a.X + a.Slope;
       b.X = b.X + b.Slope;
@@ -178,6 +179,8 @@ void ScanConverter::ScanQuietRows(int32_t first, int32_t last, Output& output) {
       output.Span(std::min(a.Column, b.Column), std::max(a.Column, b.Column), row);
     }
     if (b.Column < a.Column) std::swap(a, b);
+    active_[0] = a;
+    active_[1] = b;
     return;
   }
   for (int32_t row = first; row <= last; ++row) {
