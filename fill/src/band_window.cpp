@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "insertion_sort.h"
 #include "pixel_runs.h"
 
 namespace nivrafill {
@@ -73,12 +74,8 @@ void BandWindow::PaintRow(const SolidRuns& runs, int64_t row) {
     PaintBandRow(runs, row, hull.X1, hull.X2);
     return;
   }
-  for (size_t i = 1; i < count; ++i) {
-    const Run run = near[i];
-    size_t k = i;
-    for (; k > 0 && run.X1 < near[k - 1].X1; --k) near[k] = near[k - 1];
-    near[k] = run;
-  }
+  InsertionSort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(count),
+                [](const Run& a, const Run& b) { return a.X1 < b.X1; });
   Run piece = near[0];
   for (size_t k = 1; k < count; ++k) {
     if (BandsTouch(piece.X1, piece.X2, near[k].X1, near[k].X2)) {

@@ -111,15 +111,12 @@ struct RawEdge {
   double Slope;
 };
 
-// An edge limited to rows 0 .. Height - 1. During a scan Top is the row at
-// which X was last evaluated.
+// An edge limited to rows 0 .. Height - 1; X is its x on row Top.
 struct Edge {
   int32_t Top;
   int32_t Bottom;
   double X;
   double Slope;
-
-  bool IsFinished() const { return Top > Bottom; }
 };
 
 // True when the segment can touch a row of the target; both tests strict.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "insertion_sort.h"
 #include "painters.h"
 #include "pixel_runs.h"
 
@@ -98,13 +99,8 @@ void ScanConverter::CloseRing() {
 const std::vector<Edge>& ScanConverter::EdgesByTop() {
   const auto byTop = [](const Edge& a, const Edge& b) { return a.Top < b.Top; };
   if (edgeTable_.size() <= 16) {
-    // A few edges (a small shape): an insertion sort in place costs least.
-    for (auto i = edgeTable_.begin() + 1; i < edgeTable_.end(); ++i) {
-      const Edge e = *i;
-      auto k = i;
-      for (; k > edgeTable_.begin() && byTop(e, *(k - 1)); --k) *k = *(k - 1);
-      *k = e;
-    }
+    // A few edges (a small shape): sorting in place costs least.
+    InsertionSort(edgeTable_.begin(), edgeTable_.end(), byTop);
     return edgeTable_;
   }
   const auto [lowest, highest] = std::minmax_element(edgeTable_.begin(), edgeTable_.end(), byTop);
@@ -207,18 +203,12 @@ void ScanConverter::StepActive(int32_t row) {
     edges[kept++] = e;
   }
   active_.resize(kept);
-  if (!ordered) SortByColumn(active_.begin(), active_.end());
+  if (!ordered) SortByColumn();
 }
 
-// Insertion sort by column: from row to row the order rarely changes.
-void ScanConverter::SortByColumn(std::vector<ActiveEdge>::iterator first, std::vector<ActiveEdge>::iterator last) {
-  for (auto i = first + (first != last); i < last; ++i) {
-    if ((i - 1)->Column <= i->Column) continue;
-    const ActiveEdge key = *i;
-    auto k = i;
-    for (; k > first && key.Column < (k - 1)->Column; --k) *k = *(k - 1);
-    *k = key;
-  }
+void ScanConverter::SortByColumn() {
+  InsertionSort(active_.begin(), active_.end(),
+                [](const ActiveEdge& a, const ActiveEdge& b) { return a.Column < b.Column; });
 }
 
 // Puts the edges that joined on this row, behind the sorted ones, in their
@@ -228,7 +218,7 @@ void ScanConverter::JoinEntering(size_t stepped) {
   const auto byColumn = [](const ActiveEdge& a, const ActiveEdge& b) { return a.Column < b.Column; };
   const auto middle = active_.begin() + static_cast<std::ptrdiff_t>(stepped);
   if (active_.end() - middle <= 8) {
-    SortByColumn(active_.begin(), active_.end());
+    SortByColumn();
     return;
   }
   std::sort(middle, active_.end(), byColumn);

@@ -47,7 +47,7 @@ class ScanConverter {
   const std::vector<Edge>& EdgesByTop();
   void StepActive(int32_t row);
   int32_t LastQuietRow(int32_t row, int32_t nextTop) const;
-  static void SortByColumn(std::vector<ActiveEdge>::iterator first, std::vector<ActiveEdge>::iterator last);
+  void SortByColumn();
   void JoinEntering(size_t stepped);
 
   std::vector<Edge> edgeTable_;
