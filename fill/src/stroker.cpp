@@ -1,5 +1,6 @@
 // Outlines: every segment of every ring drawn by itself, one run per row,
-// through the current painter.
+// through the current painter (the ring walk gives a run of vertices on one
+// row as one segment unless xor counts every segment).
 #include <algorithm>
 #include <limits>
 
