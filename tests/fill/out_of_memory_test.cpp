@@ -83,7 +83,8 @@ Polygon Comb() {
 }
 
 // Every kind of allocation the library makes: a tile copy and a registry
-// entry, growth of the edge table, the edge order and the active list.
+// entry, growth of the working arrays of fills and strokes (converted ring,
+// edge table, edges by row, active list), and a pattern's laid-out rows.
 struct Scene {
   Polygon Stairs = Staircase();
   Polygon Teeth = Comb();
@@ -165,7 +166,7 @@ TEST(OutOfMemory, EveryAllocationOfACallSequenceMayFail) {
   const ChildReport clean = RunInChild(0, false);
   ASSERT_EQ(clean.ExitStatus, 0);
   ASSERT_FALSE(clean.Injected);
-  // The tile copy, its entry, and the growth of the three working arrays.
+  // The tile copy, its entry, the laid-out rows and the working arrays.
   ASSERT_GE(clean.Allocations, 5);
   for (bool laterFailToo : {false, true}) {
     for (long n = 1; n <= clean.Allocations; ++n) {
