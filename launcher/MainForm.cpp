@@ -1,7 +1,9 @@
 // Program entry and main window of the launcher.
 #include "MainForm.h"
 
+#include "AtlasDirectory.h"
 #include "ComSupport.h"
+#include "DataDirRegistry.h"
 #include "PathUtils.h"
 #include "SearchPath.h"
 #include "TextConversion.h"
@@ -18,9 +20,6 @@
 namespace {
 
 constexpr wchar_t MainFormCaption[] = L"Marenta";
-constexpr char FileListName[] = "NIVRAAtlas.filelist";
-constexpr char StartPageName[] = "Index.htm";
-constexpr wchar_t DataDirValue[] = L"DataDir";
 constexpr TextId TextBrowserRequired = 45;
 // CLSID_WebBrowser, Internet Explorer 4.0 and later.
 constexpr CLSID WebBrowserClassId = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
@@ -29,59 +28,6 @@ const ui::FormLayout MainFormLayout{.className = L"TfrmMainForm",
                                     .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                     .size = {666, 397},
                                     .showCommand = SW_SHOWMAXIMIZED};
-
-// An open registry key, closed with the object.
-class RegistryKey {
-public:
-  explicit RegistryKey(HKEY key) : key_(key) {}
-  ~RegistryKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  HKEY Get() const { return key_; }
-
-private:
-  HKEY key_;
-};
-
-// "DataDir" under HKEY_LOCAL_MACHINE\key, taken as stored; anything that is
-// not a readable string counts as no directory.
-std::string ReadDataDir(const std::string& key) {
-  HKEY opened;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, WideFromUtf8(key).c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
-    return {};
-  RegistryKey holder(opened);
-  DWORD type = 0;
-  DWORD bytes = 0;
-  if (RegQueryValueExW(opened, DataDirValue, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
-      (type != REG_SZ && type != REG_EXPAND_SZ))
-    return {};
-  std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
-  bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-  if (RegQueryValueExW(opened, DataDirValue, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes) !=
-          ERROR_SUCCESS ||
-      (type != REG_SZ && type != REG_EXPAND_SZ))
-    return {};
-  // The stored string may or may not end with its terminator.
-  value.resize(wcsnlen(value.c_str(), bytes / sizeof(wchar_t)));
-  return Utf8FromWide(value);
-}
-
-// Creates the key (and any missing key above it) and writes "DataDir" as a
-// plain string. Where the registry refuses (a user without rights to
-// HKEY_LOCAL_MACHINE), the atlas opens all the same; it is only not
-// remembered for the next start.
-void WriteDataDir(const std::string& key, const std::string& dir) {
-  HKEY created;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, WideFromUtf8(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_SET_VALUE, nullptr, &created, nullptr) != ERROR_SUCCESS)
-    return;
-  RegistryKey holder(created);
-  const std::wstring value = WideFromUtf8(dir);
-  RegSetValueExW(created, DataDirValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-}
 
 // Software\NIVRA\<name>\1.0, each backslash added only where missing.
 std::string DataDirKey() {
@@ -94,7 +40,7 @@ std::optional<std::string> AskForDataDir(HWND owner, const std::string& fileList
   TfrmSearchPath frmSearchPath(owner);
   frmSearchPath.FileListPath = fileListPath;
   if (frmSearchPath.ShowModal() != ui::mrOk) return std::nullopt;
-  return frmSearchPath.PathText();
+  return frmSearchPath.ConfirmedDirectory();
 }
 
 }  // namespace
@@ -141,11 +87,11 @@ bool TfrmMainForm::OpenAtlas() {
   if (dir.empty()) dir = ReadDataDir(key);
   if (!dir.empty()) dir = AddTrailingBackslash(dir);
 
-  if (dir.empty() || !FileExists(dir + FileListName)) {
+  if (!HoldsFileList(dir)) {
     const auto confirmed = AskForDataDir(Handle(), FullPath(dir + FileListName));
     if (!confirmed) return false;
     SplashForm->Repaint();
-    dir = confirmed->empty() ? *confirmed : AddTrailingBackslash(*confirmed);
+    dir = *confirmed;
     WriteDataDir(key, dir);
   }
   // A plain file path, not a file: URL; the page is the control's affair.
@@ -153,7 +99,20 @@ bool TfrmMainForm::OpenAtlas() {
   return true;
 }
 
+// Arrows, PgUp/PgDn, Tab between links and Ctrl+C belong to the page: the
+// control sees every keystroke meant for it before it is dispatched.
+bool TfrmMainForm::PreTranslateMessage(MSG& msg) {
+  const bool keyboard = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+  return keyboard && Browser && (msg.hwnd == Handle() || IsChild(Handle(), msg.hwnd)) &&
+         Browser->TranslateAccelerator(msg);
+}
+
 LRESULT TfrmMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Activating the window gives it the focus, which belongs to the page.
+  if (message == WM_SETFOCUS && Browser) {
+    Browser->Focus();
+    return 0;
+  }
   if (message == WM_SIZE) {
     if (Browser) Browser->SetBounds({0, 0, LOWORD(lParam), HIWORD(lParam)});
     AnnounceMinimising(wParam);

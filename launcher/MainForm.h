@@ -14,6 +14,7 @@ public:
 
 protected:
   void FormShow() override;
+  bool PreTranslateMessage(MSG& msg) override;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "SearchPath.h"
 
+#include "AtlasDirectory.h"
 #include "PathUtils.h"
 #include "TextConversion.h"
 #include "uCheckComponents.h"
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr char FileListName[] = "NIVRAAtlas.filelist";
 constexpr TextId TextCaption = 34;
 constexpr TextId TextPrompt = 35;
 constexpr TextId TextCancel = 36;
@@ -44,6 +44,8 @@ TfrmSearchPath::TfrmSearchPath(HWND owner)
                 {.role = ui::Button::Role::Cancel, .modalResult = ui::mrCancel}) {
   FormCreate();
 }
+
+std::string TfrmSearchPath::ConfirmedDirectory() const { return FullPath(DirectoryPart(FileListPath)); }
 
 std::string TfrmSearchPath::PathText() const { return Utf8FromWide(dePath.Text()); }
 

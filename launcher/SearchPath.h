@@ -16,8 +16,11 @@ public:
 
   // The file list sought, as a full path (UTF-8); set before showing.
   std::string FileListPath;
-  // The text of dePath (UTF-8).
-  std::string PathText() const;
+  // After OK: the directory whose file list was found, as a full path with
+  // a trailing backslash. An empty field checked the root of the current
+  // drive, and a relative one the current directory's: that is what is
+  // opened and stored, so it keeps its meaning at the next start.
+  std::string ConfirmedDirectory() const;
 
 protected:
   void FormShow() override;
@@ -26,6 +29,7 @@ private:
   void FormCreate();
   void dePathButtonClick();
   void btnOkClick();
+  std::string PathText() const;
   void SetPathText(const std::string& path);
 
   ui::OpenFileDialog OpenDialog;

@@ -1,8 +1,8 @@
 #include "uCheckComponents.h"
 
 #include "AppTitle.h"
+#include "AtlasDirectory.h"
 #include "ComSupport.h"
-#include "PathUtils.h"
 #include "TextConversion.h"
 #include "uLocalization.h"
 #include "uParams.h"
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr char FileListName[] = "NIVRAAtlas.filelist";
 constexpr wchar_t AtlasControlProgId[] = L"NIVRAAtlas.Kartovex";
 constexpr wchar_t MapXClassId[] = L"{BB5C2B23-F30E-11D0-9DB6-00AA00A478BC}";
 constexpr char NoMapXCheck[] = "0";
@@ -125,8 +124,7 @@ bool TChecker::CheckFileList()
 {
     if (!TScanParams::GetNameParam().empty())
         return true;
-    const std::string dir = TScanParams::GetAtlasDirParam();
-    if (!dir.empty() && FileExists(AddTrailingBackslash(dir) + FileListName))
+    if (HoldsFileList(TScanParams::GetAtlasDirParam()))
         return true;
     TMsg::Warn(GetLocalText(TextInstalledIncorrectly));
     return false;

@@ -1,21 +1,19 @@
 // The options from the platform's command line.
 #include "uParams.h"
 
+#include "CommandLine.h"
 #include "TextConversion.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 namespace {
 
 // The program's arguments without its own path, as UTF-8.
 std::vector<std::string> SplitArguments(const wchar_t* commandLine)
 {
-    int count = 0;
-    std::unique_ptr<LPWSTR, decltype(&LocalFree)> argv(CommandLineToArgvW(commandLine, &count), &LocalFree);
-    std::vector<std::string> arguments;
-    for (int i = 1; argv && i < count; ++i)
-        arguments.push_back(Utf8FromWide(argv.get()[i]));
+    std::vector<std::string> arguments = SplitCommandLine(Utf8FromWide(commandLine));
+    if (!arguments.empty())
+        arguments.erase(arguments.begin());
     return arguments;
 }
 

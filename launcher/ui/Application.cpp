@@ -14,6 +14,7 @@ void TApplication::Run(Form& mainForm) {
   if (!terminated_) mainForm.Show();
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (mainForm.PreTranslateMessage(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -97,6 +97,7 @@ int Form::ShowModal() {
       modalResult_ = mrCancel;
       break;
     }
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && PressForEnter(msg.hwnd)) continue;
     if (!IsDialogMessageW(Handle(), &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -116,6 +117,19 @@ void Form::SetModalResult(int result) {
 void Form::SetActiveControl(HWND control) {
   activeControl_ = control;
   if (IsWindowVisible(Handle())) SetFocus(control);
+}
+
+// Enter presses the push button that has the focus (on Cancel it cancels);
+// anywhere else in the form it presses the default button. A press is the
+// notification a click sends.
+bool Form::PressForEnter(HWND target) {
+  if (target != Handle() && !IsChild(Handle(), target)) return false;
+  const LRESULT code = SendMessageW(target, WM_GETDLGCODE, 0, 0);
+  HWND button = code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON) ? target : FindButtonById(Handle(), IDOK);
+  if (!button) return false;
+  SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+  return true;
 }
 
 void Form::Command(int id, HWND control) {

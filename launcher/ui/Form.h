@@ -37,6 +37,9 @@ public:
   // The control that gets the keyboard focus when the form appears.
   void SetActiveControl(HWND control);
   HFONT Font() const { return font_.get(); }
+  // Offered every message of the application's loop before it is
+  // dispatched; true when the form has taken it.
+  virtual bool PreTranslateMessage(MSG&) { return false; }
 
 protected:
   explicit Form(const FormLayout& layout);
@@ -45,6 +48,7 @@ protected:
 
 private:
   void Command(int id, HWND control);
+  bool PressForEnter(HWND target);
 
   int showCommand_;
   FontHandle font_;

@@ -82,19 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "", "", "", ""},
         ParamsCase{"empty and =-only arguments", L"x.exe \"\" = == \"=\" /= \"\" /Lang=ENG", "", "", "", "ENG"},
         ParamsCase{"an option named by a quote", L"x.exe \"/Lang\"=ENG", "", "", "", "ENG"},
-        ParamsCase{"escaped quotes in a value", L"x.exe /Name=a\\\"b\\\"", "a\"b\"", "", "", ""},
+        ParamsCase{"a backslash before a quote is an ordinary character", L"x.exe /Name=a\\\"b\\\"", "a\\b\\", "", "",
+                   ""},
         ParamsCase{"quoted pieces join", L"x.exe /Name=\"a\"b\"c\"", "abc", "", "", ""},
         ParamsCase{"unterminated quote runs to the end", L"x.exe \"/AtlasDir=C:\\My Atlas /Lang=ENG", "", "",
                    "C:\\My Atlas /Lang=ENG", ""},
         ParamsCase{"doubled backslash before the closing quote", L"x.exe \"/AtlasDir=C:\\Atlas\\\\\" /Lang=ENG", "",
-                   "", "C:\\Atlas\\", "ENG"},
-        ParamsCase{"single backslash before the closing quote escapes it",
-                   L"x.exe \"/AtlasDir=C:\\Atlas\\\" /Lang=ENG", "", "", "C:\\Atlas\" /Lang=ENG", ""},
+                   "", "C:\\Atlas\\\\", "ENG"},
+        ParamsCase{"a quoted value ending in a backslash, then more options",
+                   L"x.exe /AtlasDir=\"D:\\Atlas Data\\\" /Lang=ENG", "", "", "D:\\Atlas Data\\", "ENG"},
         ParamsCase{"CJK and emoji", L"x.exe \"/AtlasDir=D:\\地图 \U0001F5FA\" /Name=\U0001F5FA", "\U0001F5FA", "",
                    "D:\\地图 \U0001F5FA", ""},
         ParamsCase{"an unpaired surrogate becomes U+FFFD", L"x.exe /Name=a\xD800z", "a\uFFFDz", "", "", ""},
-        ParamsCase{"control characters stay in a value", L"x.exe /Name=a\x01\x7F\x1Bz", "a\x01\x7F\x1Bz", "", "",
-                   ""}));
+        ParamsCase{"control characters separate arguments", L"x.exe /Name=a\x01/Lang=ENG\x1B/MapX=4", "a", "4", "",
+                   "ENG"}));
 
 TEST(ParamsAccessors, FailAnAssertionBeforeInitParams)
 {

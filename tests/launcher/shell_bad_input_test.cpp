@@ -144,31 +144,34 @@ TEST_F(StoredDataDir, IsUsedOnlyAsAStringAndNeverReadPastItsEnd) {
 }
 
 // Wine honours a key's access list, but not a parent's refusal to have keys
-// created below it.
+// created below it. Where the value cannot be set, it is stored for the user.
 TEST_F(StoredDataDir, KeysThatCannotBeReadOrWrittenCountAsNoDirectory) {
   struct Case {
     const char* label;
     void (*arrange)(const ScopedAtlasKey& key);
     std::wstring field;
-    std::optional<std::wstring> remains;  // "DataDir" afterwards
+    std::optional<std::wstring> remains;      // "DataDir" afterwards
+    std::optional<std::wstring> forTheUser;   // under HKEY_CURRENT_USER
   };
   const std::wstring root = dirs->Root().wstring();
+  const std::wstring atlas = WithBackslash(dirs->Atlas());
   const Case cases[] = {
-      {"key closed to everyone", [](const ScopedAtlasKey& key) { key.Deny(KEY_ALL_ACCESS); }, root, std::nullopt},
+      {"key closed to everyone", [](const ScopedAtlasKey& key) { key.Deny(KEY_ALL_ACCESS); }, root, std::nullopt,
+       atlas},
       {"values may be read, not set",
        [](const ScopedAtlasKey& key) {
          key.WriteDataDir(WithBackslash(dirs->NoList()));
          key.Deny(KEY_SET_VALUE);
        },
-       dirs->NoList().wstring(), WithBackslash(dirs->NoList())},
+       dirs->NoList().wstring(), WithBackslash(dirs->NoList()), atlas},
       {"values may be set, not read",
        [](const ScopedAtlasKey& key) {
          key.WriteDataDir(WithBackslash(dirs->Other()));
          key.Deny(KEY_QUERY_VALUE);
        },
-       root, WithBackslash(dirs->Atlas())},
+       root, atlas, std::nullopt},
       {"a key named DataDir where the value would be", [](const ScopedAtlasKey& key) { key.CreateDataDirKey(); },
-       root, WithBackslash(dirs->Atlas())},
+       root, atlas, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -178,6 +181,7 @@ TEST_F(StoredDataDir, KeysThatCannotBeReadOrWrittenCountAsNoDirectory) {
     ExpectAskedAndConfirmed(run, c.field);
     key.AllowAll();
     EXPECT_EQ(key.ReadDataDir(), c.remains);
+    EXPECT_EQ(key.ReadUserDataDir(), c.forTheUser);
   }
 }
 
