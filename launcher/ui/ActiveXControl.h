@@ -1,7 +1,7 @@
 #pragma once
 // An ActiveX control created by class id and active in place as a child of
 // a container window.
-#include "ComSupport.h"
+#include "ui/ComSupport.h"
 #include "ui/OleControlSite.h"
 
 #include <memory>

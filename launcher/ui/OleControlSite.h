@@ -1,7 +1,7 @@
 #pragma once
 // The container side of an in-place ActiveX control: client site, in-place
 // site and frame in one object, all answering for one container window.
-#include "ComSupport.h"
+#include "ui/ComSupport.h"
 
 #include <ole2.h>
 

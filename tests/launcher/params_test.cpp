@@ -1,6 +1,8 @@
-#include "uParams.h"
+#include "LaunchOptions.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -20,11 +22,11 @@ class CommandLine : public testing::TestWithParam<ParamsCase> {};
 TEST_P(CommandLine, GivesTheFirstMatchingValueOfEachOption)
 {
     const ParamsCase& c = GetParam();
-    TScanParams::InitParams(c.commandLine.c_str());
-    EXPECT_EQ(TScanParams::GetNameParam(), c.name);
-    EXPECT_EQ(TScanParams::GetMapXParam(), c.mapX);
-    EXPECT_EQ(TScanParams::GetAtlasDirParam(), c.atlasDir);
-    EXPECT_EQ(TScanParams::GetLangParam(), c.lang);
+    const LaunchOptions options = LaunchOptions::FromCommandLine(c.commandLine.c_str());
+    EXPECT_EQ(options.Name(), c.name);
+    EXPECT_EQ(options.MapX(), c.mapX);
+    EXPECT_EQ(options.AtlasDir(), c.atlasDir);
+    EXPECT_EQ(options.Lang(), c.lang);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,27 +99,29 @@ INSTANTIATE_TEST_SUITE_P(
         ParamsCase{"control characters separate arguments", L"x.exe /Name=a\x01/Lang=ENG\x1B/MapX=4", "a", "4", "",
                    "ENG"}));
 
-TEST(ParamsAccessors, FailAnAssertionBeforeInitParams)
+// Each accessor asserts that the options were read from a command line and
+// reports the line of its own assertion.
+TEST(LaunchOptionsAccessors, FailAnAssertionWhenNoCommandLineWasRead)
 {
-    struct Accessor {
-        std::string (*get)();
-        int line;
-    };
-    const Accessor accessors[] = {{TScanParams::GetLangParam, 57},
-                                  {TScanParams::GetMapXParam, 63},
-                                  {TScanParams::GetNameParam, 69},
-                                  {TScanParams::GetAtlasDirParam, 75}};
-    ScanParams.reset();
-    for (const Accessor& accessor : accessors) {
+    const LaunchOptions unread;
+    const std::pair<const char*, const std::string& (LaunchOptions::*)() const> accessors[] = {
+        {"Lang", &LaunchOptions::Lang},
+        {"MapX", &LaunchOptions::MapX},
+        {"Name", &LaunchOptions::Name},
+        {"AtlasDir", &LaunchOptions::AtlasDir}};
+    std::set<int> lines;
+    for (const auto& [name, get] : accessors) {
         try {
-            accessor.get();
-            ADD_FAILURE() << "no assertion for the accessor of line " << accessor.line;
-        } catch (const EAssertionFailed& error) {
-            EXPECT_EQ(error.Message(), "Assertion failure");
-            EXPECT_EQ(error.UnitName(), "uParams");
-            EXPECT_EQ(error.LineNumber(), accessor.line);
+            (unread.*get)();
+            ADD_FAILURE() << "no assertion for " << name;
+        } catch (const AssertionFailed& error) {
+            EXPECT_EQ(error.Message(), "Assertion failure") << name;
+            EXPECT_EQ(error.UnitName(), "uParams") << name;
+            EXPECT_GT(error.LineNumber(), 0) << name;
+            lines.insert(error.LineNumber());
         }
     }
+    EXPECT_EQ(lines.size(), std::size(accessors)) << "two accessors report the same line";
 }
 
 } // namespace

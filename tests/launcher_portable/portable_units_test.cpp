@@ -2,10 +2,10 @@
 // AddressSanitizer and UndefinedBehaviorSanitizer a read past a string or an
 // index out of its table fails the run.
 #include "CommandLine.h"
+#include "LaunchOptions.h"
+#include "Localization.h"
 #include "PathUtils.h"
-#include "uCheckComponents.h"
-#include "uLocalization.h"
-#include "uParams.h"
+#include "WarningFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,8 @@ struct Options {
 
 Options Scanned(const Arguments& arguments)
 {
-    ScanParams = std::make_unique<TScanParams>();
-    ScanParams->ScanArguments(arguments);
-    return {TScanParams::GetNameParam(), TScanParams::GetMapXParam(), TScanParams::GetAtlasDirParam(),
-            TScanParams::GetLangParam()};
+    const LaunchOptions options = LaunchOptions::FromArguments(arguments);
+    return {options.Name(), options.MapX(), options.AtlasDir(), options.Lang()};
 }
 
 // Blanks and control characters separate, double quotes enclose blanks and
@@ -90,31 +88,25 @@ TEST(OptionScan, KeepsEveryValueWholeWhateverTheArguments)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(Scanned(c.arguments) == c.expected) << c.what;
-    ScanParams.reset();
 }
 
 TEST(LocalTexts, EveryIdInBothLanguagesIsSafe)
 {
-    for (const char* code : {"UKR", "ENG"}) {
-        SetLanguage(code);
+    for (const Language language : {Language::Ukrainian, Language::English}) {
         for (int id = 0; id <= 255; ++id) {
-            const std::string text = GetLocalText(static_cast<TextId>(id));
-            EXPECT_TRUE(id <= 56 || text.empty()) << id;
+            const std::string text = LocalText(language, static_cast<TextId>(id));
+            EXPECT_TRUE(id < TextCount || text.empty()) << id;
         }
     }
-    SetLanguage("UKR");
 }
 
 TEST(LocalTexts, OddLanguageCodesLeaveTheLanguage)
 {
-    SetLanguage("ENG");
-    const std::string english = GetLocalText(15);
     for (const std::string& code : {std::string(), std::string("ENG\0", 4), std::string(1 << 20, 'E'),
                                    std::string("\xC5NG"), std::string("EN\xC7"), std::string("ENG\n")}) {
-        SetLanguage(code);
-        EXPECT_EQ(GetLocalText(15), english);
+        EXPECT_EQ(LanguageFromCode(code, Language::English), Language::English);
+        EXPECT_EQ(LanguageFromCode(code, Language::Ukrainian), Language::Ukrainian);
     }
-    SetLanguage("UKR");
 }
 
 TEST(PathEdits, StayInsideTheirText)
