@@ -56,19 +56,7 @@ protected:
     if (field) {
       EXPECT_EQ(TextOf(PathField(dialog)), *field);
     }
-    TypeInto(PathField(dialog), dirs->Atlas().wstring());
-    PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
-    HWND standIn = OpenedAtlas(run);
-    ASSERT_NE(standIn, nullptr);
-    ExpectNavigatedTo(standIn, StartPage(dirs->Atlas()));
-    CloseAndExpectCleanEnd(run, GetParent(standIn));
-  }
-
-  static void ExpectOpenedWithoutAsking(const LauncherRun& run, const fs::path& dir) {
-    HWND standIn = OpenedAtlas(run);
-    ASSERT_NE(standIn, nullptr);
-    ExpectNavigatedTo(standIn, StartPage(dir));
-    CloseAndExpectCleanEnd(run, GetParent(standIn));
+    ConfirmAndExpectOpenedAt(run, dialog, dirs->Atlas().wstring(), dirs->Atlas());
   }
 };
 
@@ -134,7 +122,7 @@ TEST_F(StoredDataDir, IsUsedOnlyAsAStringAndNeverReadPastItsEnd) {
     const RegistryValue stored{c.type, c.bytes};
     LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
     if (c.opens) {
-      ExpectOpenedWithoutAsking(run, *c.opens);
+      ExpectOpenedAt(run, *c.opens);
       EXPECT_EQ(key.RawDataDir(), stored) << "a usable value was rewritten";
     } else {
       ExpectAskedAndConfirmed(run, c.field);
@@ -247,7 +235,7 @@ TEST_F(StoredDataDir, DialogAsksAgainForEveryAnswerWithoutAFileListUntilOneHasIt
   }
   TypeInto(PathField(dialog), dirs->Unicode().wstring());
   PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
-  ExpectOpenedWithoutAsking(run, dirs->Unicode());
+  ExpectOpenedAt(run, dirs->Unicode());
   EXPECT_EQ(key.ReadDataDir(), WithBackslash(dirs->Unicode()));
 }
 

@@ -189,15 +189,9 @@ TEST_F(LauncherShell, AtlasOpensEvenWhenTheRegistryRefusesTheDirectory) {
   // written for this name, as for a user without rights to the key.
   ScopedAtlasKey key(std::wstring(300, L'n'));
   LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
-  HWND dialog = SearchDialog(run);
-  ASSERT_NE(dialog, nullptr);
-  TypeInto(PathField(dialog), dirs->Atlas().wstring());
-  PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
-  HWND standIn = OpenedAtlas(run);
-  ASSERT_NE(standIn, nullptr);
-  ExpectNavigatedTo(standIn, StartPage(dirs->Atlas()));
+  ConfirmAndExpectOpenedAt(run, SearchDialog(run), dirs->Atlas().wstring(), dirs->Atlas());
   EXPECT_EQ(key.ReadDataDir(), std::nullopt);
-  CloseAndExpectCleanEnd(run, GetParent(standIn));
+  EXPECT_EQ(key.ReadUserDataDir(), std::nullopt);
 }
 
 // A file that a test puts somewhere for its runs, removed afterwards.
@@ -230,15 +224,8 @@ TEST_F(LauncherShell, ConfirmedDirectoryIsOpenedAndStoredAsTheFullPathThatWasChe
     SCOPED_TRACE(answer.label);
     ScopedAtlasKey key(UniqueName());
     LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
-    HWND dialog = SearchDialog(run);
-    ASSERT_NE(dialog, nullptr);
-    TypeInto(PathField(dialog), answer.typed);
-    PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
-    HWND standIn = OpenedAtlas(run);
-    ASSERT_NE(standIn, nullptr);
-    ExpectNavigatedTo(standIn, StartPage(answer.dir));
+    ConfirmAndExpectOpenedAt(run, SearchDialog(run), answer.typed, answer.dir);
     EXPECT_EQ(key.ReadDataDir(), answer.stored);
-    CloseAndExpectCleanEnd(run, GetParent(standIn));
   }
 }
 
@@ -249,23 +236,13 @@ TEST_F(LauncherShell, RefusedMachineKeyRemembersTheDirectoryForTheUser) {
   key.Deny(KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
   {
     LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
-    HWND dialog = SearchDialog(run);
-    ASSERT_NE(dialog, nullptr);
-    TypeInto(PathField(dialog), dirs->Atlas().wstring());
-    PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
-    HWND standIn = OpenedAtlas(run);
-    ASSERT_NE(standIn, nullptr);
-    ExpectNavigatedTo(standIn, StartPage(dirs->Atlas()));
-    CloseAndExpectCleanEnd(run, GetParent(standIn));
+    ConfirmAndExpectOpenedAt(run, SearchDialog(run), dirs->Atlas().wstring(), dirs->Atlas());
   }
   EXPECT_EQ(key.ReadDataDir(), std::nullopt);
   EXPECT_EQ(key.ReadUserDataDir(), WithBackslash(dirs->Atlas()));
 
   LauncherRun next(L"/Name=" + key.Name(), dirs->Root());
-  HWND standIn = OpenedAtlas(next);
-  ASSERT_NE(standIn, nullptr);
-  ExpectNavigatedTo(standIn, StartPage(dirs->Atlas()));
-  CloseAndExpectCleanEnd(next, GetParent(standIn));
+  ExpectOpenedAt(next, dirs->Atlas());
 }
 
 TEST_F(LauncherShell, UserValueServesOnlyWhereTheMachineValueNamesNoAtlas) {
@@ -291,10 +268,7 @@ TEST_F(LauncherShell, UserValueServesOnlyWhereTheMachineValueNamesNoAtlas) {
     if (stored.user) key.WriteUserDataDir(WithBackslash(*stored.user));
     LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
     if (stored.opens) {
-      HWND standIn = OpenedAtlas(run);
-      ASSERT_NE(standIn, nullptr);
-      ExpectNavigatedTo(standIn, StartPage(*stored.opens));
-      CloseAndExpectCleanEnd(run, GetParent(standIn));
+      ExpectOpenedAt(run, *stored.opens);
     } else {
       HWND dialog = SearchDialog(run);
       ASSERT_NE(dialog, nullptr);
@@ -344,10 +318,7 @@ TEST_F(LauncherShell, EnterPressesTheFocusedPushButtonAndElsewhereOk) {
     TypeInto(PathField(dialog), dirs->Atlas().wstring());
     PostMessageW(c.target(dialog), WM_KEYDOWN, VK_RETURN, 0);
     if (c.then == Then::Opens) {
-      HWND standIn = OpenedAtlas(run);
-      ASSERT_NE(standIn, nullptr);
-      ExpectNavigatedTo(standIn, StartPage(dirs->Atlas()));
-      CloseAndExpectCleanEnd(run, GetParent(standIn));
+      ExpectOpenedAt(run, dirs->Atlas());
     } else if (c.then == Then::Ends) {
       EXPECT_EQ(run.WaitForExit(), 0u);
       EXPECT_EQ(key.ReadDataDir(), std::nullopt);
