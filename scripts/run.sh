@@ -40,7 +40,7 @@ printf 'Index.htm\nmap.png\n' > "$atlas/NIVRAAtlas.filelist"
 wine_env_start "$root/build/mingw-x86_64/wineprefix-run"
 # What the atlas's installer registers: its component's ProgID.
 wine reg add 'HKCR\NIVRAAtlas.Kartovex\CLSID' /ve /d '{6E1F4B57-2C1D-4A5B-9E0F-3C7A1D2B8E40}' /f >/dev/null
-wine reg delete 'HKLM\Software\NIVRA\Marenta' /f >/dev/null 2>&1 || true
+wine reg delete 'HKLM\Software\NIVRA\Marenta' /reg:32 /f >/dev/null 2>&1 || true
 
 # No data directory is known yet: the launcher asks for it over its splash.
 coproc SCREENS { wine "$bin/launcher_screens.exe" /Name=Marenta 2>/dev/null; }
@@ -55,8 +55,9 @@ crop "$output/launcher-splash.png"
 crop "$output/launcher-search-dialog.png"
 wait "$SCREENS_PID" || true
 
-# As the installer would store it: the data directory, then the atlas opens.
-wine reg add 'HKLM\Software\NIVRA\Marenta\1.0' /v DataDir /d "$(winepath -w "$atlas")\\" /f >/dev/null
+# As the atlas's 32-bit installer would store it (in the 32-bit registry
+# view, where the launcher looks): the data directory, then the atlas opens.
+wine reg add 'HKLM\Software\NIVRA\Marenta\1.0' /v DataDir /d "$(winepath -w "$atlas")\\" /reg:32 /f >/dev/null
 wine "$bin/NIVRAAtlas.exe" /Name=Marenta >/dev/null 2>&1 &
 launcher=$!
 sleep 8

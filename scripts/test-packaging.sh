@@ -46,4 +46,7 @@ for arch in x86_64 i686; do
     grep -qx "nivrafill-[0-9.]*-windows/$arch/$path" <<<"$listing" || { echo "$zip lacks $arch/$path" >&2; exit 1; }
   done
 done
+launcher=nivrafill-[0-9.]*-windows/i686/bin/NIVRAAtlas.exe
+grep -qx "$launcher" <<<"$listing" || { echo "$zip lacks the i686 NIVRAAtlas.exe" >&2; exit 1; }
+! grep -q "x86_64/bin/NIVRAAtlas.exe" <<<"$listing" || { echo "$zip ships the x86_64 launcher" >&2; exit 1; }
 echo "$zip: $(wc -l <<<"$listing") entries"

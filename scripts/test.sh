@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: native, under ASan+UBSan, the fuzz corpus through the
-# libFuzzer harness, the Windows x86_64 build under Wine, and the export
-# checks of the 32-bit DLL. Installs what it needs.
+# libFuzzer harness, the library's tests as 32-bit Linux programs through
+# qemu-user, the Windows x86_64 build under Wine, and the static checks of
+# the 32-bit DLL and launcher. Installs what it needs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -25,14 +26,21 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target fill_fuzzer
 ctest --preset fuzz -j "$jobs"
 
-stage "Windows i686 build (build only: this machine runs no 32-bit code)"
+stage "Linux i686 (gcc -m32, SSE2 floats): fill tests, pinned digests, corpus replay through qemu-user"
+cmake --preset linux-i686 >/dev/null
+cmake --build --preset linux-i686 -j "$jobs"
+ctest --preset linux-i686 -j "$jobs"
+
+stage "Windows i686 build (static checks only: this machine runs no 32-bit Windows code)"
 cmake --preset mingw-i686 >/dev/null
 cmake --build --preset mingw-i686 -j "$jobs"
 "$root/tools/check-exports.sh" build/mingw-i686/bin/NIVRAFILL.dll build/mingw-i686/fill/CMakeFiles/nivrafill.dir/src/*.obj
+"$root/tools/check-launcher-exe.sh" build/mingw-i686/bin/NIVRAAtlas.exe i386
 
 stage "Windows x86_64 build, tests under Wine"
 cmake --preset mingw-x86_64 >/dev/null
 cmake --build --preset mingw-x86_64 -j "$jobs"
+"$root/tools/check-launcher-exe.sh" build/mingw-x86_64/bin/NIVRAAtlas.exe x86-64
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
 wine_env_start "$root/build/mingw-x86_64/wineprefix"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Packs the library for Windows users: both DLLs (x86_64 and i686), their
 # import libraries, the header and the CMake and pkg-config files, each
-# architecture as an install prefix of its own, into one zip.
+# architecture as an install prefix of its own, into one zip; and the atlas
+# launcher NIVRAAtlas.exe, the i686 build only: the atlas's COM components
+# (MapX, its own) are 32-bit in-process servers, which a 64-bit program
+# cannot load.
 # Usage: make-windows-zip.sh OUTPUT_DIR   (after the two mingw builds)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +16,7 @@ rm -rf "$staging" "$out/$name.zip"
 for arch in x86_64 i686; do
   cmake --install "$root/build/mingw-$arch" --prefix "$staging/$arch" >/dev/null
 done
+cmake --install "$root/build/mingw-i686" --prefix "$staging/i686" --component launcher >/dev/null
 cat > "$staging/README.txt" <<TEXT
 NIVRAFILL $version for Windows
 
@@ -20,6 +24,10 @@ x86_64/ and i686/ each hold bin/NIVRAFILL.dll, lib/libNIVRAFILL.dll.a (import
 library), include/nivrafill.h, lib/cmake/nivrafill (find_package(nivrafill))
 and lib/pkgconfig/nivrafill.pc. The i686 DLL exports its functions as
 __stdcall under undecorated names; the DLLs need only Windows' own DLLs.
+
+i686/bin/NIVRAAtlas.exe is the atlas launcher. It is 32-bit because the
+atlas's COM components (MapInfo MapX, NIVRAAtlas.Kartovex) are 32-bit
+in-process servers; it runs on 32-bit and 64-bit Windows alike.
 TEXT
 (cd "$out" && cmake -E tar cf "$name.zip" --format=zip "$name")
 echo "$out/$name.zip"

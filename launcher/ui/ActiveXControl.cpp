@@ -3,7 +3,7 @@
 namespace ui {
 
 std::unique_ptr<ActiveXControl> ActiveXControl::Create(const CLSID& classId, HWND container) {
-  std::unique_ptr<ActiveXControl> control(new ActiveXControl);
+  std::unique_ptr<ActiveXControl> control(new ActiveXControl(container));
   if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, control->object_.PutVoid())))
     return nullptr;
   *control->site_.Put() = new OleControlSite(container);
@@ -21,8 +21,28 @@ ActiveXControl::~ActiveXControl() {
   if (!object_) return;
   ComPtr<IOleInPlaceObject> inPlace;
   if (SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject, inPlace.PutVoid()))) inPlace->InPlaceDeactivate();
+  // The site and the active object hold each other: the cycle ends here.
+  site_->SetActiveObject(nullptr, nullptr);
   object_->Close(OLECLOSE_NOSAVE);
   object_->SetClientSite(nullptr);
+}
+
+bool ActiveXControl::TranslateAccelerator(MSG& msg) {
+  IOleInPlaceActiveObject* active = site_->ActiveObject();
+  return active && active->TranslateAccelerator(&msg) == S_OK;
+}
+
+void ActiveXControl::Focus() {
+  RECT client;
+  GetClientRect(container_, &client);
+  object_->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site_.Get(), 0, container_, &client);
+  // A control that took the activation without the focus gets it here.
+  ComPtr<IOleInPlaceObject> inPlace;
+  HWND window = nullptr;
+  if (FAILED(object_->QueryInterface(IID_IOleInPlaceObject, inPlace.PutVoid())) || FAILED(inPlace->GetWindow(&window)))
+    return;
+  const HWND focus = GetFocus();
+  if (focus != window && !IsChild(window, focus)) SetFocus(window);
 }
 
 void ActiveXControl::SetBounds(const RECT& bounds) {

@@ -1,7 +1,7 @@
 #pragma once
 // An ActiveX control created by class id and active in place as a child of
 // a container window.
-#include "ComSupport.h"
+#include "ui/ComSupport.h"
 #include "ui/OleControlSite.h"
 
 #include <memory>
@@ -19,12 +19,18 @@ public:
 
   // Places the control's window; the container calls it on every resize.
   void SetBounds(const RECT& bounds);
+  // Offers a keystroke to the control's active object; true when the
+  // control has handled it, and it must not be dispatched.
+  bool TranslateAccelerator(MSG& msg);
+  // Activates the control's user interface and gives it the focus.
+  void Focus();
   // The control's automation interface; null when it has none.
   IDispatch* Automation() const { return automation_.Get(); }
 
 private:
-  ActiveXControl() = default;
+  explicit ActiveXControl(HWND container) : container_(container) {}
 
+  HWND container_;
   ComPtr<IOleObject> object_;
   ComPtr<OleControlSite> site_;
   ComPtr<IDispatch> automation_;

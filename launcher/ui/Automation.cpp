@@ -1,6 +1,6 @@
 #include "ui/Automation.h"
 
-#include "ComSupport.h"
+#include "ui/ComSupport.h"
 
 namespace ui {
 namespace {

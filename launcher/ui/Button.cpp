@@ -33,7 +33,7 @@ Button::~Button() { RemovePropW(Handle(), kButtonProperty); }
 Button* Button::FromHandle(HWND handle) { return static_cast<Button*>(GetPropW(handle, kButtonProperty)); }
 
 void Button::Click() {
-  if (setup_.modalResult != 0) {
+  if (setup_.modalResult != ModalResult::None) {
     if (Form* form = Form::FromHandle(GetAncestor(Handle(), GA_ROOT))) form->SetModalResult(setup_.modalResult);
   }
   if (setup_.onClick) setup_.onClick();

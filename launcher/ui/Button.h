@@ -2,6 +2,7 @@
 // A push button. The default button answers Enter anywhere in its form, the
 // cancel button Esc; a button with a modal result closes a modal form.
 #include "ui/ChildControl.h"
+#include "ui/ModalResult.h"
 #include "ui/Window.h"
 
 #include <functional>
@@ -13,7 +14,7 @@ public:
   enum class Role { Normal, Default, Cancel };
   struct Setup {
     Role role = Role::Normal;
-    int modalResult = 0;
+    ModalResult modalResult = ModalResult::None;
     std::function<void()> onClick = nullptr;
   };
 

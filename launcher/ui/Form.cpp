@@ -1,6 +1,5 @@
 #include "ui/Form.h"
 
-#include "ui/Application.h"
 #include "ui/Button.h"
 
 #include <vector>
@@ -75,28 +74,27 @@ Form::Form(const FormLayout& layout) : showCommand_(layout.showCommand) {
 Form* Form::FromHandle(HWND handle) { return dynamic_cast<Form*>(Window::FromHandle(handle)); }
 
 void Form::Show() {
-  FormShow();
-  // A form whose show step gave up on the program never appears.
-  if (Application.Terminated()) return;
+  OnShow();
   ShowWindow(Handle(), showCommand_);
   if (activeControl_) SetFocus(activeControl_);
 }
 
 void Form::Hide() { ShowWindow(Handle(), SW_HIDE); }
 
-int Form::ShowModal() {
+ModalResult Form::ShowModal() {
   OtherWindowsDisabled others(Handle());
   modal_ = true;
-  modalResult_ = mrNone;
+  modalResult_ = ModalResult::None;
   Show();
   MSG msg;
-  while (modalResult_ == mrNone) {
+  while (modalResult_ == ModalResult::None) {
     if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
       // A quit request belongs to the outer loop; this question is cancelled.
       PostQuitMessage(static_cast<int>(msg.wParam));
-      modalResult_ = mrCancel;
+      modalResult_ = ModalResult::Cancel;
       break;
     }
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && PressForEnter(msg.hwnd)) continue;
     if (!IsDialogMessageW(Handle(), &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -107,7 +105,7 @@ int Form::ShowModal() {
   return modalResult_;
 }
 
-void Form::SetModalResult(int result) {
+void Form::SetModalResult(ModalResult result) {
   modalResult_ = result;
   // A click sent from elsewhere does not wake GetMessage: wake it.
   PostMessageW(Handle(), WM_NULL, 0, 0);
@@ -118,12 +116,25 @@ void Form::SetActiveControl(HWND control) {
   if (IsWindowVisible(Handle())) SetFocus(control);
 }
 
+// Enter presses the push button that has the focus (on Cancel it cancels);
+// anywhere else in the form it presses the default button. A press is the
+// notification a click sends.
+bool Form::PressForEnter(HWND target) {
+  if (target != Handle() && !IsChild(Handle(), target)) return false;
+  const LRESULT code = SendMessageW(target, WM_GETDLGCODE, 0, 0);
+  HWND button = code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON) ? target : FindButtonById(Handle(), IDOK);
+  if (!button) return false;
+  SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+  return true;
+}
+
 void Form::Command(int id, HWND control) {
   if (!control) control = FindButtonById(Handle(), id);
   if (Button* button = Button::FromHandle(control)) {
     button->Click();
   } else if (id == IDCANCEL && modal_) {
-    SetModalResult(mrCancel);
+    SetModalResult(ModalResult::Cancel);
   }
 }
 
@@ -142,9 +153,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CLOSE:
       if (modal_) {
-        SetModalResult(mrCancel);
-      } else if (Application.MainForm() == this) {
-        Application.Terminate();
+        SetModalResult(ModalResult::Cancel);
       } else {
         Hide();
       }

@@ -1,16 +1,16 @@
 #pragma once
 // A top-level window with the steps of a form: the derived class creates its
-// controls and runs its creation step in its constructor and its destruction
-// step in its destructor; FormShow runs each time before it becomes visible.
+// controls in its constructor; OnShow runs each time before it becomes
+// visible. Closing a form that is not shown modally hides it; a main form
+// that ends the program on closing says so in its own message handling.
 #include "ui/Font.h"
+#include "ui/ModalResult.h"
 #include "ui/Window.h"
 
 #include <optional>
 #include <string>
 
 namespace ui {
-
-enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 struct FormLayout {
   const wchar_t* className;
@@ -32,25 +32,29 @@ public:
   void Hide();
   // Shows the form with the thread's other windows disabled and returns its
   // modal result once one is set.
-  int ShowModal();
-  void SetModalResult(int result);
+  ModalResult ShowModal();
+  void SetModalResult(ModalResult result);
   // The control that gets the keyboard focus when the form appears.
   void SetActiveControl(HWND control);
   HFONT Font() const { return font_.get(); }
+  // Offered every message of the message loop (RunMessageLoop) before it
+  // is dispatched; true when the form has taken it.
+  virtual bool PreTranslateMessage(MSG&) { return false; }
 
 protected:
   explicit Form(const FormLayout& layout);
-  virtual void FormShow() {}
+  virtual void OnShow() {}
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
   void Command(int id, HWND control);
+  bool PressForEnter(HWND target);
 
   int showCommand_;
   FontHandle font_;
   HWND activeControl_ = nullptr;
   bool modal_ = false;
-  int modalResult_ = mrNone;
+  ModalResult modalResult_ = ModalResult::None;
 };
 
 }  // namespace ui

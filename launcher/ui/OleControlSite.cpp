@@ -36,6 +36,12 @@ STDMETHODIMP OleControlSite::GetWindow(HWND* window) {
   return S_OK;
 }
 
+STDMETHODIMP OleControlSite::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
+  if (object) object->AddRef();
+  *activeObject_.Put() = object;
+  return S_OK;
+}
+
 STDMETHODIMP OleControlSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
                                               LPRECT position, LPRECT clip, LPOLEINPLACEFRAMEINFO frameInfo) {
   AddRef();

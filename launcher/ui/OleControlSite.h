@@ -1,6 +1,8 @@
 #pragma once
 // The container side of an in-place ActiveX control: client site, in-place
 // site and frame in one object, all answering for one container window.
+#include "ui/ComSupport.h"
+
 #include <ole2.h>
 
 namespace ui {
@@ -44,7 +46,8 @@ public:
   STDMETHODIMP GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
   STDMETHODIMP RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
   STDMETHODIMP SetBorderSpace(LPCBORDERWIDTHS) override { return S_OK; }
-  STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) override { return S_OK; }
+  // The control hands over the object that takes its keystrokes.
+  STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) override;
 
   // IOleInPlaceFrame: no menus, no accelerators
   STDMETHODIMP InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return E_NOTIMPL; }
@@ -54,11 +57,15 @@ public:
   STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
   STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
 
+  // What the control last handed to SetActiveObject; null when none.
+  IOleInPlaceActiveObject* ActiveObject() const { return activeObject_.Get(); }
+
 private:
   ~OleControlSite() = default;
 
   HWND container_;
   ULONG references_ = 1;
+  ComPtr<IOleInPlaceActiveObject> activeObject_;
 };
 
 }  // namespace ui

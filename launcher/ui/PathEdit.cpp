@@ -53,6 +53,11 @@ LRESULT CALLBACK PathEdit::EditProcedure(HWND handle, UINT message, WPARAM wPara
   } else if (IsAltDown(message, wParam, lParam)) {
     self->onButtonClick_();
     return 0;
+  } else if (message == WM_SETFOCUS) {
+    // Typing replaces the preset directory rather than adding to it.
+    const LRESULT result = CallWindowProcW(original, handle, message, wParam, lParam);
+    SendMessageW(handle, EM_SETSEL, 0, -1);
+    return result;
   }
   return CallWindowProcW(original, handle, message, wParam, lParam);
 }

@@ -11,6 +11,9 @@ namespace ui {
 
 class GraphicControl;
 
+// A rectangle from its top-left corner and its size, as layouts give them.
+constexpr RECT Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+
 // The text (caption) of any window of this process.
 std::wstring TextOfWindow(HWND window);
 

@@ -91,3 +91,18 @@ void LauncherShell::CloseAndExpectCleanEnd(const LauncherRun& run, HWND main) {
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(run.WaitForExit(), 0u);
 }
+
+void LauncherShell::ExpectOpenedAt(const LauncherRun& run, const fs::path& dir) {
+  HWND standIn = OpenedAtlas(run);
+  ASSERT_NE(standIn, nullptr);
+  ExpectNavigatedTo(standIn, StartPage(dir));
+  CloseAndExpectCleanEnd(run, GetParent(standIn));
+}
+
+void LauncherShell::ConfirmAndExpectOpenedAt(const LauncherRun& run, HWND dialog, const std::wstring& typed,
+                                             const fs::path& dir) {
+  ASSERT_NE(dialog, nullptr);
+  TypeInto(PathField(dialog), typed);
+  PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
+  ExpectOpenedAt(run, dir);
+}

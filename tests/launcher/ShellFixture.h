@@ -60,6 +60,13 @@ protected:
     return FindDescendant(dialog, L"Button", &caption);
   }
   static void CloseAndExpectCleanEnd(const LauncherRun& run, HWND main);
+  // The atlas has opened at `dir` (with no question, or after one); the
+  // main window is then closed.
+  static void ExpectOpenedAt(const LauncherRun& run, const std::filesystem::path& dir);
+  // Typed into the search dialog's field and confirmed with Ok, `typed`
+  // opens the atlas at `dir`.
+  static void ConfirmAndExpectOpenedAt(const LauncherRun& run, HWND dialog, const std::wstring& typed,
+                                       const std::filesystem::path& dir);
 
   static AtlasDirectories* dirs;
   ScopedWebBrowserServer browser_{BesideTestProgram(L"WebBrowserStandIn.dll").wstring()};

@@ -23,7 +23,8 @@ public:
   ScopedWebBrowserServer& operator=(const ScopedWebBrowserServer&) = delete;
 };
 
-// The launcher's key for an atlas name: HKLM\Software\NIVRA\<name>\1.0,
+// The launcher's key for an atlas name: Software\NIVRA\<name>\1.0 in the
+// 32-bit registry view, under HKLM (and under HKCU for the fallback),
 // removed (with the name's key) before and after a test.
 class ScopedAtlasKey {
 public:
@@ -38,6 +39,12 @@ public:
   void WriteDataDir(const std::wstring& text, DWORD type = REG_SZ) const;
   // "DataDir" as a string, or nothing when the key or value is missing.
   std::optional<std::wstring> ReadDataDir() const;
+  // "DataDir" under HKEY_CURRENT_USER.
+  void WriteUserDataDir(const std::wstring& text) const;
+  std::optional<std::wstring> ReadUserDataDir() const;
+  // Whether the name's key exists in the 64-bit view, where the launcher
+  // must not write.
+  bool InTheNativeView() const;
   // "DataDir" as stored, whatever its type.
   std::optional<RegistryValue> RawDataDir() const;
   // A key named "DataDir" below the key, where the value would be.
@@ -53,5 +60,6 @@ private:
   std::wstring name_;
 };
 
-// What Wine's own "reg query" prints for a key and value.
+// What Wine's own "reg query" prints for a key and value under HKLM, in the
+// 32-bit view.
 std::wstring RegQueryOutput(const std::wstring& key, const std::wstring& value);

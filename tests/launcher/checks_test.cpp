@@ -1,6 +1,7 @@
 // Starts NIVRAAtlas.exe as a user would and checks the warnings of its
 // installation checks: which box appears, what it says, and the exit code.
 #include "ProcessDriver.h"
+#include "TestRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,6 @@ std::wstring MapXEng(const std::wstring& version)
     return L"To run the Atlas you need Mapinfo MapX " + version + L" or later installed.";
 }
 
-constexpr wchar_t AtlasNameKey[] = L"Software\\NIVRA\\ChecksAtlas";
-
 // Data directories for the runs: with the file list, Cyrillic with a blank,
 // with a directory in place of the file list, and empty. The valid one is
 // also remembered for the atlas name "ChecksAtlas", so that a run that passes
@@ -40,13 +39,9 @@ public:
         std::ofstream(Cyrillic() / L"NIVRAAtlas.filelist") << "Index.htm\n";
         fs::create_directories(ListIsDirectory() / L"NIVRAAtlas.filelist");
         fs::create_directories(Empty());
-        RememberValidDirectory();
+        key_.WriteDataDir(Valid().wstring() + L"\\");
     }
-    ~AtlasDirectories()
-    {
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, AtlasNameKey);
-        fs::remove_all(root_);
-    }
+    ~AtlasDirectories() { fs::remove_all(root_); }
 
     // The working directory of the runs, for relative directories.
     fs::path Root() const { return root_; }
@@ -67,14 +62,7 @@ public:
     }
 
 private:
-    void RememberValidDirectory() const
-    {
-        const std::wstring key = std::wstring(AtlasNameKey) + L"\\1.0";
-        const std::wstring dir = Valid().wstring() + L"\\";
-        RegSetKeyValueW(HKEY_LOCAL_MACHINE, key.c_str(), L"DataDir", REG_SZ, dir.c_str(),
-                        static_cast<DWORD>((dir.size() + 1) * sizeof(wchar_t)));
-    }
-
+    ScopedAtlasKey key_{L"ChecksAtlas"};
     fs::path root_;
 };
 
@@ -286,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{.what = "an unterminated quote", .arguments = L"\"/AtlasDir={valid}", .expectedWarnings = {}},
         CheckCase{.what = "a doubled backslash before the closing quote",
                   .arguments = L"\"/AtlasDir={valid}\\\\\" /Lang=ENG", .expectedWarnings = {}},
-        CheckCase{.what = "a backslash before the closing quote takes the rest into the directory",
-                  .arguments = L"\"/AtlasDir={valid}\\\" /Lang=ENG", .expectedWarnings = {IncorrectUkr}}));
+        CheckCase{.what = "a backslash before the closing quote ends the directory, not the quote",
+                  .arguments = L"/AtlasDir=\"{valid}\\\" /Lang=ENG", .expectedWarnings = {}}));
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "PathUtils.h"
 #include "TextConversion.h"
-#include "uCheckComponents.h"
+#include "WarningFormat.h"
 
 #include <windows.h>
 

@@ -1,12 +1,10 @@
-#include "uLocalization.h"
+#include "Localization.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr TextId TextCount = 57;
 
 // The Windows-1251 bytes of a wide text, by the platform's own table.
 std::string Cp1251(const std::wstring& text)
@@ -20,10 +18,9 @@ std::string Cp1251(const std::wstring& text)
     return bytes;
 }
 
-std::string TextIn(const char* language, TextId id)
+std::string TextIn(const char* language, int id)
 {
-    SetLanguage(language);
-    return GetLocalText(id);
+    return LocalText(LanguageFromCode(language), static_cast<TextId>(id));
 }
 
 TEST(LocalTexts, AreWindows1251Bytes)
@@ -37,7 +34,7 @@ TEST(LocalTexts, AreWindows1251Bytes)
 TEST(LocalTexts, ReadByTheLauncherHaveTheirWording)
 {
     struct Text {
-        TextId id;
+        int id;
         std::wstring ukrainian, english;
     };
     const Text texts[] = {
@@ -56,14 +53,14 @@ TEST(LocalTexts, ReadByTheLauncherHaveTheirWording)
          L"To run the Atlas you need Mapinfo MapX %s or later installed."},
     };
     for (const Text& text : texts) {
-        EXPECT_EQ(TextIn("UKR", text.id), Cp1251(text.ukrainian)) << "id " << int(text.id);
-        EXPECT_EQ(TextIn("ENG", text.id), Cp1251(text.english)) << "id " << int(text.id);
+        EXPECT_EQ(TextIn("UKR", text.id), Cp1251(text.ukrainian)) << "id " << text.id;
+        EXPECT_EQ(TextIn("ENG", text.id), Cp1251(text.english)) << "id " << text.id;
     }
 }
 
 TEST(LocalTexts, KeepTheirDuplicates)
 {
-    const std::pair<TextId, TextId> ukrainian[] = {{43, 44}, {8, 12},  {9, 14},  {10, 25}, {22, 27},
+    const std::pair<int, int> ukrainian[] = {{43, 44}, {8, 12},  {9, 14},  {10, 25}, {22, 27},
                                                    {23, 31}, {24, 32}, {28, 55}, {36, 50}};
     for (const auto& [a, b] : ukrainian)
         EXPECT_EQ(TextIn("UKR", a), TextIn("UKR", b)) << a << " and " << b;
@@ -76,7 +73,7 @@ TEST(LocalTexts, KeepTheirDuplicates)
 TEST(LocalTexts, HaveATextForEveryIdInBothLanguagesAndNoneBeyond)
 {
     for (const char* language : {"UKR", "ENG"}) {
-        for (TextId id = 0; id < TextCount; ++id)
+        for (int id = 0; id < TextCount; ++id)
             EXPECT_FALSE(TextIn(language, id).empty()) << language << " id " << int(id);
         EXPECT_EQ(TextIn(language, TextCount), "");
         EXPECT_EQ(TextIn(language, 255), "");
@@ -86,7 +83,7 @@ TEST(LocalTexts, HaveATextForEveryIdInBothLanguagesAndNoneBeyond)
 TEST(LocalTexts, FormatTextsHoldOnePlaceholder)
 {
     for (const char* language : {"UKR", "ENG"})
-        for (TextId id : {40, 45, 46}) {
+        for (int id : {40, 45, 46}) {
             const std::string text = TextIn(language, id);
             const size_t first = text.find("%s");
             EXPECT_NE(first, std::string::npos) << language << " id " << int(id);
@@ -94,7 +91,7 @@ TEST(LocalTexts, FormatTextsHoldOnePlaceholder)
         }
 }
 
-TEST(SetLanguage, SwitchesOnlyOnExactCodesInAnyCase)
+TEST(LanguageFromCode, SwitchesOnlyOnExactCodesInAnyCase)
 {
     const std::string ukrainian = TextIn("UKR", 0);
     const std::string english = TextIn("ENG", 0);
@@ -110,9 +107,9 @@ TEST(SetLanguage, SwitchesOnlyOnExactCodesInAnyCase)
         {"ENG", "UKRAINIAN", true}, {"UKR", "\xD0\x95NG", false}, // Cyrillic Е in UTF-8 is not upper-cased to E
     };
     for (const Switch& s : switches) {
-        SetLanguage(s.from);
-        SetLanguage(s.code);
-        EXPECT_EQ(GetLocalText(0), s.english ? english : ukrainian) << s.from << " then \"" << s.code << "\"";
+        const Language language = LanguageFromCode(s.code, LanguageFromCode(s.from));
+        EXPECT_EQ(LocalText(language, TextId{0}), s.english ? english : ukrainian)
+            << s.from << " then \"" << s.code << "\"";
     }
 }
 

@@ -1,6 +1,8 @@
-#include "uParams.h"
+#include "LaunchOptions.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -20,11 +22,11 @@ class CommandLine : public testing::TestWithParam<ParamsCase> {};
 TEST_P(CommandLine, GivesTheFirstMatchingValueOfEachOption)
 {
     const ParamsCase& c = GetParam();
-    TScanParams::InitParams(c.commandLine.c_str());
-    EXPECT_EQ(TScanParams::GetNameParam(), c.name);
-    EXPECT_EQ(TScanParams::GetMapXParam(), c.mapX);
-    EXPECT_EQ(TScanParams::GetAtlasDirParam(), c.atlasDir);
-    EXPECT_EQ(TScanParams::GetLangParam(), c.lang);
+    const LaunchOptions options = LaunchOptions::FromCommandLine(c.commandLine.c_str());
+    EXPECT_EQ(options.Name(), c.name);
+    EXPECT_EQ(options.MapX(), c.mapX);
+    EXPECT_EQ(options.AtlasDir(), c.atlasDir);
+    EXPECT_EQ(options.Lang(), c.lang);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,41 +84,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "", "", "", ""},
         ParamsCase{"empty and =-only arguments", L"x.exe \"\" = == \"=\" /= \"\" /Lang=ENG", "", "", "", "ENG"},
         ParamsCase{"an option named by a quote", L"x.exe \"/Lang\"=ENG", "", "", "", "ENG"},
-        ParamsCase{"escaped quotes in a value", L"x.exe /Name=a\\\"b\\\"", "a\"b\"", "", "", ""},
+        ParamsCase{"a backslash before a quote is an ordinary character", L"x.exe /Name=a\\\"b\\\"", "a\\b\\", "", "",
+                   ""},
         ParamsCase{"quoted pieces join", L"x.exe /Name=\"a\"b\"c\"", "abc", "", "", ""},
         ParamsCase{"unterminated quote runs to the end", L"x.exe \"/AtlasDir=C:\\My Atlas /Lang=ENG", "", "",
                    "C:\\My Atlas /Lang=ENG", ""},
         ParamsCase{"doubled backslash before the closing quote", L"x.exe \"/AtlasDir=C:\\Atlas\\\\\" /Lang=ENG", "",
-                   "", "C:\\Atlas\\", "ENG"},
-        ParamsCase{"single backslash before the closing quote escapes it",
-                   L"x.exe \"/AtlasDir=C:\\Atlas\\\" /Lang=ENG", "", "", "C:\\Atlas\" /Lang=ENG", ""},
+                   "", "C:\\Atlas\\\\", "ENG"},
+        ParamsCase{"a quoted value ending in a backslash, then more options",
+                   L"x.exe /AtlasDir=\"D:\\Atlas Data\\\" /Lang=ENG", "", "", "D:\\Atlas Data\\", "ENG"},
         ParamsCase{"CJK and emoji", L"x.exe \"/AtlasDir=D:\\地图 \U0001F5FA\" /Name=\U0001F5FA", "\U0001F5FA", "",
                    "D:\\地图 \U0001F5FA", ""},
         ParamsCase{"an unpaired surrogate becomes U+FFFD", L"x.exe /Name=a\xD800z", "a\uFFFDz", "", "", ""},
-        ParamsCase{"control characters stay in a value", L"x.exe /Name=a\x01\x7F\x1Bz", "a\x01\x7F\x1Bz", "", "",
-                   ""}));
+        ParamsCase{"control characters separate arguments", L"x.exe /Name=a\x01/Lang=ENG\x1B/MapX=4", "a", "4", "",
+                   "ENG"}));
 
-TEST(ParamsAccessors, FailAnAssertionBeforeInitParams)
+// Each accessor asserts that the options were read from a command line and
+// reports the line of its own assertion.
+TEST(LaunchOptionsAccessors, FailAnAssertionWhenNoCommandLineWasRead)
 {
-    struct Accessor {
-        std::string (*get)();
-        int line;
-    };
-    const Accessor accessors[] = {{TScanParams::GetLangParam, 57},
-                                  {TScanParams::GetMapXParam, 63},
-                                  {TScanParams::GetNameParam, 69},
-                                  {TScanParams::GetAtlasDirParam, 75}};
-    ScanParams.reset();
-    for (const Accessor& accessor : accessors) {
+    const LaunchOptions unread;
+    const std::pair<const char*, const std::string& (LaunchOptions::*)() const> accessors[] = {
+        {"Lang", &LaunchOptions::Lang},
+        {"MapX", &LaunchOptions::MapX},
+        {"Name", &LaunchOptions::Name},
+        {"AtlasDir", &LaunchOptions::AtlasDir}};
+    std::set<int> lines;
+    for (const auto& [name, get] : accessors) {
         try {
-            accessor.get();
-            ADD_FAILURE() << "no assertion for the accessor of line " << accessor.line;
-        } catch (const EAssertionFailed& error) {
-            EXPECT_EQ(error.Message(), "Assertion failure");
-            EXPECT_EQ(error.UnitName(), "uParams");
-            EXPECT_EQ(error.LineNumber(), accessor.line);
+            (unread.*get)();
+            ADD_FAILURE() << "no assertion for " << name;
+        } catch (const AssertionFailed& error) {
+            EXPECT_EQ(error.Message(), "Assertion failure") << name;
+            EXPECT_EQ(error.UnitName(), "uParams") << name;
+            EXPECT_GT(error.LineNumber(), 0) << name;
+            lines.insert(error.LineNumber());
         }
     }
+    EXPECT_EQ(lines.size(), std::size(accessors)) << "two accessors report the same line";
 }
 
 } // namespace

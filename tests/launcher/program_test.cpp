@@ -24,14 +24,16 @@ std::string Manifest(HMODULE image)
     return std::string(bytes, SizeofResource(image, found));
 }
 
-TEST(NIVRAAtlasProgram, AsksForCommonControls6AsInvokerAndNoDpiAwareness)
+TEST(NIVRAAtlasProgram, AsksForCommonControls6AsInvokerNoDpiAwarenessGdiScalingAndLongPaths)
 {
     const ModuleHandle image(LoadLibraryExW(Program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(image);
     const std::string manifest = Manifest(image.get());
-    EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
-    EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
-    EXPECT_NE(manifest.find(">false</dpiAware>"), std::string::npos);
+    for (const char* wanted :
+         {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", "level=\"asInvoker\"",
+          ">false</dpiAware>", "<gdiScaling xmlns=\"http://schemas.microsoft.com/SMI/2017/WindowsSettings\">true<",
+          "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true<"})
+        EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
 }
 
 TEST(NIVRAAtlasProgram, CarriesVersionInformation)

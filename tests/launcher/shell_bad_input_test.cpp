@@ -56,19 +56,7 @@ protected:
     if (field) {
       EXPECT_EQ(TextOf(PathField(dialog)), *field);
     }
-    TypeInto(PathField(dialog), dirs->Atlas().wstring());
-    PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
-    HWND standIn = OpenedAtlas(run);
-    ASSERT_NE(standIn, nullptr);
-    ExpectNavigatedTo(standIn, StartPage(dirs->Atlas()));
-    CloseAndExpectCleanEnd(run, GetParent(standIn));
-  }
-
-  static void ExpectOpenedWithoutAsking(const LauncherRun& run, const fs::path& dir) {
-    HWND standIn = OpenedAtlas(run);
-    ASSERT_NE(standIn, nullptr);
-    ExpectNavigatedTo(standIn, StartPage(dir));
-    CloseAndExpectCleanEnd(run, GetParent(standIn));
+    ConfirmAndExpectOpenedAt(run, dialog, dirs->Atlas().wstring(), dirs->Atlas());
   }
 };
 
@@ -134,7 +122,7 @@ TEST_F(StoredDataDir, IsUsedOnlyAsAStringAndNeverReadPastItsEnd) {
     const RegistryValue stored{c.type, c.bytes};
     LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
     if (c.opens) {
-      ExpectOpenedWithoutAsking(run, *c.opens);
+      ExpectOpenedAt(run, *c.opens);
       EXPECT_EQ(key.RawDataDir(), stored) << "a usable value was rewritten";
     } else {
       ExpectAskedAndConfirmed(run, c.field);
@@ -144,31 +132,34 @@ TEST_F(StoredDataDir, IsUsedOnlyAsAStringAndNeverReadPastItsEnd) {
 }
 
 // Wine honours a key's access list, but not a parent's refusal to have keys
-// created below it.
+// created below it. Where the value cannot be set, it is stored for the user.
 TEST_F(StoredDataDir, KeysThatCannotBeReadOrWrittenCountAsNoDirectory) {
   struct Case {
     const char* label;
     void (*arrange)(const ScopedAtlasKey& key);
     std::wstring field;
-    std::optional<std::wstring> remains;  // "DataDir" afterwards
+    std::optional<std::wstring> remains;      // "DataDir" afterwards
+    std::optional<std::wstring> forTheUser;   // under HKEY_CURRENT_USER
   };
   const std::wstring root = dirs->Root().wstring();
+  const std::wstring atlas = WithBackslash(dirs->Atlas());
   const Case cases[] = {
-      {"key closed to everyone", [](const ScopedAtlasKey& key) { key.Deny(KEY_ALL_ACCESS); }, root, std::nullopt},
+      {"key closed to everyone", [](const ScopedAtlasKey& key) { key.Deny(KEY_ALL_ACCESS); }, root, std::nullopt,
+       atlas},
       {"values may be read, not set",
        [](const ScopedAtlasKey& key) {
          key.WriteDataDir(WithBackslash(dirs->NoList()));
          key.Deny(KEY_SET_VALUE);
        },
-       dirs->NoList().wstring(), WithBackslash(dirs->NoList())},
+       dirs->NoList().wstring(), WithBackslash(dirs->NoList()), atlas},
       {"values may be set, not read",
        [](const ScopedAtlasKey& key) {
          key.WriteDataDir(WithBackslash(dirs->Other()));
          key.Deny(KEY_QUERY_VALUE);
        },
-       root, WithBackslash(dirs->Atlas())},
+       root, atlas, std::nullopt},
       {"a key named DataDir where the value would be", [](const ScopedAtlasKey& key) { key.CreateDataDirKey(); },
-       root, WithBackslash(dirs->Atlas())},
+       root, atlas, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -178,6 +169,7 @@ TEST_F(StoredDataDir, KeysThatCannotBeReadOrWrittenCountAsNoDirectory) {
     ExpectAskedAndConfirmed(run, c.field);
     key.AllowAll();
     EXPECT_EQ(key.ReadDataDir(), c.remains);
+    EXPECT_EQ(key.ReadUserDataDir(), c.forTheUser);
   }
 }
 
@@ -243,7 +235,7 @@ TEST_F(StoredDataDir, DialogAsksAgainForEveryAnswerWithoutAFileListUntilOneHasIt
   }
   TypeInto(PathField(dialog), dirs->Unicode().wstring());
   PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
-  ExpectOpenedWithoutAsking(run, dirs->Unicode());
+  ExpectOpenedAt(run, dirs->Unicode());
   EXPECT_EQ(key.ReadDataDir(), WithBackslash(dirs->Unicode()));
 }
 

@@ -5,6 +5,9 @@
 #include "ShellFixture.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -54,6 +57,8 @@ TEST_F(LauncherShell, DirectoryWithFileListOnCommandLineOpensWithoutAskingOrStor
       {"relative to the current directory", L"atlas", dirs->Atlas()},
       {"Cyrillic with a blank", L"\"" + dirs->Cyrillic().wstring() + L"\"", dirs->Cyrillic()},
       {"Cyrillic, CJK and an emoji", L"\"" + dirs->Unicode().wstring() + L"\"", dirs->Unicode()},
+      {"quoted with a blank and a trailing backslash, then another option",
+       L"\"" + WithBackslash(dirs->Cyrillic()) + L"\" /MapX=0", dirs->Cyrillic()},
   };
   for (const auto& given : cases) {
     SCOPED_TRACE(given.label);
@@ -146,6 +151,8 @@ TEST_F(LauncherShell, CommandLineDirectoryWithoutFileListIsAskedForAndTheAnswerS
   const std::wstring query = RegQueryOutput(key.Path(), L"DataDir");
   EXPECT_NE(query.find(L"REG_SZ"), std::wstring::npos) << std::string(query.begin(), query.end());
   EXPECT_NE(query.find(WithBackslash(dirs->Other())), std::wstring::npos);
+  EXPECT_FALSE(key.InTheNativeView()) << "stored where a 32-bit program does not look";
+  EXPECT_EQ(key.ReadUserDataDir(), std::nullopt) << "stored for the user although the machine key could be written";
   CloseAndExpectCleanEnd(run, GetParent(standIn));
 }
 
@@ -182,15 +189,145 @@ TEST_F(LauncherShell, AtlasOpensEvenWhenTheRegistryRefusesTheDirectory) {
   // written for this name, as for a user without rights to the key.
   ScopedAtlasKey key(std::wstring(300, L'n'));
   LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
+  ConfirmAndExpectOpenedAt(run, SearchDialog(run), dirs->Atlas().wstring(), dirs->Atlas());
+  EXPECT_EQ(key.ReadDataDir(), std::nullopt);
+  EXPECT_EQ(key.ReadUserDataDir(), std::nullopt);
+}
+
+// A file that a test puts somewhere for its runs, removed afterwards.
+class ScopedFile {
+public:
+  explicit ScopedFile(fs::path path) : path_(std::move(path)) { std::ofstream(path_) << "Index.htm\n"; }
+  ~ScopedFile() { fs::remove(path_); }
+  ScopedFile(const ScopedFile&) = delete;
+  ScopedFile& operator=(const ScopedFile&) = delete;
+
+private:
+  fs::path path_;
+};
+
+TEST_F(LauncherShell, ConfirmedDirectoryIsOpenedAndStoredAsTheFullPathThatWasChecked) {
+  const fs::path driveRoot = dirs->Root().root_path();
+  const ScopedFile listAtTheRoot(driveRoot / L"NIVRAAtlas.filelist");
+  struct Answer {
+    const char* label;
+    std::wstring typed;
+    fs::path dir;
+    std::wstring stored;
+  };
+  const Answer answers[] = {
+      {"an empty field: the root of the current drive", L"", driveRoot, driveRoot.wstring()},
+      {"relative to the current directory", L"atlas", dirs->Atlas(), WithBackslash(dirs->Atlas())},
+      {"relative with a step up", L"nolist\\..\\other\\", dirs->Other(), WithBackslash(dirs->Other())},
+  };
+  for (const Answer& answer : answers) {
+    SCOPED_TRACE(answer.label);
+    ScopedAtlasKey key(UniqueName());
+    LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
+    ConfirmAndExpectOpenedAt(run, SearchDialog(run), answer.typed, answer.dir);
+    EXPECT_EQ(key.ReadDataDir(), answer.stored);
+  }
+}
+
+// A standard user may not write under HKEY_LOCAL_MACHINE: the directory is
+// then remembered for the user, and found there at the next start.
+TEST_F(LauncherShell, RefusedMachineKeyRemembersTheDirectoryForTheUser) {
+  ScopedAtlasKey key(UniqueName());
+  key.Deny(KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
+  {
+    LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
+    ConfirmAndExpectOpenedAt(run, SearchDialog(run), dirs->Atlas().wstring(), dirs->Atlas());
+  }
+  EXPECT_EQ(key.ReadDataDir(), std::nullopt);
+  EXPECT_EQ(key.ReadUserDataDir(), WithBackslash(dirs->Atlas()));
+
+  LauncherRun next(L"/Name=" + key.Name(), dirs->Root());
+  ExpectOpenedAt(next, dirs->Atlas());
+}
+
+TEST_F(LauncherShell, UserValueServesOnlyWhereTheMachineValueNamesNoAtlas) {
+  struct Stored {
+    const char* label;
+    std::optional<fs::path> machine, user;
+    std::optional<fs::path> opens;  // else the dialog comes up on `field`
+    std::wstring field;
+  };
+  const Stored cases[] = {
+      {"no machine value", {}, dirs->Atlas(), dirs->Atlas(), {}},
+      {"the machine's directory lacks the file list", dirs->NoList(), dirs->Atlas(), dirs->Atlas(), {}},
+      {"the machine's directory holds it", dirs->Other(), dirs->Atlas(), dirs->Other(), {}},
+      {"neither holds it: asked on the machine's", dirs->NoList(), dirs->ListIsDirectory(), {},
+       dirs->NoList().wstring()},
+      {"only a user value without the list: asked on the current directory", {}, dirs->NoList(), {},
+       dirs->Root().wstring()},
+  };
+  for (const Stored& stored : cases) {
+    SCOPED_TRACE(stored.label);
+    ScopedAtlasKey key(UniqueName());
+    if (stored.machine) key.WriteDataDir(WithBackslash(*stored.machine));
+    if (stored.user) key.WriteUserDataDir(WithBackslash(*stored.user));
+    LauncherRun run(L"/Name=" + key.Name(), dirs->Root());
+    if (stored.opens) {
+      ExpectOpenedAt(run, *stored.opens);
+    } else {
+      HWND dialog = SearchDialog(run);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(TextOf(PathField(dialog)), stored.field);
+      PostMessageW(ButtonCaptioned(dialog, L"Відмінити"), BM_CLICK, 0, 0);
+      EXPECT_EQ(run.WaitForExit(), 0u);
+    }
+    EXPECT_EQ(key.ReadDataDir(), stored.machine ? std::optional(WithBackslash(*stored.machine)) : std::nullopt);
+    EXPECT_EQ(key.ReadUserDataDir(), stored.user ? std::optional(WithBackslash(*stored.user)) : std::nullopt);
+  }
+}
+
+TEST_F(LauncherShell, SearchFieldIsSelectedSoThatTypingReplacesIt) {
+  ScopedAtlasKey key(UniqueName());
+  LauncherRun run(L"/Name=" + key.Name() + L" /AtlasDir=" + dirs->NoList().wstring());
   HWND dialog = SearchDialog(run);
   ASSERT_NE(dialog, nullptr);
-  TypeInto(PathField(dialog), dirs->Atlas().wstring());
-  PostMessageW(ButtonCaptioned(dialog, L"Ok"), BM_CLICK, 0, 0);
-  HWND standIn = OpenedAtlas(run);
-  ASSERT_NE(standIn, nullptr);
-  ExpectNavigatedTo(standIn, StartPage(dirs->Atlas()));
-  EXPECT_EQ(key.ReadDataDir(), std::nullopt);
-  CloseAndExpectCleanEnd(run, GetParent(standIn));
+  HWND field = PathField(dialog);
+  const LRESULT selection = SendMessageW(field, EM_GETSEL, 0, 0);
+  EXPECT_EQ(LOWORD(selection), 0);
+  EXPECT_EQ(HIWORD(selection), dirs->NoList().wstring().size());
+  PostMessageW(field, WM_CHAR, L'x', 1);
+  PumpMessages(200ms);
+  EXPECT_EQ(TextOf(field), L"x");
+}
+
+TEST_F(LauncherShell, EnterPressesTheFocusedPushButtonAndElsewhereOk) {
+  enum class Then { Opens, Ends, BrowsesForTheList };
+  struct Case {
+    const char* label;
+    HWND (*target)(HWND dialog);
+    Then then;
+  };
+  const Case cases[] = {
+      {"in the field", [](HWND dialog) { return PathField(dialog); }, Then::Opens},
+      {"on Ok", [](HWND dialog) { return ButtonCaptioned(dialog, L"Ok"); }, Then::Opens},
+      {"on Cancel", [](HWND dialog) { return ButtonCaptioned(dialog, L"Відмінити"); }, Then::Ends},
+      {"on the ellipsis button", [](HWND dialog) { return FindDescendant(GetParent(PathField(dialog)), L"Button"); },
+       Then::BrowsesForTheList},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedAtlasKey key(UniqueName());
+    LauncherRun run(L"/Name=" + key.Name() + L" /AtlasDir=" + dirs->NoList().wstring());
+    HWND dialog = SearchDialog(run);
+    ASSERT_NE(dialog, nullptr);
+    TypeInto(PathField(dialog), dirs->Atlas().wstring());
+    PostMessageW(c.target(dialog), WM_KEYDOWN, VK_RETURN, 0);
+    if (c.then == Then::Opens) {
+      ExpectOpenedAt(run, dirs->Atlas());
+    } else if (c.then == Then::Ends) {
+      EXPECT_EQ(run.WaitForExit(), 0u);
+      EXPECT_EQ(key.ReadDataDir(), std::nullopt);
+    } else {
+      HWND openDialog = run.WaitForWindow(L"#32770");
+      ASSERT_NE(openDialog, nullptr);
+      PostMessageW(openDialog, WM_COMMAND, IDCANCEL, 0);
+    }
+  }
 }
 
 TEST_F(LauncherShell, GivingUpEndsWithExitCodeZeroAndLeavesTheRegistry) {
@@ -334,6 +471,42 @@ TEST_F(LauncherShell, MinimisingAndRestoringAreAnnouncedOnceEachToOtherPrograms)
   }
   EXPECT_EQ(counter.nonZeroParameters, 0);
   EXPECT_TRUE(IsZoomed(main));
+  CloseAndExpectCleanEnd(run, main);
+}
+
+HWND FocusInThreadOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// Arrows, PgUp/PgDn, Tab between links and Ctrl+C work in the page without
+// a click first: the control has the focus and sees each key first.
+TEST_F(LauncherShell, TheControlHasTheFocusAndIsOfferedEveryKeystrokeFirst) {
+  LauncherRun run(L"/AtlasDir=" + dirs->Atlas().wstring());
+  HWND standIn = OpenedAtlas(run);
+  ASSERT_NE(standIn, nullptr);
+  HWND main = GetParent(standIn);
+  EXPECT_EQ(FocusInThreadOf(main), standIn);
+
+  for (int key : {VK_DOWN, VK_NEXT, VK_TAB, int{'C'}, VK_F5}) PostMessageW(standIn, WM_KEYDOWN, key, 0);
+  for (int i = 0; i < 100 && Recorded(standIn)[L"Offered"].size() < 14; ++i) PumpMessages(20ms);
+  PumpMessages(100ms);
+  EXPECT_EQ(Recorded(standIn)[L"Offered"], L"40,34,9,67,116");
+  EXPECT_EQ(Recorded(standIn)[L"Dispatched"], L"40,34,9,67") << "a key the page took was dispatched as well";
+
+  // Another window takes the activation; back in the launcher the focus
+  // returns to the control.
+  const int focusedBefore = std::stoi(Recorded(standIn)[L"Focused"]);
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  SetForegroundWindow(other);
+  PumpMessages(200ms);
+  SetForegroundWindow(main);
+  PumpMessages(300ms);
+  EXPECT_EQ(FocusInThreadOf(main), standIn);
+  EXPECT_GT(std::stoi(Recorded(standIn)[L"Focused"]), focusedBefore);
+  DestroyWindow(other);
   CloseAndExpectCleanEnd(run, main);
 }
 

@@ -1,6 +1,5 @@
-#include "AppTitle.h"
 #include "ProcessDriver.h"
-#include "uCheckComponents.h"
+#include "Warning.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +48,16 @@ WhileOpen ObserveAndAnswer(const TestWindow& mainWindow, const TestWindow& splas
     return seen;
 }
 
-TEST(Warn, ShowsItsTextUnderTheCurrentTitleModallyAboveTheSplash)
+TEST(Warning, ShowsItsTextUnderItsCaptionModallyAboveTheSplash)
 {
     TestWindow mainWindow(0);
     TestWindow splash(WS_EX_TOPMOST);
     SetForegroundWindow(mainWindow.Handle());
     SetActiveWindow(mainWindow.Handle());
-    SetApplicationTitle(L"Атлас");
+    const Warning warning(L"Атлас");
 
     auto observer = std::async(std::launch::async, ObserveAndAnswer, std::cref(mainWindow), std::cref(splash));
-    TMsg::WarnFmt("\xC2\xE5\xF0\xF1\xB3\xFF %s", {"4.0 ґ"}); // "Версія %s" in Windows-1251, a UTF-8 argument
+    warning.ShowFormatted("\xC2\xE5\xF0\xF1\xB3\xFF %s", {"4.0 ґ"}); // "Версія %s" in Windows-1251, a UTF-8 argument
     const WhileOpen seen = observer.get();
 
     EXPECT_EQ(seen.box.caption, L"Атлас");

@@ -1,10 +1,11 @@
 // Input no user gives, for the launcher units that need no platform: under
 // AddressSanitizer and UndefinedBehaviorSanitizer a read past a string or an
 // index out of its table fails the run.
+#include "CommandLine.h"
+#include "LaunchOptions.h"
+#include "Localization.h"
 #include "PathUtils.h"
-#include "uCheckComponents.h"
-#include "uLocalization.h"
-#include "uParams.h"
+#include "WarningFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,42 @@ struct Options {
 
 Options Scanned(const Arguments& arguments)
 {
-    ScanParams = std::make_unique<TScanParams>();
-    ScanParams->ScanArguments(arguments);
-    return {TScanParams::GetNameParam(), TScanParams::GetMapXParam(), TScanParams::GetAtlasDirParam(),
-            TScanParams::GetLangParam()};
+    const LaunchOptions options = LaunchOptions::FromArguments(arguments);
+    return {options.Name(), options.MapX(), options.AtlasDir(), options.Lang()};
+}
+
+// Blanks and control characters separate, double quotes enclose blanks and
+// go, and nothing else is special: what a user writes in a shortcut.
+TEST(CommandLineSplit, FollowsQuotesAndBlanksOnly)
+{
+    struct Case {
+        const char* what;
+        std::string line;
+        Arguments expected;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"blanks and control characters only", " \t\r\n\x01\x1F ", {}},
+        {"program path only", "x.exe", {"x.exe"}},
+        {"quoted program path with blanks", "\"C:\\Program Files\\x.exe\" /Lang=ENG",
+         {"C:\\Program Files\\x.exe", "/Lang=ENG"}},
+        {"quoted value ending in a backslash, then more options", "x /AtlasDir=\"D:\\Atlas Data\\\" /Lang=ENG",
+         {"x", "/AtlasDir=D:\\Atlas Data\\", "/Lang=ENG"}},
+        {"a quote in the middle of an argument", "x /Atlas\"Dir=D:\\A B\"\\C", {"x", "/AtlasDir=D:\\A B\\C"}},
+        {"a whole argument quoted", "x \"/AtlasDir=D:\\A B\" /Name=N", {"x", "/AtlasDir=D:\\A B", "/Name=N"}},
+        {"tabs separate", "x\t/Lang=ENG\t\t/Name=N\t", {"x", "/Lang=ENG", "/Name=N"}},
+        {"control characters separate", "x\x01/Lang=ENG\x1F/Name=N\x7F", {"x", "/Lang=ENG", "/Name=N\x7F"}},
+        {"a tab inside quotes stays", "x \"/Name=a\tb\"", {"x", "/Name=a\tb"}},
+        {"empty quotes are an empty argument", "x \"\" /Name=\"\"", {"x", "", "/Name="}},
+        {"quoted pieces join", "x /Name=\"a\"b\"c\"", {"x", "/Name=abc"}},
+        {"backslashes are ordinary", "x /Name=a\\\\\"b c\\\"\\", {"x", "/Name=a\\\\b c\\\\"}},
+        {"an unclosed quote runs to the end", "x \"/AtlasDir=D:\\A B /Lang=ENG  ", {"x", "/AtlasDir=D:\\A B /Lang=ENG  "}},
+        {"an unclosed quote at the very end", "x /Name=N\"", {"x", "/Name=N"}},
+        {"UTF-8 letters are no separators", "x /AtlasDir=\"D:\\Атлас дані\" /Name=🗺",
+         {"x", "/AtlasDir=D:\\Атлас дані", "/Name=🗺"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitCommandLine(c.line), c.expected) << c.what;
 }
 
 TEST(OptionScan, KeepsEveryValueWholeWhateverTheArguments)
@@ -55,31 +88,25 @@ TEST(OptionScan, KeepsEveryValueWholeWhateverTheArguments)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(Scanned(c.arguments) == c.expected) << c.what;
-    ScanParams.reset();
 }
 
 TEST(LocalTexts, EveryIdInBothLanguagesIsSafe)
 {
-    for (const char* code : {"UKR", "ENG"}) {
-        SetLanguage(code);
+    for (const Language language : {Language::Ukrainian, Language::English}) {
         for (int id = 0; id <= 255; ++id) {
-            const std::string text = GetLocalText(static_cast<TextId>(id));
-            EXPECT_TRUE(id <= 56 || text.empty()) << id;
+            const std::string text = LocalText(language, static_cast<TextId>(id));
+            EXPECT_TRUE(id < TextCount || text.empty()) << id;
         }
     }
-    SetLanguage("UKR");
 }
 
 TEST(LocalTexts, OddLanguageCodesLeaveTheLanguage)
 {
-    SetLanguage("ENG");
-    const std::string english = GetLocalText(15);
     for (const std::string& code : {std::string(), std::string("ENG\0", 4), std::string(1 << 20, 'E'),
                                    std::string("\xC5NG"), std::string("EN\xC7"), std::string("ENG\n")}) {
-        SetLanguage(code);
-        EXPECT_EQ(GetLocalText(15), english);
+        EXPECT_EQ(LanguageFromCode(code, Language::English), Language::English);
+        EXPECT_EQ(LanguageFromCode(code, Language::Ukrainian), Language::Ukrainian);
     }
-    SetLanguage("UKR");
 }
 
 TEST(PathEdits, StayInsideTheirText)

@@ -2,7 +2,12 @@
 // it under the control's class id. It activates in place as a child window
 // of class "WebBrowserStandIn" at the rectangle it is given, and writes what
 // it was asked into that window's text, one "name=value" per line:
-// Visible, Navigate (the argument) and NavigateArgs (how many were passed).
+// Visible, Navigate (the argument), NavigateArgs (how many were passed),
+// Offered (the keys, as virtual-key codes, that the container offered to
+// TranslateAccelerator), Dispatched (the keys that reached its window) and
+// Focused (how often its window got the focus). It takes F5 as the page
+// would: offered, never dispatched. OLEIVERB_UIACTIVATE hands the container
+// its active object and takes the focus.
 // With NIVRA_BROWSER_CREATION_DELAY_MS set, creating it takes that long.
 #include <windows.h>
 #include <ole2.h>
@@ -19,16 +24,20 @@ constexpr wchar_t WindowClassName[] = L"WebBrowserStandIn";
 HINSTANCE module;
 LONG liveObjects = 0;
 
+class StandInBrowser;
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 void RegisterWindowClass() {
   WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpfnWndProc = WindowProcedure;
   wc.hInstance = module;
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = WindowClassName;
   RegisterClassW(&wc);
 }
 
-class StandInBrowser final : public IOleObject, public IOleInPlaceObject, public IDispatch {
+class StandInBrowser final : public IOleObject, public IOleInPlaceObject, public IOleInPlaceActiveObject,
+                             public IDispatch {
 public:
   StandInBrowser() { InterlockedIncrement(&liveObjects); }
 
@@ -38,6 +47,8 @@ public:
       *object = static_cast<IOleObject*>(this);
     } else if (iid == IID_IOleWindow || iid == IID_IOleInPlaceObject) {
       *object = static_cast<IOleInPlaceObject*>(this);
+    } else if (iid == IID_IOleInPlaceActiveObject) {
+      *object = static_cast<IOleInPlaceActiveObject*>(this);
     } else if (iid == IID_IDispatch) {
       *object = static_cast<IDispatch*>(this);
     } else {
@@ -76,6 +87,7 @@ public:
   STDMETHODIMP InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
   STDMETHODIMP GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
   STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* activeSite, LONG, HWND parent, LPCRECT position) override {
+    if (verb == OLEIVERB_UIACTIVATE) return ActivateUserInterface(activeSite);
     if (verb != OLEIVERB_INPLACEACTIVATE) return E_NOTIMPL;
     IOleInPlaceSite* inPlaceSite = nullptr;
     if (!activeSite || FAILED(activeSite->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlaceSite))))
@@ -88,6 +100,7 @@ public:
     window_ = CreateWindowExW(0, WindowClassName, L"", WS_CHILD | WS_VISIBLE, position->left, position->top,
                               position->right - position->left, position->bottom - position->top, parent, nullptr,
                               module, nullptr);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     Record();
     return window_ ? S_OK : E_FAIL;
   }
@@ -127,6 +140,26 @@ public:
     return S_OK;
   }
   STDMETHODIMP ReactivateAndUndo() override { return E_NOTIMPL; }
+
+  // IOleInPlaceActiveObject
+  STDMETHODIMP TranslateAccelerator(LPMSG msg) override {
+    if (msg->message != WM_KEYDOWN) return S_FALSE;
+    Append(offered_, msg->wParam);
+    return msg->wParam == VK_F5 ? S_OK : S_FALSE;
+  }
+  STDMETHODIMP OnFrameWindowActivate(BOOL) override { return S_OK; }
+  STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
+  STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
+  STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
+
+  // From the window's procedure.
+  void KeyReachedWindow(WPARAM key) {
+    Append(dispatched_, key);
+  }
+  void FocusReachedWindow() {
+    ++focused_;
+    Record();
+  }
 
   // IDispatch: Visible and Navigate, by name, with the real control's ids.
   STDMETHODIMP GetTypeInfoCount(UINT* count) override {
@@ -169,13 +202,46 @@ private:
     InterlockedDecrement(&liveObjects);
   }
 
+  // The container's side of OLEIVERB_UIACTIVATE: it learns of the active
+  // object through its frame, then the control takes the focus.
+  HRESULT ActivateUserInterface(IOleClientSite* activeSite) {
+    IOleInPlaceSite* inPlaceSite = nullptr;
+    if (!window_ || !activeSite ||
+        FAILED(activeSite->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlaceSite))))
+      return E_UNEXPECTED;
+    inPlaceSite->OnUIActivate();
+    IOleInPlaceFrame* frame = nullptr;
+    IOleInPlaceUIWindow* document = nullptr;
+    RECT position;
+    RECT clip;
+    OLEINPLACEFRAMEINFO frameInfo{};
+    frameInfo.cb = sizeof frameInfo;
+    if (SUCCEEDED(inPlaceSite->GetWindowContext(&frame, &document, &position, &clip, &frameInfo))) {
+      if (frame) {
+        frame->SetActiveObject(this, L"WebBrowserStandIn");
+        frame->Release();
+      }
+      if (document) document->Release();
+    }
+    inPlaceSite->Release();
+    SetFocus(window_);
+    return S_OK;
+  }
+
+  void Append(std::wstring& keys, WPARAM key) {
+    keys += (keys.empty() ? L"" : L",") + std::to_wstring(key);
+    Record();
+  }
+
   void Record() {
-    const std::wstring text =
-        L"Visible=" + visible_ + L"\nNavigate=" + navigate_ + L"\nNavigateArgs=" + navigateArgs_;
+    const std::wstring text = L"Visible=" + visible_ + L"\nNavigate=" + navigate_ + L"\nNavigateArgs=" +
+                              navigateArgs_ + L"\nOffered=" + offered_ + L"\nDispatched=" + dispatched_ +
+                              L"\nFocused=" + std::to_wstring(focused_);
     if (window_) SetWindowTextW(window_, text.c_str());
   }
 
   void DestroyOwnWindow() {
+    if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     if (window_) DestroyWindow(window_);
     window_ = nullptr;
   }
@@ -186,7 +252,18 @@ private:
   std::wstring visible_ = L"unset";
   std::wstring navigate_ = L"unset";
   std::wstring navigateArgs_ = L"0";
+  std::wstring offered_;
+  std::wstring dispatched_;
+  int focused_ = 0;
 };
+
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (auto* browser = reinterpret_cast<StandInBrowser*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
+    if (message == WM_KEYDOWN) browser->KeyReachedWindow(wParam);
+    if (message == WM_SETFOCUS) browser->FocusReachedWindow();
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
 
 class Factory final : public IClassFactory {
 public:

@@ -4,6 +4,8 @@
 #include <ole2.h>
 #include <oleauto.h>
 
+namespace ui {
+
 // Holds one interface pointer and releases it.
 template <class T>
 class ComPtr {
@@ -74,3 +76,5 @@ public:
 private:
     HRESULT result_;
 };
+
+}  // namespace ui

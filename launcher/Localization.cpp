@@ -1,14 +1,10 @@
 // Compiled with -fexec-charset=CP1251: the literals below are stored as
 // Windows-1251 bytes while this file stays readable UTF-8.
-#include "uLocalization.h"
+#include "Localization.h"
 
 #include <array>
 
 namespace {
-
-constexpr std::size_t TextCount = 57;
-
-enum : std::uint8_t { Ukrainian = 0, English = 1 };
 
 const std::array<std::string, 2 * TextCount> LocalTexts = {
     // Ukrainian, ids 0..56
@@ -132,30 +128,23 @@ const std::array<std::string, 2 * TextCount> LocalTexts = {
     /* 56 */ "Approximation Width",
 };
 
-std::uint8_t CurrentLanguage = Ukrainian;
-
-std::string UpperCaseAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
+std::string UpperCaseAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
 }
 
-} // namespace
+}  // namespace
 
-void SetLanguage(const std::string& code)
-{
-    const std::string upper = UpperCaseAscii(code);
-    if (upper == "ENG")
-        CurrentLanguage = English;
-    else if (upper == "UKR")
-        CurrentLanguage = Ukrainian;
+Language LanguageFromCode(const std::string& code, Language current) {
+  const std::string upper = UpperCaseAscii(code);
+  if (upper == "ENG") return Language::English;
+  if (upper == "UKR") return Language::Ukrainian;
+  return current;
 }
 
-std::string GetLocalText(TextId id)
-{
-    if (id >= TextCount)
-        return {};
-    return LocalTexts[CurrentLanguage * TextCount + id];
+std::string LocalText(Language language, TextId id) {
+  const auto index = static_cast<std::size_t>(id);
+  if (index >= TextCount) return {};
+  return LocalTexts[static_cast<std::size_t>(language) * TextCount + index];
 }

@@ -1,8 +1,4 @@
-#include "uFloatMsg.h"
-
-// Defined in this order in one unit, so they are registered in this order.
-const UINT MsgFloatMinimize = RegisterWindowMessageW(L"NIVRAAtlasFloatMessageMinimize");
-const UINT MsgFloatRestore = RegisterWindowMessageW(L"NIVRAAtlasFloatMessageRestore");
+#include "FloatMessages.h"
 
 namespace {
 
@@ -13,5 +9,11 @@ BOOL CALLBACK PostAndGoOn(HWND window, LPARAM message) {
 }
 
 }  // namespace
+
+FloatMessages RegisterFloatMessages() {
+  const UINT minimize = RegisterWindowMessageW(L"NIVRAAtlasFloatMessageMinimize");
+  const UINT restore = RegisterWindowMessageW(L"NIVRAAtlasFloatMessageRestore");
+  return {minimize, restore};
+}
 
 void PostToAllTopLevelWindows(UINT message) { EnumWindows(PostAndGoOn, static_cast<LPARAM>(message)); }

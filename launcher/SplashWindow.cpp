@@ -1,19 +1,16 @@
-#include "uSplash.h"
+#include "SplashWindow.h"
 
-#include "uSplashResource.h"
-
-std::unique_ptr<TSplashForm> SplashForm;
+#include "SplashResource.h"
 
 namespace {
-
-constexpr RECT Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
 
 ui::FontSpec TimesNewRoman(int characterHeight, bool bold, bool italic) {
   return {L"Times New Roman", characterHeight, bold, italic};
 }
 
 // A tool window shown without activation: no taskbar button and no input
-// of its own.
+// of its own. Its class name, "TSplashForm", is a contract: other programs
+// may look for the launcher's windows by it.
 const ui::FormLayout SplashLayout{.className = L"TSplashForm",
                                   .style = WS_POPUP,
                                   .exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
@@ -24,20 +21,25 @@ const ui::FormLayout SplashLayout{.className = L"TSplashForm",
 
 }  // namespace
 
-TSplashForm::TSplashForm()
+SplashWindow::SplashWindow()
     : Form(SplashLayout),
-      Panel1(*this, Bounds(0, 0, 454, 277), {ui::Panel::Bevel::Raised, ui::Panel::Bevel::Lowered}),
-      Image1(Panel1, Bounds(4, 4, 446, 269), IDB_SPLASH),
-      Label1(Panel1, Bounds(8, 53, 438, 51), {.font = TimesNewRoman(43, true, true), .alignment = DT_CENTER},
+      frame_(*this, ui::Bounds(0, 0, 454, 277), {ui::Panel::Bevel::Raised, ui::Panel::Bevel::Lowered}),
+      picture_(frame_, ui::Bounds(4, 4, 446, 269), IDB_SPLASH),
+      title_(frame_, ui::Bounds(8, 53, 438, 51), {.font = TimesNewRoman(43, true, true), .alignment = DT_CENTER},
              L"Marenta"),
-      Label2(Panel1, Bounds(8, 119, 438, 56),
+      edition_(frame_, ui::Bounds(8, 119, 438, 56),
              {.font = TimesNewRoman(21, true, true), .alignment = DT_CENTER, .wordWrap = true},
              L"Демонстраційна версія "),
-      Label3(Panel1, Bounds(320, 200, 105, 25),
+      version_(frame_, ui::Bounds(320, 200, 105, 25),
              {.font = TimesNewRoman(16, true, false), .color = RGB(0, 0, 128), .wordWrap = true}, L"Версія 1.00"),
-      Label4(Panel1, Bounds(114, 239, 337, 14),
+      coHolderCopyright_(frame_, ui::Bounds(114, 239, 337, 14),
              {.font = TimesNewRoman(11, false, false), .sizing = ui::Label::Sizing::FitText},
              L"© 1999-2000 Співвласник майнових прав на Атлас"),
-      Label5(Panel1, Bounds(114, 256, 207, 14),
+      makerCopyright_(frame_, ui::Bounds(114, 256, 207, 14),
              {.font = TimesNewRoman(11, false, false), .sizing = ui::Label::Sizing::FitText},
              L"© 1999-2000 NIVRA, розробник Атласу") {}
+
+void SplashWindow::ShowNow() {
+  Show();
+  Repaint();
+}

@@ -1,0 +1,68 @@
+// The option scan over arguments already split; LaunchOptionsCommandLine.cpp
+// takes them from the platform's command line.
+#include "LaunchOptions.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// The unit the assertion reports, as its error report has always named it.
+constexpr char UnitName[] = "uParams";
+
+bool SameAsciiText(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The value after the first "=" of the first argument named `name`.
+std::string OptionValue(const std::vector<std::string>& arguments, std::string_view name) {
+  for (const std::string& argument : arguments) {
+    const size_t equals = argument.find('=');
+    if (equals != std::string::npos && SameAsciiText(std::string_view(argument).substr(0, equals), name))
+      return argument.substr(equals + 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+AssertionFailed::AssertionFailed(const char* unitName, int lineNumber)
+    : std::logic_error("Assertion failure (" + std::string(unitName) + ", line " + std::to_string(lineNumber) + ")"),
+      unitName_(unitName),
+      lineNumber_(lineNumber) {}
+
+LaunchOptions LaunchOptions::FromArguments(const std::vector<std::string>& arguments) {
+  LaunchOptions options;
+  options.read_ = true;
+  options.mapX_ = OptionValue(arguments, "/MapX");
+  options.name_ = OptionValue(arguments, "/Name");
+  options.atlasDir_ = OptionValue(arguments, "/AtlasDir");
+  options.lang_ = OptionValue(arguments, "/Lang");
+  return options;
+}
+
+// Each accessor reports the line of its own assertion.
+void LaunchOptions::AssertRead(std::source_location where) const {
+  if (!read_) throw AssertionFailed(UnitName, static_cast<int>(where.line()));
+}
+
+const std::string& LaunchOptions::Lang() const {
+  AssertRead();
+  return lang_;
+}
+
+const std::string& LaunchOptions::MapX() const {
+  AssertRead();
+  return mapX_;
+}
+
+const std::string& LaunchOptions::Name() const {
+  AssertRead();
+  return name_;
+}
+
+const std::string& LaunchOptions::AtlasDir() const {
+  AssertRead();
+  return atlasDir_;
+}

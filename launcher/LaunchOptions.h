@@ -1,0 +1,47 @@
+#pragma once
+// The launcher's four command-line options, read once at start.
+#include <source_location>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Raised by an accessor of options that were never read from a command
+// line; names the unit and the source line of the failed assertion.
+class AssertionFailed : public std::logic_error {
+public:
+  AssertionFailed(const char* unitName, int lineNumber);
+
+  std::string Message() const { return "Assertion failure"; }
+  std::string UnitName() const { return unitName_; }
+  int LineNumber() const { return lineNumber_; }
+
+private:
+  std::string unitName_;
+  int lineNumber_;
+};
+
+// Option values exactly as given (UTF-8), empty when the option is absent.
+class LaunchOptions {
+public:
+  // Options not read from any command line: every accessor fails its
+  // assertion.
+  LaunchOptions() = default;
+  // From the program's command line (Windows), split by SplitCommandLine.
+  static LaunchOptions FromCommandLine(const wchar_t* commandLine);
+  // From arguments already split, without the program's own path.
+  static LaunchOptions FromArguments(const std::vector<std::string>& arguments);
+
+  const std::string& Lang() const;
+  const std::string& MapX() const;
+  const std::string& Name() const;
+  const std::string& AtlasDir() const;
+
+private:
+  void AssertRead(std::source_location where = std::source_location::current()) const;
+
+  bool read_ = false;
+  std::string name_;
+  std::string mapX_;
+  std::string atlasDir_;
+  std::string lang_;
+};

@@ -1,0 +1,109 @@
+#include "MainWindow.h"
+
+#include "AtlasDirectory.h"
+#include "DataDirRegistry.h"
+#include "PathUtils.h"
+#include "SearchDialog.h"
+#include "TextConversion.h"
+#include "ui/Automation.h"
+
+#include <optional>
+
+namespace {
+
+// CLSID_WebBrowser, Internet Explorer 4.0 and later.
+constexpr CLSID WebBrowserClassId = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
+
+// The class name, "TfrmMainForm", is a contract: the atlas's other programs
+// find the launcher's main window by it.
+const ui::FormLayout MainWindowLayout{.className = L"TfrmMainForm",
+                                      .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                      .size = {666, 397},
+                                      .showCommand = SW_SHOWMAXIMIZED};
+
+// Software\NIVRA\<name>\1.0, each backslash added only where missing.
+std::string DataDirKey(const std::string& name) {
+  return AddTrailingBackslash(AddTrailingBackslash("Software\\NIVRA") + name) + "1.0";
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const LaunchOptions& options, Language language, const Warning& warning,
+                       FloatMessages floatMessages)
+    : Form(MainWindowLayout),
+      options_(options),
+      language_(language),
+      warning_(warning),
+      floatMessages_(floatMessages) {
+  SetText(Caption);
+}
+
+bool MainWindow::CreateBrowser() {
+  browser_ = ui::ActiveXControl::Create(WebBrowserClassId, Handle());
+  if (!browser_) {
+    warning_.ShowFormatted(LocalText(language_, TextId::BrowserRequired), {"4.0"});
+    return false;
+  }
+  RECT client;
+  GetClientRect(Handle(), &client);
+  browser_->SetBounds(client);
+  ui::PutBoolPropertyByName(browser_->Automation(), L"Visible", true);
+  return true;
+}
+
+bool MainWindow::OpenAtlas(SplashWindow& splash) {
+  const std::string key = DataDirKey(options_.Name());
+  std::string dir = options_.AtlasDir();
+  if (dir.empty()) dir = ReadDataDir(key);
+  if (!dir.empty()) dir = AddTrailingBackslash(dir);
+
+  if (!HoldsFileList(dir)) {
+    SearchDialog dialog(Handle(), FullPath(dir + FileListName), language_, warning_);
+    if (dialog.ShowModal() != ui::ModalResult::Ok) return false;
+    splash.Repaint();
+    dir = dialog.ConfirmedDirectory();
+    WriteDataDir(key, dir);
+  }
+  // A plain file path, not a file: URL; the page is the control's affair.
+  ui::CallMethodByName(browser_->Automation(), L"Navigate", WideFromUtf8(FullPath(dir + StartPageName)));
+  return true;
+}
+
+// Arrows, PgUp/PgDn, Tab between links and Ctrl+C belong to the page: the
+// control sees every keystroke meant for it before it is dispatched.
+bool MainWindow::PreTranslateMessage(MSG& msg) {
+  const bool keyboard = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+  return keyboard && browser_ && (msg.hwnd == Handle() || IsChild(Handle(), msg.hwnd)) &&
+         browser_->TranslateAccelerator(msg);
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETFOCUS:
+      // Activating the window gives it the focus, which belongs to the page.
+      if (!browser_) break;
+      browser_->Focus();
+      return 0;
+    case WM_SIZE:
+      if (browser_) browser_->SetBounds({0, 0, LOWORD(lParam), HIWORD(lParam)});
+      AnnounceMinimising(wParam);
+      break;
+    case WM_CLOSE:
+      // Closing the main window ends the program's message loop.
+      PostQuitMessage(0);
+      return 0;
+  }
+  return Form::HandleMessage(message, wParam, lParam);
+}
+
+// Every way of minimising (button, system menu, taskbar, another program's
+// ShowWindow) ends in WM_SIZE with SIZE_MINIMIZED, and every restore, to the
+// normal or the maximised state, in a WM_SIZE that is not: each change of
+// that state is announced once.
+void MainWindow::AnnounceMinimising(WPARAM sizeType) {
+  if (sizeType != SIZE_MINIMIZED && sizeType != SIZE_RESTORED && sizeType != SIZE_MAXIMIZED) return;
+  const bool minimised = sizeType == SIZE_MINIMIZED;
+  if (minimised == minimised_) return;
+  minimised_ = minimised;
+  PostToAllTopLevelWindows(minimised ? floatMessages_.minimize : floatMessages_.restore);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The launcher's main window: it finds the atlas data directory and shows
+// the atlas's start page in the WebBrowser control that fills it.
+#include "FloatMessages.h"
+#include "LaunchOptions.h"
+#include "Localization.h"
+#include "SplashWindow.h"
+#include "Warning.h"
+#include "ui/ActiveXControl.h"
+#include "ui/Form.h"
+
+#include <memory>
+
+class MainWindow : public ui::Form {
+public:
+  // The window's caption; also the title of every warning box.
+  static constexpr wchar_t Caption[] = L"Marenta";
+
+  // Created hidden, without the browser.
+  MainWindow(const LaunchOptions& options, Language language, const Warning& warning, FloatMessages floatMessages);
+
+  // Creates the WebBrowser control filling the window; false, after a
+  // warning (text 45), when the control cannot be had.
+  bool CreateBrowser();
+  // Takes the data directory from the command line or the registry, asks
+  // the user for it (and stores the answer) when it lacks the file list,
+  // and starts the navigation to its start page; false when the user gave
+  // up. The splash is repainted after the search dialog, which lay over it.
+  bool OpenAtlas(SplashWindow& splash);
+
+  // Keystrokes meant for the page go to the control first.
+  bool PreTranslateMessage(MSG& msg) override;
+
+protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  void AnnounceMinimising(WPARAM sizeType);
+
+  const LaunchOptions& options_;
+  Language language_;
+  const Warning& warning_;
+  FloatMessages floatMessages_;
+  std::unique_ptr<ui::ActiveXControl> browser_;
+  bool minimised_ = false;
+};

@@ -1,0 +1,38 @@
+// The launcher's entry: its start, step by step.
+#include "FloatMessages.h"
+#include "InstallationCheck.h"
+#include "LaunchOptions.h"
+#include "Localization.h"
+#include "MainWindow.h"
+#include "SplashWindow.h"
+#include "Warning.h"
+#include "ui/ComSupport.h"
+#include "ui/MessageLoop.h"
+
+#include <memory>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const FloatMessages floatMessages = RegisterFloatMessages();
+  // COM for this thread, single-threaded apartment: the WebBrowser needs it.
+  const ui::ScopedOleInitialize ole;
+
+  const LaunchOptions options = LaunchOptions::FromCommandLine(GetCommandLineW());
+  const Language language = LanguageFromCode(options.Lang());
+
+  // No message loop runs yet: the splash paints itself at once.
+  auto splash = std::make_unique<SplashWindow>();
+  splash->ShowNow();
+
+  const Warning warning(MainWindow::Caption);
+  if (InstallationCheck(options, language, warning).Run() == InstallationCheck::Verdict::Incomplete) return 0;
+
+  MainWindow mainWindow(options, language, warning, floatMessages);
+  if (!mainWindow.CreateBrowser()) return 0;
+  // While the directory is resolved the user sees the splash, the search
+  // dialog and its warnings; the main window appears with the page.
+  const bool opened = mainWindow.OpenAtlas(*splash);
+  splash.reset();
+  if (!opened) return 0;
+  mainWindow.Show();
+  return ui::RunMessageLoop(mainWindow);
+}

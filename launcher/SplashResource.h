@@ -1,0 +1,3 @@
+#pragma once
+// Resource ids shared by SplashWindow.cpp and SplashWindow.rc.
+#define IDB_SPLASH 100
