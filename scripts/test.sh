@@ -28,7 +28,7 @@ ctest --preset fuzz -j "$jobs"
 stage "Windows i686 build (build only: this machine runs no 32-bit code)"
 cmake --preset mingw-i686 >/dev/null
 cmake --build --preset mingw-i686 -j "$jobs"
-"$root/tools/check-exports.sh" build/mingw-i686/bin/NIVRAFILL.dll build/mingw-i686/fill/CMakeFiles/nivrafill.dir/src/*.obj
+"$root/tools/check-exports.sh" build/mingw-i686/bin/NIVRAFILL.dll build/mingw-i686/fill/CMakeFiles/nivrafill_objects.dir/src/*.obj
 
 stage "Windows x86_64 build, tests under Wine"
 cmake --preset mingw-x86_64 >/dev/null
