@@ -26,11 +26,13 @@ constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
 
 // Bounds that keep one run small and fast; coordinates stay unbounded.
 constexpr int64_t kMaxTargetBytes = 192 * 1024;
-// Edges entering the active list on the same row are sorted there by
-// insertion, at a cost of the square of their number (seconds for 10000
-// under coverage instrumentation), so the fuzzer stays below the 10000 edges
-// reserved at load; the out-of-memory test grows them.
-constexpr int64_t kMaxPoints = 2500;
+// A fill steps each edge on every row it spans, so an input's work grows
+// with its points times the target's rows (at most kMaxRows), not faster:
+// the cap keeps the worst input, every edge spanning every row, within the
+// fuzzer's timeout. It lies beyond the 10,000 edges reserved at load, so
+// that the working arrays also grow under the fuzzer.
+constexpr int64_t kMaxRingPoints = 2500;
+constexpr int64_t kMaxPoints = 16000;
 constexpr int32_t kMaxRows = 4096;  // a fill's work grows with rows times edges
 constexpr int kMaxCalls = 100;
 constexpr size_t kMaxCanvases = 4;
@@ -331,7 +333,7 @@ int32_t PointCount(ByteReader& in) {
   switch (in.Byte() % 8) {
     case 0: return in.Pick(kOddCounts);  // such a ring still consumes one point
     case 6: return 1 + static_cast<int32_t>(in.Bits(2) % 300);
-    case 7: return 1 + static_cast<int32_t>(in.Bits(4) % kMaxPoints);
+    case 7: return 1 + static_cast<int32_t>(in.Bits(4) % kMaxRingPoints);
     default: return 1 + in.Byte() % 8;
   }
 }

@@ -34,7 +34,7 @@ ctest --preset linux-i686 -j "$jobs"
 stage "Windows i686 build (static checks only: this machine runs no 32-bit Windows code)"
 cmake --preset mingw-i686 >/dev/null
 cmake --build --preset mingw-i686 -j "$jobs"
-"$root/tools/check-exports.sh" build/mingw-i686/bin/NIVRAFILL.dll build/mingw-i686/fill/CMakeFiles/nivrafill.dir/src/*.obj
+"$root/tools/check-exports.sh" build/mingw-i686/bin/NIVRAFILL.dll build/mingw-i686/fill/CMakeFiles/nivrafill_objects.dir/src/*.obj
 "$root/tools/check-launcher-exe.sh" build/mingw-i686/bin/NIVRAAtlas.exe i386
 
 stage "Windows x86_64 build, tests under Wine"

@@ -1,28 +1,54 @@
 #!/usr/bin/env bash
-# Checks a built NIVRAFILL: exactly the thirteen undecorated export names;
-# for a DLL, no DLL beyond Windows' own; for the 32-bit DLL, every export
-# compiled as __stdcall with the argument bytes its argument list takes
-# (int32 and addresses 4, doubles 8).
-# Usage: check-exports.sh <libnivrafill.so | NIVRAFILL.dll> [object files]
+# Checks NIVRAFILL's exports against their one table, fill/exports.txt.
+#
+#   check-exports.sh <libnivrafill.so | NIVRAFILL.dll> [object files]
+#     exactly the table's undecorated names; for a DLL, no DLL beyond
+#     Windows' own; for the 32-bit DLL, every export compiled as __stdcall
+#     with the table's argument bytes.
+#   check-exports.sh --lists
+#     the header and the Python binding declare exactly the table's names,
+#     and the binding's argument types add up to the table's bytes.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+declare -A argBytes=()
+while read -r name bytes; do
+  [[ $name == Fill_* ]] && argBytes[$name]=$bytes
+done <"$root/fill/exports.txt"
+want=$(printf '%s\n' "${!argBytes[@]}" | sort)
+
+fail() { echo "$what: $*" >&2; exit 1; }
+same_names() {  # <names found>
+  [ "$1" = "$want" ] || fail "export names differ from fill/exports.txt:"$'\n'"$(diff <(echo "$want") <(echo "$1"))"
+}
+
+if [ "${1:-}" = --lists ]; then
+  what=nivrafill.h
+  same_names "$(grep -o 'NIVRAFILL_CALL Fill_[A-Za-z]*' "$root/fill/include/nivrafill.h" | awk '{print $2}' | sort)"
+  what=python/nivrafill/_library.py
+  binding=$(sed -n 's/^ *"\(Fill_[A-Za-z]*\)": (\[\([^]]*\)\].*/\1 \2/p' "$root/python/nivrafill/_library.py")
+  same_names "$(awk '{print $1}' <<<"$binding" | sort)"
+  # On 32-bit Windows a double takes 8 bytes, an int32 and an address 4.
+  while read -r name types; do
+    bytes=0
+    for type in ${types//,/ }; do
+      case $type in _F64) bytes=$((bytes + 8)) ;; *) bytes=$((bytes + 4)) ;; esac
+    done
+    [ "$bytes" = "${argBytes[$name]}" ] || fail "$name takes $bytes argument bytes, the table says ${argBytes[$name]}"
+  done <<<"$binding"
+  echo "the header and the Python binding declare the 13 exports of fill/exports.txt"
+  exit 0
+fi
+
 library=$1
 shift
-
-declare -A argBytes=(
-  [Fill_InitBitmap]=16 [Fill_SetMatrix]=32 [Fill_FillPolygon]=12 [Fill_Stroke]=12
-  [Fill_ThickStroke]=12 [Fill_PointInPolygon]=28 [Fill_SetColors]=8 [Fill_SetPenColor]=4
-  [Fill_SetXorFill]=4 [Fill_SetTransparent]=4 [Fill_RegisterPattern]=16 [Fill_SetPattern]=4
-  [Fill_Dither]=0)
-
-fail() { echo "$(basename "$library"): $*" >&2; exit 1; }
-
+what=$(basename "$library")
 case $library in
   *.so | *.so.*) exports=$(nm -D --defined-only "$library" | awk '{print $NF}' | sort) ;;
   *.dll) exports=$(objdump -p "$library" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk 'NR > 1 && /\[/ {print $NF}' | sort) ;;
   *) fail "not a .so or .dll" ;;
 esac
-want=$(printf '%s\n' "${!argBytes[@]}" | sort)
-[ "$exports" = "$want" ] || fail "export names differ:"$'\n'"$(diff <(echo "$want") <(echo "$exports"))"
+same_names "$exports"
 summary="the 13 export names"
 
 if [[ $library == *.dll ]]; then
@@ -40,4 +66,4 @@ if [[ $library == *.dll ]]; then
     summary+="; __stdcall with the expected argument sizes"
   fi
 fi
-echo "$(basename "$library"): $summary"
+echo "$what: $summary"

@@ -18,9 +18,10 @@ namespace {
 using namespace nivra::bench;
 
 constexpr const char* kUsage =
-    "usage: fill_compare [--quick | --smoke] [--check] [--filter REGEX] [--map10m FILE] [--map110m FILE]\n"
-    "                    [--pip-points N] [--out DIR] [--note TEXT]\n"
-    "  (default)  all workloads, 1:10m countries from --map10m (scripts/bench.sh fetches them)\n"
+    "usage: fill_compare [--quick | --smoke] [--check] [--filter REGEX] [--map10m FILE] [--map50m FILE]\n"
+    "                    [--map110m FILE] [--pip-points N] [--out DIR] [--note TEXT]\n"
+    "  (default)  all workloads; countries from --map10m, --map50m (without it, no 1:50m rows) and\n"
+    "             --map110m (scripts/bench.sh fetches them)\n"
     "  --quick    no 16384x8192 maps, 20k point tests, 3 repetitions each\n"
     "  --smoke    tiny sizes, 1:110m countries only, one repetition: that the comparison still runs\n"
     "  --check    exit 1 when a peer's pixel count (or points inside) strays from NIVRAFILL's\n"
@@ -35,36 +36,38 @@ struct Options {
   std::string note;
 };
 
-Profile FullProfile(const std::string& map10m, const std::string& map110m) {
-  return {.detailedMap = map10m,
-          .detailedLabel = "10m",
-          .mapSizes = {{1024, 512}, {4096, 2048}, {16384, 8192}},
-          .coarseMap = map110m,
-          .coarseLabel = "110m",
-          .coarseSize = {4096, 2048},
-          .squareSide = 4096,
-          .starVertices = 1000000,
-          .triangles = 100000,
-          // Canada has 67,689 points at 1:10m: a million tests take most of a minute per run.
-          // At 1:110m a million tests take a fraction of a second.
-          .pipPoints = 100000,
-          .pipCountry = "Canada",
-          .coarsePipPoints = 1000000};
+Profile FullProfile(const std::string& map10m, const std::string& map50m, const std::string& map110m) {
+  const std::vector<Size> twoSizes = {{1024, 512}, {4096, 2048}};
+  Profile profile{.maps = {{map110m, "110m", twoSizes}},
+                  .squareSide = 4096,
+                  .starVertices = {100000, 1000000},
+                  .triangles = {10000, 100000},
+                  // Canada has 67,689 points at 1:10m: a million tests take most of a minute per run.
+                  // At 1:110m a million tests take a fraction of a second.
+                  .pipMap = map10m,
+                  .pipLabel = "10m",
+                  .pipPoints = 100000,
+                  .pipCountry = "Canada",
+                  .coarsePipMap = map110m,
+                  .coarsePipLabel = "110m",
+                  .coarsePipPoints = 1000000};
+  if (!map50m.empty()) profile.maps.push_back({map50m, "50m", twoSizes});
+  profile.maps.push_back({map10m, "10m", {{1024, 512}, {4096, 2048}, {16384, 8192}}, true});
+  return profile;
 }
 
 // Sizes at which one pixel more or less per run stays within the tolerances.
 Profile SmokeProfile(const std::string& map110m) {
-  return {.detailedMap = map110m,
-          .detailedLabel = "110m",
-          .mapSizes = {{1024, 512}, {2048, 1024}},
-          .coarseMap = map110m,
-          .coarseLabel = "110m",
-          .coarseSize = {4096, 2048},
+  return {.maps = {{map110m, "110m", {{1024, 512}, {2048, 1024}}, true}},
           .squareSide = 512,
-          .starVertices = 1000,
-          .triangles = 2000,
+          .starVertices = {1000},
+          .triangles = {2000},
+          .pipMap = map110m,
+          .pipLabel = "110m",
           .pipPoints = 10000,
           .pipCountry = "Canada",
+          .coarsePipMap = map110m,
+          .coarsePipLabel = "110m",
           .coarsePipPoints = 10000};
 }
 
@@ -72,6 +75,7 @@ Options Parse(int argc, char** argv) {
   Options options;
   std::string mode = "full";
   std::string map10m;
+  std::string map50m;
   std::string map110m = NIVRA_COUNTRIES_FILE;
   int pipPoints = 0;
   for (int i = 1; i < argc; ++i) {
@@ -88,6 +92,8 @@ Options Parse(int argc, char** argv) {
       options.filter = std::regex(value());
     } else if (argument == "--map10m") {
       map10m = value();
+    } else if (argument == "--map50m") {
+      map50m = value();
     } else if (argument == "--map110m") {
       map110m = value();
     } else if (argument == "--pip-points") {
@@ -105,9 +111,9 @@ Options Parse(int argc, char** argv) {
     options.run = {0, 1, 1};
   } else {
     if (map10m.empty()) throw std::invalid_argument("--map10m FILE is needed (scripts/bench.sh fetches it)");
-    options.profile = FullProfile(map10m, map110m);
+    options.profile = FullProfile(map10m, map50m, map110m);
     if (mode == "quick") {
-      options.profile.mapSizes.pop_back();
+      options.profile.maps.back().sizes.pop_back();
       options.profile.pipPoints = 20000;
       options.profile.coarsePipPoints = 100000;
       options.run = {0, 3, 3};
@@ -125,8 +131,10 @@ constexpr const char* kMethod =
     "in four bytes a pixel. Outlines: AGG's Bresenham renderer and a 5-pixel conv_stroke, OpenCV polylines "
     "(LINE_8, thickness 1 and 5), Cairo strokes of width 1 and 5. The hatch is an 8x8 tile (AGG "
     "span_pattern_rgb, Cairo a repeating surface pattern); no peer has NIVRAFILL's xor fill or dither. The "
-    "floor is a memset of three bytes per pixel NIVRAFILL painted (for the dither a memcpy of the bitmap): "
-    "what writing those bytes costs at the least.\n\n";
+    "floor is a memcpy of the input vertices (16 bytes each) and a memset of three bytes per pixel NIVRAFILL "
+    "painted (for the dither a memcpy of the bitmap): what reading the input once and writing those bytes once "
+    "costs at the least. ns/vertex and ns/pixel are NIVRAFILL's time over the input vertices and over the "
+    "pixels it painted.\n\n";
 
 std::string Report(const std::vector<Outcome>& outcomes, const std::string& note) {
   std::string report = "# NIVRAFILL side by side\n\n";

@@ -81,6 +81,10 @@ std::string TimesRow(const Outcome& outcome, const std::vector<std::string>& lib
   const std::optional<Timing> fastest = FastestPeer(outcome);
   cells.push_back(fastest ? Number(nivrafill.medianMs / fastest->medianMs) + " (" + fastest->library + ")" : "");
   cells.push_back(outcome.floor ? Number(nivrafill.medianMs / outcome.floor->medianMs) : "");
+  // Per input vertex and per painted pixel, for workloads that draw polygons.
+  const bool draws = outcome.vertices > 0 && nivrafill.result && *nivrafill.result > 0;
+  cells.push_back(draws ? Number(1e6 * nivrafill.medianMs / static_cast<double>(outcome.vertices)) : "");
+  cells.push_back(draws ? Number(1e6 * nivrafill.medianMs / static_cast<double>(*nivrafill.result)) : "");
   return Row(cells);
 }
 
@@ -113,7 +117,8 @@ std::string TimesTable(const std::vector<Outcome>& outcomes) {
   const std::vector<std::string> libraries = Libraries(outcomes);
   std::vector<std::string> columns{"workload (median ms)"};
   columns.insert(columns.end(), libraries.begin(), libraries.end());
-  columns.insert(columns.end(), {kFloorColumn, "NIVRAFILL / fastest peer", "NIVRAFILL / floor"});
+  columns.insert(columns.end(), {kFloorColumn, "NIVRAFILL / fastest peer", "NIVRAFILL / floor", "NIVRAFILL ns/vertex",
+                                 "NIVRAFILL ns/pixel"});
   std::string table = Header(columns);
   for (const Outcome& outcome : outcomes) table += TimesRow(outcome, libraries);
   return table;
@@ -141,7 +146,7 @@ std::string ChartData(const std::vector<Outcome>& outcomes) {
   const std::vector<std::string> libraries = Libraries(outcomes);
   std::vector<std::string> header{"workload"};
   header.insert(header.end(), libraries.begin(), libraries.end());
-  header.push_back("floor (memset/memcpy)");
+  header.push_back("floor (memcpy+memset, memcpy)");
   std::string data = TabRow(header);
   for (const Outcome& outcome : outcomes) {
     std::vector<std::string> cells{outcome.workload};

@@ -10,7 +10,8 @@
 namespace nivra::bench {
 
 // Median milliseconds per library and workload, the floor, and NIVRAFILL's
-// ratio to the fastest peer and to the floor; results off tolerance marked.
+// ratio to the fastest peer and to the floor, its time per input vertex and per
+// painted pixel; results off tolerance marked.
 std::string TimesTable(const std::vector<Outcome>& outcomes);
 
 // Each library's result (pixels painted, points inside) and its difference

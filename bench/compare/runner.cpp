@@ -48,12 +48,17 @@ Timing Measure(const Entry& entry, const RunOptions& options) {
   return timing;
 }
 
-Entry MemsetFloor(int64_t bytes) {
-  auto buffer = std::make_shared<std::vector<uint8_t>>(bytes);
-  return {"memset",
-          [buffer] {
-            std::memset(buffer->data(), 0x5a, buffer->size());
-            KeepMemory(buffer->data());
+// Vertices are 16 bytes (two doubles) in every library's input.
+Entry VerticesAndPixelsFloor(int64_t vertices, int64_t pixelBytes) {
+  auto from = std::make_shared<std::vector<uint8_t>>(16 * vertices, uint8_t{0x5a});
+  auto to = std::make_shared<std::vector<uint8_t>>(16 * vertices);
+  auto pixels = std::make_shared<std::vector<uint8_t>>(pixelBytes);
+  return {"memcpy+memset",
+          [from, to, pixels] {
+            std::memcpy(to->data(), from->data(), to->size());
+            std::memset(pixels->data(), 0x5a, pixels->size());
+            KeepMemory(to->data());
+            KeepMemory(pixels->data());
           },
           nullptr};
 }
@@ -77,7 +82,10 @@ bool OutOfTolerance(int64_t result, int64_t reference, double tolerance) {
 }  // namespace
 
 Outcome Run(const Workload& workload, const RunOptions& options) {
-  Outcome outcome{.workload = workload.name, .resultName = workload.resultName, .tolerance = workload.tolerance};
+  Outcome outcome{.workload = workload.name,
+                  .resultName = workload.resultName,
+                  .tolerance = workload.tolerance,
+                  .vertices = workload.vertices};
   for (const auto& makeEntry : workload.entries) outcome.timings.push_back(Measure(makeEntry(), options));
   const Timing& reference = outcome.timings.front();
   for (Timing& timing : outcome.timings) {
@@ -85,8 +93,8 @@ Outcome Run(const Workload& workload, const RunOptions& options) {
       timing.outOfTolerance = OutOfTolerance(*timing.result, *reference.result, workload.tolerance);
     }
   }
-  if (workload.floor == Floor::Memset && reference.result) {
-    outcome.floor = Measure(MemsetFloor(*reference.result * 3), options);
+  if (workload.floor == Floor::VerticesAndPixels && reference.result) {
+    outcome.floor = Measure(VerticesAndPixelsFloor(workload.vertices, *reference.result * 3), options);
   } else if (workload.floor == Floor::Memcpy) {
     outcome.floor = Measure(MemcpyFloor(workload.copyBytes), options);
   }

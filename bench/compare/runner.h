@@ -20,9 +20,10 @@ struct Entry {
   std::function<void()> beforeEach = {};  // untimed, before every run; empty for none
 };
 
-// What the bytes a workload writes cost at least: a memset of three bytes
-// per pixel NIVRAFILL painted, or a memcpy of a whole bitmap.
-enum class Floor { None, Memset, Memcpy };
+// What a workload costs at least: reading its vertex array once (a memcpy)
+// and writing three bytes per pixel NIVRAFILL painted once (a memset); or,
+// for the dither, a memcpy of the whole bitmap.
+enum class Floor { None, VerticesAndPixels, Memcpy };
 
 struct Workload {
   std::string name;
@@ -30,6 +31,7 @@ struct Workload {
   double tolerance = 0;         // largest relative difference from NIVRAFILL's result that passes the check
   Floor floor = Floor::None;
   int64_t copyBytes = 0;  // for Floor::Memcpy
+  int64_t vertices = 0;   // input vertices of a raster workload, 0 for none
   // NIVRAFILL's first. Each is made, timed and dropped in turn, so that only
   // one library's canvas lives at a time.
   std::vector<std::function<Entry()>> entries = {};
@@ -49,6 +51,7 @@ struct Outcome {
   double tolerance = 0;
   std::vector<Timing> timings = {};  // NIVRAFILL first
   std::optional<Timing> floor = {};
+  int64_t vertices = 0;
 };
 
 struct RunOptions {

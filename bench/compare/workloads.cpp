@@ -59,31 +59,41 @@ std::function<Entry()> RasterEntry(PeerFactory makePeer, std::shared_ptr<const S
   };
 }
 
+int64_t Vertices(const std::vector<Polygon>& polygons) {
+  int64_t vertices = 0;
+  for (const Polygon& polygon : polygons) vertices += static_cast<int64_t>(polygon.points.size());
+  return vertices;
+}
+
 Workload RasterWorkload(std::string name, double tolerance, Scene scene) {
   auto shared = std::make_shared<const Scene>(std::move(scene));
-  Workload workload{
-      .name = std::move(name), .resultName = "pixels painted", .tolerance = tolerance, .floor = Floor::Memset};
+  Workload workload{.name = std::move(name),
+                    .resultName = "pixels painted",
+                    .tolerance = tolerance,
+                    .floor = Floor::VerticesAndPixels,
+                    .vertices = Vertices(*shared->polygons)};
   for (PeerFactory makePeer : kRasterPeers) {
     if (makePeer()->Supports(shared->paint)) workload.entries.push_back(RasterEntry(makePeer, shared));
   }
   return workload;
 }
 
-void AddMapWorkloads(std::vector<Workload>& workloads, const Polygons& map, const std::string& label,
-                     const std::vector<Size>& sizes) {
+void AddMapWorkloads(std::vector<Workload>& workloads, const MapScale& scale) {
   struct Kind {
     Paint paint;
     const char* name;
   };
   constexpr Kind kKinds[] = {
       {Paint::Fill, "fill"}, {Paint::Stroke, "outline 1px"}, {Paint::ThickStroke, "outline 5px"}};
+  const Polygons map = LoadMap(scale.file);
   for (const Kind& kind : kKinds) {
-    for (Size size : sizes) {
+    if (kind.paint == Paint::ThickStroke && !scale.thick) continue;
+    for (Size size : scale.sizes) {
       const double tolerance = kind.paint == Paint::Fill     ? MapFillTolerance(size)
                                : kind.paint == Paint::Stroke ? kThinLineTolerance
                                                              : kThickLineTolerance;
-      workloads.push_back(RasterWorkload("countries " + label + " " + kind.name + " " + SizeText(size), tolerance,
-                                         {size.width, size.height, WholeWorld(size), map, kind.paint}));
+      workloads.push_back(RasterWorkload("countries " + scale.label + " " + kind.name + " " + SizeText(size),
+                                         tolerance, {size.width, size.height, WholeWorld(size), map, kind.paint}));
     }
   }
 }
@@ -190,21 +200,19 @@ Workload PointInPolygonWorkload(const Polygons& map, const std::string& label, c
 }  // namespace
 
 std::vector<Workload> MakeWorkloads(const Profile& profile) {
-  const Polygons detailed = LoadMap(profile.detailedMap);
-  const Polygons coarse = LoadMap(profile.coarseMap);
   const int32_t side = profile.squareSide;
   const std::string square = SizeText({side, side});
 
   std::vector<Workload> workloads;
-  AddMapWorkloads(workloads, detailed, profile.detailedLabel, profile.mapSizes);
-  const Size coarseSize = profile.coarseSize;
-  workloads.push_back(
-      RasterWorkload("countries " + profile.coarseLabel + " fill " + SizeText(coarseSize), MapFillTolerance(coarseSize),
-                     {coarseSize.width, coarseSize.height, WholeWorld(coarseSize), coarse, Paint::Fill}));
-  workloads.push_back(RasterWorkload("star of " + CountText(profile.starVertices) + " vertices " + square,
-                                     kLargeFillTolerance, SquareScene(side, {Star(side, profile.starVertices)})));
-  workloads.push_back(RasterWorkload(CountText(profile.triangles) + " triangles " + square, kSmallShapeTolerance,
-                                     SquareScene(side, RandomTriangles(side, profile.triangles))));
+  for (const MapScale& scale : profile.maps) AddMapWorkloads(workloads, scale);
+  for (int32_t vertices : profile.starVertices) {
+    workloads.push_back(RasterWorkload("star of " + CountText(vertices) + " vertices " + square, kLargeFillTolerance,
+                                       SquareScene(side, {Star(side, vertices)})));
+  }
+  for (int32_t triangles : profile.triangles) {
+    workloads.push_back(RasterWorkload(CountText(triangles) + " triangles " + square, kSmallShapeTolerance,
+                                       SquareScene(side, RandomTriangles(side, triangles))));
+  }
   struct Area {
     Paint paint;
     const char* name;
@@ -215,9 +223,10 @@ std::vector<Workload> MakeWorkloads(const Profile& profile) {
                                        SquareScene(side, {LargeRectangle(side)}, area.paint)));
   }
   workloads.push_back(DitherWorkload(side));
-  workloads.push_back(PointInPolygonWorkload(detailed, profile.detailedLabel, profile.pipCountry, profile.pipPoints));
   workloads.push_back(
-      PointInPolygonWorkload(coarse, profile.coarseLabel, profile.pipCountry, profile.coarsePipPoints));
+      PointInPolygonWorkload(LoadMap(profile.pipMap), profile.pipLabel, profile.pipCountry, profile.pipPoints));
+  workloads.push_back(PointInPolygonWorkload(LoadMap(profile.coarsePipMap), profile.coarsePipLabel,
+                                             profile.pipCountry, profile.coarsePipPoints));
   return workloads;
 }
 

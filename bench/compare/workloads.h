@@ -16,19 +16,27 @@ struct Size {
   int32_t height;
 };
 
+// One map scale: its countries filled and outlined one pixel wide (and, with
+// thick, five pixels wide) at each size.
+struct MapScale {
+  std::filesystem::path file;
+  std::string label;  // e.g. "10m"
+  std::vector<Size> sizes;
+  bool thick = false;
+};
+
 struct Profile {
-  std::filesystem::path detailedMap;  // countries filled, outlined and outlined thick at every map size
-  std::string detailedLabel;          // its scale, e.g. "10m"
-  std::vector<Size> mapSizes;
-  std::filesystem::path coarseMap;  // countries filled once more at coarseSize
-  std::string coarseLabel;
-  Size coarseSize;
-  int32_t squareSide;  // canvas of the star, the triangles, the rectangles and the dither
-  int32_t starVertices;
-  int32_t triangles;
-  int32_t pipPoints;  // tested against pipCountry of the detailed map
+  std::vector<MapScale> maps;
+  int32_t squareSide;  // canvas of the stars, the triangles, the rectangles and the dither
+  std::vector<int32_t> starVertices;
+  std::vector<int32_t> triangles;
+  std::filesystem::path pipMap;  // pipPoints tested against pipCountry of this map
+  std::string pipLabel;
+  int32_t pipPoints;
   std::string pipCountry;
-  int32_t coarsePipPoints;  // tested against pipCountry of the coarse map
+  std::filesystem::path coarsePipMap;  // coarsePipPoints tested against pipCountry of this map
+  std::string coarsePipLabel;
+  int32_t coarsePipPoints;
 };
 
 // Throws std::runtime_error when a map cannot be read or lacks pipCountry.

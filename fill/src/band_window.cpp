@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "insertion_sort.h"
-#include "pixel_runs.h"
+#include "solid_runs.h"
 
 namespace nivrafill {
 

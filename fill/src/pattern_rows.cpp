@@ -13,18 +13,16 @@ constexpr int64_t kMaxBytes = int64_t{1} << 20;
 
 }  // namespace
 
-const PatternRow* PatternRows::Find(const Pattern& tile, int32_t y, const PaintState& paint,
+const PatternRow* PatternRows::Find(const PatternTile& tile, int32_t y, const RunColor& pen, const RunColor& back,
                                     PatternMix mix) noexcept {
   Key key{&tile, {}, {}, mix};
-  const RunColor& pen = paint.Pen;
-  const RunColor& back = paint.Back;
-  std::memcpy(key.Pen, mix == PatternMix::Xor ? pen.Inverted() : pen.Plain(), 3);
-  std::memcpy(key.Back, mix == PatternMix::Xor ? back.Inverted() : back.Plain(), 3);
+  std::memcpy(key.Pen, pen.Bytes(mix == PatternMix::Xor), 3);
+  std::memcpy(key.Back, back.Bytes(mix == PatternMix::Xor), 3);
   if (!(key == key_) && !Prepare(key)) return nullptr;
   const int32_t tileRow = y % tile.Height();
   if (!laidOut_[static_cast<size_t>(tileRow)]) LayOut(tileRow);
   const size_t offset = static_cast<size_t>(tileRow) * 2 * static_cast<size_t>(length_);
-  row_ = PatternRow{bytes_.data() + offset, masks_.data() + offset, length_, 3 * tile.Width()};
+  row_ = PatternRow{bytes_.data() + offset, masks_.data() + offset, length_};
   return &row_;
 }
 
@@ -47,7 +45,7 @@ bool PatternRows::Prepare(const Key& key) noexcept {
 }
 
 void PatternRows::LayOut(int32_t tileRow) {
-  const Pattern& tile = *key_.Tile;
+  const PatternTile& tile = *key_.Tile;
   const size_t offset = static_cast<size_t>(tileRow) * 2 * static_cast<size_t>(length_);
   uint8_t* bytes = bytes_.data() + offset;
   uint8_t* mask = masks_.data() + offset;

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "painters.h"
+#include "pattern_tile.h"
+#include "run_color.h"
 
 namespace nivrafill {
 
@@ -23,18 +24,18 @@ struct PatternRow {
   const uint8_t* Bytes;
   const uint8_t* Mask;  // 0xff where the tile is set
   int32_t Length;
-  int32_t Period;  // bytes of one tile row: 3 * tile width
 };
 
 class PatternRows {
  public:
   // Null when the laid-out rows would take too much memory, or memory runs
   // out: the caller then paints pixel by pixel. Never throws.
-  const PatternRow* Find(const Pattern& tile, int32_t y, const PaintState& paint, PatternMix mix) noexcept;
+  const PatternRow* Find(const PatternTile& tile, int32_t y, const RunColor& pen, const RunColor& back,
+                         PatternMix mix) noexcept;
 
  private:
   struct Key {
-    const Pattern* Tile = nullptr;
+    const PatternTile* Tile = nullptr;
     uint8_t Pen[3] = {};
     uint8_t Back[3] = {};
     PatternMix Mix = PatternMix::Copy;

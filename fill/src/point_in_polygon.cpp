@@ -1,7 +1,8 @@
-// Even-odd point-in-polygon test in world coordinates.
+#include "point_in_polygon.h"
+
 #include <algorithm>
 
-#include "nivrafill.h"
+namespace nivrafill {
 
 namespace {
 
@@ -16,15 +17,16 @@ bool CountsEdge(const WorldPoint& p, const WorldPoint& q, double x, double y) {
 
 }  // namespace
 
-extern "C" int32_t NIVRAFILL_CALL Fill_PointInPolygon(double x, double y, const WorldPoint* points,
-                                                      const int32_t* ringCounts, int32_t ringCount) {
+bool PointInPolygon(double x, double y, const PolygonInput& poly) {
   bool inside = false;
-  const WorldPoint* ring = points;
-  for (int32_t r = 0; r < ringCount; ++r) {
-    const int32_t n = std::max<int32_t>(ringCounts[r], 1);
+  const WorldPoint* ring = poly.Points;
+  for (int32_t r = 0; r < poly.RingCount; ++r) {
+    const int32_t n = std::max<int32_t>(poly.RingCounts[r], 1);
     for (int32_t i = 0; i + 1 < n; ++i) inside ^= CountsEdge(ring[i], ring[i + 1], x, y);
     inside ^= CountsEdge(ring[0], ring[n - 1], x, y);
     ring += n;
   }
-  return inside ? 1 : 0;
+  return inside;
 }
+
+}  // namespace nivrafill

@@ -3,128 +3,70 @@
 #include <algorithm>
 #include <limits>
 
-#include "insertion_sort.h"
-#include "painters.h"
-#include "pixel_runs.h"
-
 namespace nivrafill {
-
-namespace {
-ScanConverter scanConverter;
-}
 
 ScanConverter::ScanConverter() {
   // Room reserved at load; a load that cannot get it grows on first use.
   try {
     edgeTable_.reserve(10000);
-    edgesByTop_.reserve(10000);
     active_.reserve(100);
   } catch (...) {
   }
 }
 
-namespace {
-
-// The ring walk's sink: horizontal segments are painted at once, the others
-// go to the edge table.
-template <class Output>
-struct FillSink {
-  ScanConverter& Converter;
-  Output& Runs;
-  int32_t Height;
-
-  void BeginRing() { Converter.BeginRing(); }
-  void EndRing() { Converter.EndRing(); }
-  void Segment(const DeviceSegment& s) {
-    if (s.IsHorizontal()) {
-      PaintHorizontal(s, Height, Runs);
-    } else {
-      Converter.AddEdge(s);
-    }
-  }
-};
-
-}  // namespace
-
-void ScanConverter::Fill(const PolygonInput& poly) {
+// Horizontal segments are painted at once; the others go to the edge table,
+// which is then scanned.
+void ScanConverter::Fill(const PolygonInput& poly, const ViewTransform& view, std::vector<DevicePoint>& ring,
+                         RunOutput& output) {
   edgeTable_.clear();
   active_.clear();
-  const RasterTarget& target = Target();
-  if (!target.HasPixels()) return;
-  height_ = target.Height;
-  WithRunOutput([&](auto& output) { FillInto(poly, output); });
-}
-
-template <class Output>
-void ScanConverter::FillInto(const PolygonInput& poly, Output& output) {
-  FillSink<Output> sink{*this, output, height_};
-  WalkRings(poly, View(), ring_, sink, Paint().XorFill == 0);
+  height_ = output.Height();
+  for (std::span<const DevicePoint> points : DeviceRings(poly, view, ring)) {
+    RingState state;
+    for (const DeviceSegment& s : RingSegments(points, output.JoinsRows())) {
+      if (s.IsHorizontal()) {
+        PaintHorizontal(s, height_, output);
+      } else {
+        AddEdge(s, state);
+      }
+    }
+    CloseRing(state);
+  }
   ScanEdges(output);
 }
 
-void ScanConverter::BeginRing() { ringState_ = RingState{}; }
-
-void ScanConverter::EndRing() { CloseRing(); }
-
 // The vertex rule: where the outline passes a vertex without turning back in
 // y, the vertex's row belongs to the incoming edge only.
-void ScanConverter::AddEdge(const DeviceSegment& s) {
+void ScanConverter::AddEdge(const DeviceSegment& s, RingState& ring) {
   if (!IsVisible(s, height_)) {
-    ringState_.LastDirection = 0;
-    ++ringState_.SegmentsSeen;
+    ring.LastDirection = 0;
+    ++ring.SegmentsSeen;
     return;
   }
   const int direction = s.Direction();
-  const bool dropStartRow = ringState_.LastDirection != 0 && ringState_.LastDirection == direction;
+  const bool dropStartRow = ring.LastDirection != 0 && ring.LastDirection == direction;
   edgeTable_.push_back(ClipEdge(MakeEdge(s, dropStartRow), height_));
-  if (ringState_.SegmentsSeen == 0) {
-    ringState_.FirstEdge = static_cast<int>(edgeTable_.size() - 1);
-    ringState_.FirstSegment = s;
+  if (ring.SegmentsSeen == 0) {
+    ring.FirstEdge = static_cast<int>(edgeTable_.size() - 1);
+    ring.FirstSegment = s;
   }
-  ringState_.LastDirection = direction;
-  ++ringState_.SegmentsSeen;
+  ring.LastDirection = direction;
+  ++ring.SegmentsSeen;
 }
 
 // The vertex between the ring's last and first segments.
-void ScanConverter::CloseRing() {
-  const DeviceSegment& first = ringState_.FirstSegment;
-  if (ringState_.FirstEdge == -1 || first.IsHorizontal() || first.Direction() != ringState_.LastDirection) return;
-  edgeTable_[ringState_.FirstEdge] = ClipEdge(MakeEdge(first, true), height_);
-}
-
-// The edge table ordered by first row. Edges crowd few rows in maps, so a
-// counting sort over the rows is used when the rows are not many more than
-// the edges. The order among edges of equal Top does not change what is
-// painted.
-const std::vector<Edge>& ScanConverter::EdgesByTop() {
-  const auto byTop = [](const Edge& a, const Edge& b) { return a.Top < b.Top; };
-  if (edgeTable_.size() <= 16) {
-    // A few edges (a small shape): sorting in place costs least.
-    InsertionSort(edgeTable_.begin(), edgeTable_.end(), byTop);
-    return edgeTable_;
-  }
-  const auto [lowest, highest] = std::minmax_element(edgeTable_.begin(), edgeTable_.end(), byTop);
-  const int32_t firstRow = lowest->Top;
-  const size_t rows = static_cast<size_t>(highest->Top - firstRow) + 1;
-  if (rows > 4 * edgeTable_.size() + 64) {
-    std::sort(edgeTable_.begin(), edgeTable_.end(), byTop);
-    return edgeTable_;
-  }
-  rowCounts_.assign(rows + 1, 0);
-  for (const Edge& e : edgeTable_) ++rowCounts_[static_cast<size_t>(e.Top - firstRow) + 1];
-  for (size_t r = 1; r <= rows; ++r) rowCounts_[r] += rowCounts_[r - 1];
-  edgesByTop_.resize(edgeTable_.size());
-  for (const Edge& e : edgeTable_) edgesByTop_[static_cast<size_t>(rowCounts_[static_cast<size_t>(e.Top - firstRow)]++)] = e;
-  return edgesByTop_;
+void ScanConverter::CloseRing(const RingState& ring) {
+  const DeviceSegment& first = ring.FirstSegment;
+  if (ring.FirstEdge == -1 || first.IsHorizontal() || first.Direction() != ring.LastDirection) return;
+  edgeTable_[ring.FirstEdge] = ClipEdge(MakeEdge(first, true), height_);
 }
 
 // Rows run from the smallest Top to the last row on which an edge is still
 // active. On each row the edges already active advance, those starting there
 // join, and the crossings, ordered by column, are painted in pairs.
-template <class Output>
-void ScanConverter::ScanEdges(Output& output) {
+void ScanConverter::ScanEdges(RunOutput& output) {
   if (edgeTable_.empty()) return;
-  const std::vector<Edge>& edges = EdgesByTop();
+  const std::vector<Edge>& edges = edgesByTop_.Order(edgeTable_);
   size_t next = 0;
   int32_t row = edges.front().Top;
   while (next < edges.size() || !active_.empty()) {
@@ -139,7 +81,7 @@ void ScanConverter::ScanEdges(Output& output) {
         const Edge& e = edges[next];
         active_.push_back(ActiveEdge{e.X, e.Slope, e.Bottom, PixelColumn(e.X)});
       }
-      JoinEntering(stepped);
+      JoinEntering(active_, stepped, merged_);
     }
     PaintPairs(row, output);
     const int32_t quietUntil = LastQuietRow(row, next < edges.size() ? edges[next].Top : height_);
@@ -161,8 +103,7 @@ int32_t ScanConverter::LastQuietRow(int32_t row, int32_t nextTop) const {
 
 // Rows on which the same edges stay active. A pair of edges, the common case
 // of a convex part of an outline, is stepped without the list.
-template <class Output>
-void ScanConverter::ScanQuietRows(int32_t first, int32_t last, Output& output) {
+void ScanConverter::ScanQuietRows(int32_t first, int32_t last, RunOutput& output) {
   if (active_.size() == 2) {
     // Locals, which the pixel stores cannot alias: they stay in registers.
     ActiveEdge a = active_[0];
@@ -203,41 +144,12 @@ void ScanConverter::StepActive(int32_t row) {
     edges[kept++] = e;
   }
   active_.resize(kept);
-  if (!ordered) SortByColumn();
-}
-
-void ScanConverter::SortByColumn() {
-  InsertionSort(active_.begin(), active_.end(),
-                [](const ActiveEdge& a, const ActiveEdge& b) { return a.Column < b.Column; });
-}
-
-// Puts the edges that joined on this row, behind the sorted ones, in their
-// places. Many at once (a dense outline's first rows) are sorted by
-// themselves and merged, so that the cost stays linear in the list.
-void ScanConverter::JoinEntering(size_t stepped) {
-  const auto byColumn = [](const ActiveEdge& a, const ActiveEdge& b) { return a.Column < b.Column; };
-  const auto middle = active_.begin() + static_cast<std::ptrdiff_t>(stepped);
-  if (active_.end() - middle <= 8) {
-    SortByColumn();
-    return;
-  }
-  std::sort(middle, active_.end(), byColumn);
-  if (stepped == 0 || (middle - 1)->Column <= middle->Column) return;
-  merged_.resize(active_.size());
-  std::merge(active_.begin(), middle, middle, active_.end(), merged_.begin(), byColumn);
-  active_.swap(merged_);
+  if (!ordered) SortByColumn(active_);
 }
 
 // With a single target row an odd crossing can be left unpaired.
-template <class Output>
-void ScanConverter::PaintPairs(int32_t row, Output& output) const {
+void ScanConverter::PaintPairs(int32_t row, RunOutput& output) const {
   for (size_t i = 0; i + 1 < active_.size(); i += 2) output.Span(active_[i].Column, active_[i + 1].Column, row);
 }
 
 }  // namespace nivrafill
-
-extern "C" void NIVRAFILL_CALL Fill_FillPolygon(const WorldPoint* points, const int32_t* ringCounts,
-                                                int32_t ringCount) {
-  using namespace nivrafill;
-  Guarded([&] { scanConverter.Fill(PolygonInput{points, ringCounts, ringCount}); });
-}

@@ -42,7 +42,8 @@ _COUNTS = ctypes.POINTER(ctypes.c_int32)
 _I32 = ctypes.c_int32
 _F64 = ctypes.c_double
 
-# Export name -> (argument types, result type).
+# Export name -> (argument types, result type); tools/check-exports.sh --lists
+# checks the names and argument sizes against fill/exports.txt.
 _PROTOTYPES = {
     "Fill_InitBitmap": ([_I32, _I32, _I32, ctypes.c_void_p], None),
     "Fill_SetMatrix": ([_F64, _F64, _F64, _F64], None),

@@ -1,13 +1,13 @@
-// Writing runs of 3-byte pixels, and solid runs painted in place: the inner
-// loops of fills and strokes with the solid painter make no call per run.
+// Runs of 3-byte pixels written in one colour, in place: the inner loops of
+// solid fills and strokes, and of the thick outline's bands.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "painters.h"
-#include "state.h"
+#include "raster_target.h"
+#include "run_color.h"
 
 namespace nivrafill {
 
@@ -53,20 +53,21 @@ inline bool ClipColumns(int32_t& x1, int32_t& x2, int32_t width) {
   return x1 <= x2;
 }
 
-// The solid painter's work, bound to the target and colour of one call. The
-// colour is copied into the object, which the pixel stores cannot alias, so
-// the run loops keep it in registers.
+// Solid runs bound to the target and colour of one call. The colour is
+// copied into the object, which the pixel stores cannot alias, so the run
+// loops keep it in registers.
 class SolidRuns {
  public:
-  SolidRuns() : target_(Target()), xor_(Paint().XorFill != 0) {
-    std::memcpy(color_, xor_ ? Paint().Pen.Inverted() : Paint().Pen.Plain(), sizeof color_);
+  SolidRuns(const RasterTarget& target, const RunColor& pen, bool xorMix) : target_(target), xor_(xorMix) {
+    std::memcpy(color_, pen.Bytes(xorMix), sizeof color_);
   }
 
   const RasterTarget& Bitmap() const { return target_; }
 
+  // Paints columns x1 .. x2 of row y, both included, clipped to the target.
   void Span(int32_t x1, int32_t x2, int32_t y) const {
     if (!target_.HasRow(y) || !ClipColumns(x1, x2, target_.Width)) return;
-    uint8_t* p = target_.Row(y) + 3 * std::ptrdiff_t{x1};
+    uint8_t* p = target_.Pixel(x1, y);
     // Fills and strokes go down the rows, and the next run mostly starts near
     // this one: asking for that line now hides most of the row-to-row misses
     // of a bitmap larger than the caches. An address is only computed here,
@@ -85,18 +86,5 @@ class SolidRuns {
   const bool xor_;
   uint8_t color_[RunColor::kBytes];
 };
-
-// Calls draw(output) with the cheapest output for the current painter: runs
-// written in place for the solid painter, the painter itself otherwise.
-template <class Draw>
-void WithRunOutput(Draw&& draw) {
-  if (CurrentPainter() == &Solid()) {
-    SolidRuns output;
-    draw(output);
-  } else {
-    SpanOutput output(*CurrentPainter());
-    draw(output);
-  }
-}
 
 }  // namespace nivrafill

@@ -1,0 +1,122 @@
+// World to device coordinates: the view transform and the rounding of
+// vertices and edge positions to pixels.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "nivrafill.h"
+
+namespace nivrafill {
+
+struct ViewTransform {
+  double ScaleX = 0;
+  double ScaleY = 0;
+  double OffsetX = 0;
+  double OffsetY = 0;
+};
+
+// Device coordinates are 64-bit so that a vertex far outside the view keeps
+// its direction; those that fit 32 bits behave exactly as 32-bit ones.
+using DeviceCoord = int64_t;
+inline constexpr double kDeviceLimit = 9007199254740992.0;  // 2^53
+inline constexpr double kWholeFrom = 4503599627370496.0;    // 2^52: from here on every double is whole
+
+// floor(y) for |y| < 2^52 by truncation, without a call into the maths
+// library: the conversions are exact in that range.
+template <class Int>
+inline Int FloorOfSmall(double y) {
+  const auto t = static_cast<Int>(y);
+  return t - static_cast<Int>(static_cast<double>(t) > y);
+}
+
+// floor(y) held to +-2^53; NaN has no device position (false).
+inline bool FloorToDevice(double y, DeviceCoord& out) {
+  if (std::fabs(y) < kWholeFrom) {
+    out = FloorOfSmall<DeviceCoord>(y);
+    return true;
+  }
+  if (std::isnan(y)) return false;
+  out = static_cast<DeviceCoord>(std::clamp(y, -kDeviceLimit, kDeviceLimit));
+  return true;
+}
+
+// floor(x + 0.5) of an edge's x, held to the int32 range. Runs are clipped
+// to the bitmap's columns, so holding a far-out column paints the same
+// pixels. Edges never carry NaN; it would land on the largest column.
+inline int32_t PixelColumn(double x) {
+  constexpr double lo = std::numeric_limits<int32_t>::min();
+  constexpr double hi = std::numeric_limits<int32_t>::max();
+  const double y = x + 0.5;
+  if (y > lo && y < hi) return FloorOfSmall<int32_t>(y);
+  return y <= lo ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+}
+
+inline int32_t ClampToInt32(DeviceCoord v) {
+  return static_cast<int32_t>(
+      std::clamp<DeviceCoord>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+struct DevicePoint {
+  DeviceCoord X = 0;
+  DeviceCoord Y = 0;
+};
+
+// floor(v + 0.5) of both coordinates of the transformed point; false when
+// one is not a number.
+inline bool ToDevice(const ViewTransform& view, const WorldPoint& p, DevicePoint& out) {
+  const double x = view.ScaleX * p.X + view.OffsetX + 0.5;
+  const double y = view.ScaleY * p.Y + view.OffsetY + 0.5;
+  if (std::fabs(x) < kWholeFrom && std::fabs(y) < kWholeFrom) {
+    out = DevicePoint{FloorOfSmall<DeviceCoord>(x), FloorOfSmall<DeviceCoord>(y)};
+    return true;
+  }
+  return FloorToDevice(x, out.X) && FloorToDevice(y, out.Y);
+}
+
+#if defined(__SSE2__)
+// ToDevice for both coordinates at once, where both round into the int32
+// range (false otherwise, NaN included): the same operations, two lanes wide.
+inline bool ToDeviceInt32(__m128d scale, __m128d offset, const WorldPoint& p, DevicePoint& out) {
+  const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set_pd(p.Y, p.X), scale), offset), _mm_set1_pd(0.5));
+  const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+  if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(2147483647.0))) != 3) return false;
+  const __m128i truncated = _mm_cvttpd_epi32(v);
+  // All ones (-1) in a lane where truncation went up, i.e. below zero.
+  const __m128i roundedUp = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), v));
+  const __m128i floor = _mm_add_epi32(truncated, _mm_shuffle_epi32(roundedUp, _MM_SHUFFLE(3, 3, 2, 0)));
+  const __m128i widened = _mm_unpacklo_epi32(floor, _mm_srai_epi32(floor, 31));
+  static_assert(sizeof(DevicePoint) == sizeof(__m128i));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&out), widened);
+  return true;
+}
+#endif
+
+// Converts count points into out (resized to count); false as soon as one
+// has no device position.
+inline bool ToDevice(const ViewTransform& view, const WorldPoint* points, int32_t count,
+                     std::vector<DevicePoint>& out) {
+  out.resize(static_cast<size_t>(count));
+  DevicePoint* device = out.data();
+#if defined(__SSE2__)
+  const __m128d scale = _mm_set_pd(view.ScaleY, view.ScaleX);
+  const __m128d offset = _mm_set_pd(view.OffsetY, view.OffsetX);
+  for (int32_t i = 0; i < count; ++i) {
+    if (!ToDeviceInt32(scale, offset, points[i], device[i]) && !ToDevice(view, points[i], device[i])) return false;
+  }
+#else
+  for (int32_t i = 0; i < count; ++i) {
+    if (!ToDevice(view, points[i], device[i])) return false;
+  }
+#endif
+  return true;
+}
+
+}  // namespace nivrafill

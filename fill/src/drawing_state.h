@@ -1,0 +1,33 @@
+// The one drawing state of the process: what the setters store and every
+// later call reads.
+#pragma once
+
+#include <cstdint>
+
+#include "device_coords.h"
+#include "pattern_registry.h"
+#include "pattern_tile.h"
+#include "raster_target.h"
+#include "run_color.h"
+
+namespace nivrafill {
+
+enum class Painter : uint8_t {
+  Solid,    // runs in the pen colour
+  Pattern,  // runs with the selected tile
+  Thick,    // five-pixel bands in the pen colour, from Fill_ThickStroke until Fill_SetPattern
+};
+
+struct DrawingState {
+  RasterTarget Target;
+  ViewTransform View;
+  RunColor Pen;   // black at load
+  RunColor Back;  // black at load
+  bool XorFill = false;
+  bool Transparent = false;
+  Painter Current = Painter::Solid;
+  const PatternTile* SelectedTile = nullptr;  // set whenever Current is Pattern
+  PatternRegistry Patterns;
+};
+
+}  // namespace nivrafill

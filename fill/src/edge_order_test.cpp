@@ -1,0 +1,121 @@
+#include "edge_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace nivrafill {
+namespace {
+
+// Edges with the given first rows; X tags each with its position in the table.
+std::vector<Edge> EdgesWithTops(const std::vector<int32_t>& tops) {
+  std::vector<Edge> edges;
+  for (size_t i = 0; i < tops.size(); ++i) edges.push_back(Edge{tops[i], tops[i] + 5, static_cast<double>(i), 0});
+  return edges;
+}
+
+std::vector<int32_t> RandomValues(size_t count, int32_t below, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<int32_t> values(count);
+  for (int32_t& v : values) v = static_cast<int32_t>(random() % static_cast<unsigned>(below));
+  return values;
+}
+
+// Ordered by Top and holding every edge of the table once.
+void ExpectOrderedPermutation(const std::vector<Edge>& ordered, const std::vector<Edge>& table) {
+  ASSERT_EQ(ordered.size(), table.size());
+  EXPECT_TRUE(
+      std::is_sorted(ordered.begin(), ordered.end(), [](const Edge& a, const Edge& b) { return a.Top < b.Top; }));
+  std::vector<double> tags;
+  for (const Edge& e : ordered) tags.push_back(e.X);
+  std::sort(tags.begin(), tags.end());
+  for (size_t i = 0; i < tags.size(); ++i) EXPECT_EQ(tags[i], static_cast<double>(i));
+}
+
+// Each path: a few edges sorted in place, edges crowding few rows counted
+// into a copy, edges spread over many rows sorted in place.
+TEST(EdgesByTop, EveryPathOrdersByFirstRow) {
+  struct Case {
+    const char* Name;
+    std::vector<int32_t> Tops;
+    bool InPlace;
+  };
+  const Case cases[] = {
+      {"one edge", {7}, true},
+      {"a few", {9, 3, 3, 0, 12, 1, 3, 8}, true},
+      {"sixteen", RandomValues(16, 1000000, 1), true},
+      {"crowded rows", RandomValues(500, 40, 2), false},
+      {"rows up to four per edge", RandomValues(100, 464, 3), false},
+      {"spread rows", RandomValues(100, 1000000, 4), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<Edge> table = EdgesWithTops(c.Tops);
+    const std::vector<Edge> original = table;
+    EdgesByTop order;
+    const std::vector<Edge>& ordered = order.Order(table);
+    EXPECT_EQ(&ordered == &table, c.InPlace);
+    ExpectOrderedPermutation(ordered, original);
+  }
+}
+
+// The counting sort keeps the table's order among edges of one row.
+TEST(EdgesByTop, CountingKeepsTableOrderWithinARow) {
+  std::vector<Edge> table = EdgesWithTops(RandomValues(300, 10, 5));
+  EdgesByTop order;
+  const std::vector<Edge>& ordered = order.Order(table);
+  for (size_t i = 1; i < ordered.size(); ++i) {
+    if (ordered[i].Top == ordered[i - 1].Top) {
+      EXPECT_LT(ordered[i - 1].X, ordered[i].X);
+    }
+  }
+}
+
+std::vector<ActiveEdge> ActiveWithColumns(const std::vector<int32_t>& columns) {
+  std::vector<ActiveEdge> active;
+  for (int32_t c : columns) active.push_back(ActiveEdge{static_cast<double>(c), 0, 100, c});
+  return active;
+}
+
+// Each path: a few joining (insertion), many joining to the right of all
+// others (sorted, nothing to merge), many joining among them (merged), many
+// joining an empty list.
+TEST(JoinEntering, EveryPathLeavesTheListOrderedByColumn) {
+  struct Case {
+    const char* Name;
+    std::vector<int32_t> Stepped;
+    std::vector<int32_t> Entering;
+  };
+  const Case cases[] = {
+      {"a few among them", {1, 5, 9, 20}, {7, 0, 25}},
+      {"eight", {10, 20}, {8, 1, 30, 15, 2, 40, 19, 21}},
+      {"many to the right", {1, 2, 3}, {90, 50, 70, 60, 80, 55, 65, 75, 85}},
+      {"many among them", {10, 30, 50, 70}, RandomValues(40, 80, 6)},
+      {"many into an empty list", {}, RandomValues(20, 1000, 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<int32_t> all = c.Stepped;
+    all.insert(all.end(), c.Entering.begin(), c.Entering.end());
+    std::vector<ActiveEdge> active = ActiveWithColumns(all);
+    std::vector<ActiveEdge> merged;
+    JoinEntering(active, c.Stepped.size(), merged);
+    std::vector<int32_t> columns;
+    for (const ActiveEdge& e : active) columns.push_back(e.Column);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(columns, all);
+  }
+}
+
+TEST(SortByColumn, RestoresOrderAfterACrossing) {
+  std::vector<ActiveEdge> active = ActiveWithColumns({1, 4, 3, 8, 8, 7});
+  SortByColumn(active);
+  std::vector<int32_t> columns;
+  for (const ActiveEdge& e : active) columns.push_back(e.Column);
+  EXPECT_EQ(columns, (std::vector<int32_t>{1, 3, 4, 7, 8, 8}));
+}
+
+}  // namespace
+}  // namespace nivrafill

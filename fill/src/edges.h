@@ -1,0 +1,83 @@
+// Segments between device points, and the edges the scan converter and the
+// stroker step down the rows.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "device_coords.h"
+
+namespace nivrafill {
+
+struct DeviceSegment {
+  DeviceCoord X0 = 0;
+  DeviceCoord X1 = 0;
+  DeviceCoord Y0 = 0;
+  DeviceCoord Y1 = 0;
+
+  bool IsHorizontal() const { return Y0 == Y1; }
+  // +1 running down the rows, -1 up, 0 horizontal.
+  int Direction() const { return Y0 < Y1 ? 1 : (Y0 > Y1 ? -1 : 0); }
+};
+
+// An edge before its rows are limited to the target.
+struct RawEdge {
+  DeviceCoord Top;
+  DeviceCoord Bottom;
+  double X;
+  double Slope;
+};
+
+// An edge limited to rows 0 .. Height - 1; X is its x on row Top.
+struct Edge {
+  int32_t Top;
+  int32_t Bottom;
+  double X;
+  double Slope;
+};
+
+// True when the segment can touch a row of the target; both tests strict.
+inline bool IsVisible(const DeviceSegment& s, int32_t height) {
+  return std::max(s.Y0, s.Y1) > 0 && std::min(s.Y0, s.Y1) < DeviceCoord{height} - 1;
+}
+
+// A horizontal segment is painted as one run of its row, when visible.
+template <class Output>
+inline void PaintHorizontal(const DeviceSegment& s, int32_t height, Output& output) {
+  if (s.Y0 > 0 && s.Y0 < DeviceCoord{height} - 1) {
+    output.Span(ClampToInt32(std::min(s.X0, s.X1)), ClampToInt32(std::max(s.X0, s.X1)), static_cast<int32_t>(s.Y0));
+  }
+}
+
+// Builds the edge of a non-horizontal segment, top end first; dropping the
+// start row removes the row of the segment's start point, whichever end it is.
+inline RawEdge MakeEdge(const DeviceSegment& s, bool dropStartRow) {
+  const bool down = s.Y0 < s.Y1;
+  const DeviceCoord topX = down ? s.X0 : s.X1;
+  const DeviceCoord bottomX = down ? s.X1 : s.X0;
+  RawEdge e{down ? s.Y0 : s.Y1, down ? s.Y1 : s.Y0, static_cast<double>(topX), 0.0};
+  e.Slope = static_cast<double>(bottomX - topX) / static_cast<double>(e.Bottom - e.Top);
+  if (dropStartRow) {
+    if (down) {
+      e.Top += 1;
+      e.X = e.X + 1 * e.Slope;
+    } else {
+      e.Bottom -= 1;
+    }
+  }
+  return e;
+}
+
+// Advances an edge that starts above the target to row 0 and cuts its
+// bottom at the last row. Only called for visible segments, so the rows
+// then lie within 0 .. height - 1.
+inline Edge ClipEdge(RawEdge e, int32_t height) {
+  if (e.Top < 0) {
+    e.X = e.X - static_cast<double>(e.Top) * e.Slope;
+    e.Top = 0;
+  }
+  e.Bottom = std::min<DeviceCoord>(e.Bottom, DeviceCoord{height} - 1);
+  return Edge{static_cast<int32_t>(e.Top), static_cast<int32_t>(e.Bottom), e.X, e.Slope};
+}
+
+}  // namespace nivrafill

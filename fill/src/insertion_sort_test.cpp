@@ -1,0 +1,41 @@
+#include "insertion_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace nivrafill {
+namespace {
+
+// Keys with their original positions: equal keys must keep their order, as
+// std::stable_sort keeps it.
+std::vector<std::pair<int, int>> Tagged(const std::vector<int>& keys) {
+  std::vector<std::pair<int, int>> tagged;
+  for (size_t i = 0; i < keys.size(); ++i) tagged.emplace_back(keys[i], static_cast<int>(i));
+  return tagged;
+}
+
+TEST(InsertionSort, SortsStablyLikeStableSort) {
+  const std::vector<std::vector<int>> cases = {
+      {}, {7}, {1, 2, 3, 4}, {4, 3, 2, 1}, {5, 5, 5}, {3, 1, 3, 1, 2, 3}, {0, -1, 2, -1, 0, 9, -5, 2},
+  };
+  const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+  for (const std::vector<int>& keys : cases) {
+    auto sorted = Tagged(keys);
+    auto expected = sorted;
+    InsertionSort(sorted.begin(), sorted.end(), byKey);
+    std::stable_sort(expected.begin(), expected.end(), byKey);
+    EXPECT_EQ(sorted, expected) << "for " << keys.size() << " keys";
+  }
+}
+
+TEST(InsertionSort, SortsOnlyTheGivenRange) {
+  std::vector<int> values = {9, 3, 2, 1, 0};
+  InsertionSort(values.begin() + 1, values.begin() + 4, std::less<int>());
+  EXPECT_EQ(values, (std::vector<int>{9, 1, 2, 3, 0}));
+}
+
+}  // namespace
+}  // namespace nivrafill

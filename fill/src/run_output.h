@@ -1,0 +1,67 @@
+// Where the runs of one drawing call go, chosen once per call from the
+// current painter: solid runs written in place, runs of the selected tile,
+// or the five-pixel bands of a thick outline.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "band_window.h"
+#include "drawing_state.h"
+#include "pattern_painter.h"
+#include "pattern_rows.h"
+#include "run_joiner.h"
+#include "solid_runs.h"
+
+namespace nivrafill {
+
+// Kept from call to call, so that painting does not allocate.
+struct PaintCaches {
+  PatternRows Rows;
+  BandWindow Bands;
+};
+
+// Unless pixels are mixed by xor, painting a pixel twice changes nothing:
+// runs that touch on one row are then joined before they reach a tile or
+// the bands, and the bands of runs near each other are gathered and painted
+// once. What is held back is painted when the output is destroyed, also
+// when the call ends by an exception.
+class RunOutput {
+ public:
+  RunOutput(const DrawingState& state, PaintCaches& caches);
+  ~RunOutput();
+  RunOutput(const RunOutput&) = delete;
+  RunOutput& operator=(const RunOutput&) = delete;
+
+  int32_t Height() const { return solid_.Bitmap().Height; }
+  // Xor counts every segment by itself; otherwise vertices on one row may
+  // be given as one segment.
+  bool JoinsRows() const { return !xor_; }
+
+  // Paints columns x1 .. x2 of row y, both included, clipped to the target.
+  void Span(int32_t x1, int32_t x2, int32_t y) {
+    if (painter_ == Painter::Solid) {
+      solid_.Span(x1, x2, y);
+      return;
+    }
+    Run released;
+    if (xor_) {
+      PaintHeldBack(Run{x1, x2, y});
+    } else if (joiner_.Add(Run{x1, x2, y}, released)) {
+      PaintHeldBack(released);
+    }
+  }
+
+ private:
+  void PaintHeldBack(const Run& run);
+  void PaintBands(const Run& run);
+
+  const Painter painter_;
+  const bool xor_;
+  const SolidRuns solid_;
+  std::optional<PatternPainter> pattern_;
+  BandWindow& bands_;
+  RunJoiner joiner_;
+};
+
+}  // namespace nivrafill
