@@ -4,10 +4,13 @@
 #include "progress.h"
 
 #include <nivrafill.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
 
 namespace nivra::render {
 namespace {
@@ -25,15 +28,17 @@ void FillFeatures(const std::vector<Feature>& features, const MapStyle& style, P
   for (size_t i = 0; i < features.size(); ++i) {
     const Shape& shape = features[i].shape;
     const FeatureStyle& look = style.features[i];
+    if (!look.hatched || look.filledUnderHatch) {
+      Fill_SetPenColor(LibraryColor(look.fill));
+      Fill_SetPattern(kSolidPatternId);
+      Fill_FillPolygon(shape.points.data(), shape.ringCounts.data(), shape.RingCount());
+    }
     if (look.hatched) {
       // Set pattern bytes take the hatch colour, the others the feature's own.
       Fill_SetColors(LibraryColor(style.patternColor), LibraryColor(look.fill));
       Fill_SetPattern(style.patternId);
-    } else {
-      Fill_SetPenColor(LibraryColor(look.fill));
-      Fill_SetPattern(kSolidPatternId);
+      Fill_FillPolygon(shape.points.data(), shape.ringCounts.data(), shape.RingCount());
     }
-    Fill_FillPolygon(shape.points.data(), shape.ringCounts.data(), shape.RingCount());
     progress.Advance(shape.points.size());
   }
 }
@@ -52,17 +57,25 @@ void OutlineFeatures(const std::vector<Feature>& features, const MapStyle& style
 
 }  // namespace
 
+void PixelsRelease::operator()(uint8_t* pixels) const { ::munmap(pixels, bytes); }
+
 Canvas MakeCanvas(int32_t width, int32_t height, Rgb background) {
   const int32_t stride = (width * 3 + 3) / 4 * 4;
-  Canvas canvas{width, height, stride, std::vector<uint8_t>(static_cast<size_t>(stride) * height)};
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* pixel = canvas.pixels.data() + static_cast<size_t>(y) * stride;
-    for (int32_t x = 0; x < width; ++x, pixel += 3) {
-      pixel[0] = background.blue;
-      pixel[1] = background.green;
-      pixel[2] = background.red;
-    }
+  const size_t bytes = static_cast<size_t>(stride) * height;
+  void* pixels = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pixels == MAP_FAILED) throw std::bad_alloc();
+  // Large pages: a big canvas would otherwise spend longer faulting its
+  // pages in than the library spends drawing.
+  ::madvise(pixels, bytes, MADV_HUGEPAGE);
+  Canvas canvas{width, height, stride, {static_cast<uint8_t*>(pixels), PixelsRelease{bytes}}};
+  uint8_t* first = canvas.Row(0);
+  for (int32_t x = 0; x < width; ++x) {
+    first[3 * x] = background.blue;
+    first[3 * x + 1] = background.green;
+    first[3 * x + 2] = background.red;
   }
+  std::memset(first + 3 * width, 0, static_cast<size_t>(stride - 3 * width));  // row padding: defined bytes
+  for (int32_t y = 1; y < height; ++y) std::memcpy(canvas.Row(y), first, static_cast<size_t>(stride));
   return canvas;
 }
 
@@ -98,7 +111,7 @@ std::optional<Bounds> BoundsOf(const std::vector<Feature>& features) {
 
 void DrawMap(const std::vector<Feature>& features, const MapStyle& style, const View& view, Canvas& canvas,
              bool showProgress) {
-  Fill_InitBitmap(canvas.width, canvas.stride, canvas.height, canvas.pixels.data());
+  Fill_InitBitmap(canvas.width, canvas.stride, canvas.height, canvas.pixels.get());
   Fill_SetMatrix(view.scaleX, view.scaleY, view.offsetX, view.offsetY);
   RegisterHatchPatterns();
   const size_t points = PointCount(features);

@@ -7,19 +7,30 @@
 #include "style.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace nivra::render {
+
+// Unmaps a canvas's pixels.
+struct PixelsRelease {
+  size_t bytes;
+  void operator()(uint8_t* pixels) const;
+};
 
 // Pixels in the library's byte order: blue, green, red.
 struct Canvas {
   int32_t width;
   int32_t height;
   int32_t stride;
-  std::vector<uint8_t> pixels;
+  std::unique_ptr<uint8_t[], PixelsRelease> pixels;
+
+  uint8_t* Row(int32_t y) { return pixels.get() + static_cast<size_t>(y) * stride; }
+  const uint8_t* Row(int32_t y) const { return pixels.get() + static_cast<size_t>(y) * stride; }
 };
 
+// Throws std::bad_alloc when the memory cannot be had.
 Canvas MakeCanvas(int32_t width, int32_t height, Rgb background);
 
 // The library's world-to-pixel transform: device = scale * world + offset.

@@ -4,6 +4,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -27,6 +28,9 @@ enum LongOnly : int {
   kXor,
   kDither,
   kTiming,
+  kCompression,
+  kNoWorldFile,
+  kAntimeridian,
 };
 
 constexpr option kLongOptions[] = {
@@ -46,6 +50,9 @@ constexpr option kLongOptions[] = {
     {"xor", no_argument, nullptr, kXor},
     {"dither", no_argument, nullptr, kDither},
     {"timing", no_argument, nullptr, kTiming},
+    {"compression", required_argument, nullptr, kCompression},
+    {"no-world-file", no_argument, nullptr, kNoWorldFile},
+    {"antimeridian", required_argument, nullptr, kAntimeridian},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
@@ -93,6 +100,28 @@ PropertyMatch ParsePropertyMatch(std::string_view text) {
   return {std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
 }
 
+int ParseCompression(std::string_view text) {
+  int level = 0;
+  if (!ParseWhole(text, level) || level < 0 || level > 9) {
+    throw UsageError("--compression wants a level from 0 to 9, not '" + std::string(text) + "'");
+  }
+  return level;
+}
+
+Antimeridian ParseAntimeridian(std::string_view text) {
+  if (text == "auto") return Antimeridian::kAuto;
+  if (text == "split") return Antimeridian::kSplit;
+  if (text == "keep") return Antimeridian::kKeep;
+  throw UsageError("--antimeridian wants auto, split or keep, not '" + std::string(text) + "'");
+}
+
+bool EndsWithPng(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string suffix(name.substr(name.size() - 4));
+  for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return suffix == ".png";
+}
+
 // Turns a value parser's std::invalid_argument into a usage error.
 template <typename Parse>
 auto AsUsage(Parse parse) {
@@ -124,6 +153,9 @@ void ApplyOption(int code, std::string_view value, Options& options) {
     case kXor: options.xorFill = true; break;
     case kDither: options.dither = true; break;
     case kTiming: options.timing = true; break;
+    case kCompression: options.compression = ParseCompression(value); break;
+    case kNoWorldFile: options.worldFile = false; break;
+    case kAntimeridian: options.antimeridian = ParseAntimeridian(value); break;
     case 'q': options.quiet = true; break;
     case 'h': options.help = true; break;
   }
@@ -136,6 +168,11 @@ std::string UnknownOption(char** argv) {
 void CheckComplete(const Options& options, int positionalCount) {
   if (positionalCount != 1) throw UsageError("expected one input file, got " + std::to_string(positionalCount));
   if (options.output.empty()) throw UsageError("no output file: give -o OUTPUT.png");
+  // Whatever the name says, the file is a PNG: another suffix would mislead
+  // every program that opens it.
+  if (options.output != "-" && !EndsWithPng(options.output)) {
+    throw UsageError("the output is a PNG: name it *.png (or - for standard output), not '" + options.output + "'");
+  }
   if ((options.patternWhere || options.transparentPattern) && !options.pattern) {
     throw UsageError("--pattern-where and --transparent need --pattern");
   }
@@ -163,7 +200,8 @@ std::string HelpText() {
          "FeatureCollections and GeometryCollections) into a PNG with NIVRAFILL.\n"
          "Other geometry types are skipped and counted.\n"
          "\n"
-         "  -o, --output FILE          PNG to write (replaced only when all went well)\n"
+         "  -o, --output FILE          PNG to write (replaced only when all went well),\n"
+         "                             - for standard output\n"
          "  -s, --size WIDTHxHEIGHT    image size in pixels (default 1024x512)\n"
          "  -b, --bbox MINX,MINY,MAXX,MAXY\n"
          "                             world box shown: its corners land on the centres\n"
@@ -182,15 +220,26 @@ std::string HelpText() {
          "\n"
          "      --pattern-color #RRGGBB  hatch colour (default #000000)\n"
          "      --pattern-where KEY=VALUE  hatch only features whose property KEY is VALUE\n"
-         "      --transparent          hatch lines only, over what lies below; without it\n"
-         "                             the hatch's gaps take the polygon's colour\n"
+         "      --transparent          hatch lines only, over what lies below: the fill when\n"
+         "                             --fill or --color-by gives one, else what was drawn\n"
+         "                             before; without it the gaps take the polygon's colour\n"
          "      --xor                  mix fills by complementing xor: overlaps cancel\n"
          "      --dither               reduce the finished image to eight colours\n"
+         "      --antimeridian auto|split|keep\n"
+         "                             cut rings whose edges jump by more than 180 degrees\n"
+         "                             of longitude at +-180 (auto: when all data lies in\n"
+         "                             -180..180, -90..90; default)\n"
+         "      --compression 0-9      zlib level of the PNG (default 6); images of up to\n"
+         "                             256 colours are written with a palette\n"
+         "      --no-world-file        write no OUTPUT.pgw (the world file that places the\n"
+         "                             image for GIS programs)\n"
          "      --timing               print how long reading, drawing and encoding took\n"
-         "  -q, --quiet                no progress bar and no notes on stderr\n"
+         "  -q, --quiet                no progress bars and no notes on stderr (warnings stay)\n"
          "  -h, --help                 show this help\n"
          "\n"
          "Exit status: 0 on success, 1 when the input or output fails, 2 on a bad command line.\n";
 }
+
+std::string WorldFileName(const std::string& png) { return png.substr(0, png.size() - 4) + ".pgw"; }
 
 }  // namespace nivra::render
