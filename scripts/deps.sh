@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs: apt-get when root, otherwise
-# prints the exact command. Usage: deps.sh [native|windows|bench|all]...
+# prints the exact command. Usage: deps.sh [library|native|windows|bench|all]...
 set -euo pipefail
 
+# The library alone (preset library).
+library=(cmake ninja-build g++)
 # The native preset builds the side-by-side benchmark too, so its peer
 # libraries belong here.
 native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev libpng-dev
@@ -10,6 +12,8 @@ native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-de
 # The renderer, the Python binding and the Debian package.
 native+=(libsimdjson-dev nlohmann-json3-dev python3-numpy python3-pytest python3-venv python3-pip python3-setuptools
          python3-wheel dpkg-dev)
+# The renderer's tests: gdalinfo reads its world files.
+native+=(gdal-bin)
 # Never wine32: on a machine without 32-bit support it breaks the wine command.
 windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
          wine wine64 xvfb xauth imagemagick)
@@ -22,6 +26,7 @@ command -v npm >/dev/null || bench+=(npm)
 wanted=()
 for group in "${@:-all}"; do
   case "$group" in
+    library) wanted+=("${library[@]}") ;;
     native) wanted+=("${native[@]}") ;;
     windows) wanted+=("${windows[@]}") ;;
     bench) wanted+=("${bench[@]}") ;;
