@@ -10,22 +10,24 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <new>
 
 namespace nivra::render {
 namespace {
 
 // Progress is counted in points, since each pass costs about that much.
-size_t PointCount(const std::vector<Feature>& features) {
+size_t PointCount(const std::vector<Feature>& features, const std::vector<size_t>& order) {
   size_t count = 0;
-  for (const Feature& feature : features) count += feature.shape.points.size();
+  for (const size_t i : order) count += features[i].shape.points.size();
   return count;
 }
 
-void FillFeatures(const std::vector<Feature>& features, const MapStyle& style, Progress& progress) {
+void FillFeatures(const std::vector<Feature>& features, const std::vector<size_t>& order, const MapStyle& style,
+                  Progress& progress) {
   Fill_SetXorFill(style.xorFill);
   Fill_SetTransparent(style.transparentPattern);
-  for (size_t i = 0; i < features.size(); ++i) {
+  for (const size_t i : order) {
     const Shape& shape = features[i].shape;
     const FeatureStyle& look = style.features[i];
     if (!look.hatched || look.filledUnderHatch) {
@@ -43,14 +45,16 @@ void FillFeatures(const std::vector<Feature>& features, const MapStyle& style, P
   }
 }
 
-void OutlineFeatures(const std::vector<Feature>& features, const MapStyle& style, Progress& progress) {
+void OutlineFeatures(const std::vector<Feature>& features, const std::vector<size_t>& order, const MapStyle& style,
+                     Progress& progress) {
   Fill_SetXorFill(0);
   Fill_SetPattern(kSolidPatternId);
   Fill_SetPenColor(LibraryColor(*style.outline));
   const auto stroke = style.thickOutline ? Fill_ThickStroke : Fill_Stroke;
-  for (const Feature& feature : features) {
-    stroke(feature.shape.points.data(), feature.shape.ringCounts.data(), feature.shape.RingCount());
-    progress.Advance(feature.shape.points.size());
+  for (const size_t i : order) {
+    const Shape& shape = features[i].shape;
+    stroke(shape.points.data(), shape.ringCounts.data(), shape.RingCount());
+    progress.Advance(shape.points.size());
   }
   Fill_SetPattern(kSolidPatternId);  // out of the thick painter that Fill_ThickStroke leaves current
 }
@@ -95,29 +99,47 @@ View FitBoxIntoImage(const Bounds& box, int32_t width, int32_t height) {
           (height - 1) / 2.0 + scale * (box.minY + box.maxY) / 2};
 }
 
-std::optional<Bounds> BoundsOf(const std::vector<Feature>& features) {
+std::optional<Bounds> BoundsOf(const Shape& shape) {
   std::optional<Bounds> bounds;
-  for (const Feature& feature : features) {
-    for (const WorldPoint& point : feature.shape.points) {
-      if (!bounds) bounds = Bounds{point.X, point.Y, point.X, point.Y};
-      bounds->minX = std::min(bounds->minX, point.X);
-      bounds->minY = std::min(bounds->minY, point.Y);
-      bounds->maxX = std::max(bounds->maxX, point.X);
-      bounds->maxY = std::max(bounds->maxY, point.Y);
-    }
+  for (const WorldPoint& point : shape.points) {
+    if (!bounds) bounds = Bounds{point.X, point.Y, point.X, point.Y};
+    bounds->minX = std::min(bounds->minX, point.X);
+    bounds->minY = std::min(bounds->minY, point.Y);
+    bounds->maxX = std::max(bounds->maxX, point.X);
+    bounds->maxY = std::max(bounds->maxY, point.Y);
   }
   return bounds;
 }
 
-void DrawMap(const std::vector<Feature>& features, const MapStyle& style, const View& view, Canvas& canvas,
-             bool showProgress) {
+std::optional<Bounds> BoundsOf(const std::vector<Feature>& features) {
+  std::optional<Bounds> bounds;
+  for (const Feature& feature : features) {
+    const std::optional<Bounds> own = BoundsOf(feature.shape);
+    if (!own) continue;
+    if (!bounds) bounds = own;
+    bounds->minX = std::min(bounds->minX, own->minX);
+    bounds->minY = std::min(bounds->minY, own->minY);
+    bounds->maxX = std::max(bounds->maxX, own->maxX);
+    bounds->maxY = std::max(bounds->maxY, own->maxY);
+  }
+  return bounds;
+}
+
+std::vector<size_t> AllFeatures(const std::vector<Feature>& features) {
+  std::vector<size_t> order(features.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  return order;
+}
+
+void DrawMap(const std::vector<Feature>& features, const std::vector<size_t>& order, const MapStyle& style,
+             const View& view, Canvas& canvas, bool showProgress) {
   Fill_InitBitmap(canvas.width, canvas.stride, canvas.height, canvas.pixels.get());
   Fill_SetMatrix(view.scaleX, view.scaleY, view.offsetX, view.offsetY);
   RegisterHatchPatterns();
-  const size_t points = PointCount(features);
+  const size_t points = PointCount(features, order);
   Progress progress("drawing", style.outline ? 2 * points : points, showProgress);
-  FillFeatures(features, style, progress);
-  if (style.outline) OutlineFeatures(features, style, progress);
+  FillFeatures(features, order, style, progress);
+  if (style.outline) OutlineFeatures(features, order, style, progress);
   if (style.dither) Fill_Dither();
 }
 

@@ -47,12 +47,17 @@ View MapBoxOntoImage(const Bounds& box, int32_t width, int32_t height);
 // The box as large as fits with one scale for x and y, centred.
 View FitBoxIntoImage(const Bounds& box, int32_t width, int32_t height);
 // Nothing when there are no points.
+std::optional<Bounds> BoundsOf(const Shape& shape);
 std::optional<Bounds> BoundsOf(const std::vector<Feature>& features);
 
-// Fills every feature, then outlines, then dithers, as the style says.
-// Shows a progress bar when `showProgress` and stderr is a terminal.
-void DrawMap(const std::vector<Feature>& features, const MapStyle& style, const View& view, Canvas& canvas,
-             bool showProgress);
+// The features by index, in the order given (all of them: AllFeatures).
+std::vector<size_t> AllFeatures(const std::vector<Feature>& features);
+
+// Fills the features of `order`, then outlines them, then dithers, as the
+// style (parallel to `features`) says. Shows a progress bar when
+// `showProgress` and stderr is a terminal.
+void DrawMap(const std::vector<Feature>& features, const std::vector<size_t>& order, const MapStyle& style,
+             const View& view, Canvas& canvas, bool showProgress);
 
 }  // namespace nivra::render
 

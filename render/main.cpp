@@ -8,6 +8,7 @@
 #include "png_writer.h"
 #include "progress.h"
 #include "style.h"
+#include "tiles.h"
 #include "warnings.h"
 #include "world_file.h"
 
@@ -107,7 +108,7 @@ int Render(const Options& options) {
     std::cerr << kProgram << ": warning: " << warning << '\n';
   }
   const double prepareMs = clock.Lap();
-  DrawMap(data.features, style, view, canvas, !options.quiet);
+  DrawMap(data.features, AllFeatures(data.features), style, view, canvas, !options.quiet);
   const double drawMs = clock.Lap();
   WritePng(canvas, *png, {options.compression, !options.quiet});
   png->Commit();
@@ -121,6 +122,27 @@ int Render(const Options& options) {
                  "encode %.1f ms, total %.1f ms; peak memory %ld KiB\n",
                  kProgram, data.features.size(), readMs, prepareMs, drawMs, encodeMs,
                  readMs + prepareMs + drawMs + encodeMs, PeakMemoryKb());
+  }
+  return 0;
+}
+
+int RenderTilePyramid(const Options& options) {
+  Stopwatch clock;
+  GeoData data = ReadInput(options);
+  SplitRingsAtAntimeridian(options, data);
+  const double readMs = clock.Lap();
+  if (!options.quiet) ReportSkipped(data);
+  const TileCounts counts = RenderTiles(options, data);
+  const double tilesMs = clock.Lap();
+  if (!options.quiet) {
+    std::cerr << kProgram << ": " << counts.written << " tiles written to " << options.output << ", " << counts.empty
+              << " with nothing on them skipped\n";
+  }
+  if (options.timing) {
+    const size_t drawn = counts.written + counts.empty;
+    std::fprintf(stderr, "%s: read and parse %.1f ms; %zu tiles in %.1f ms, %.0f tiles/s with %d process%s\n",
+                 kProgram, readMs, drawn, tilesMs, drawn / (tilesMs / 1000), options.jobs,
+                 options.jobs == 1 ? "" : "es");
   }
   return 0;
 }
@@ -143,7 +165,7 @@ int main(int argc, char** argv) {
   }
   RemoveOutputsOnSignals();
   try {
-    return Render(options);
+    return options.tiles ? RenderTilePyramid(options) : Render(options);
   } catch (const std::runtime_error& error) {  // InputError, OutputError: the message says where
     std::cerr << kProgram << ": " << error.what() << '\n';
   } catch (const std::bad_alloc&) {

@@ -27,7 +27,14 @@ struct PropertyMatch {
 // Rings whose edges jump by more than half the globe are cut at +-180.
 enum class Antimeridian { kAuto, kSplit, kKeep };  // kAuto: split when all data lies in degrees
 
+// The highest zoom of a tile pyramid: its tile list and marks grow as 4^zoom.
+inline constexpr int kMaxZoom = 12;
+
 struct Options {
+  bool tiles = false;  // "tiles": a pyramid into the directory `output`
+  int minZoom = -1;    // tiles: the zooms drawn, both ends included
+  int maxZoom = -1;
+  int jobs = 1;        // tiles: worker processes
   std::string input;
   std::string output;
   int32_t width = 1024;

@@ -55,7 +55,10 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
   }
   const std::filesystem::path directory = target_.has_parent_path() ? target_.parent_path() : ".";
   // A hidden name beside the target, so the rename stays on one file system.
-  temporary_ = (directory / ("." + target_.filename().string() + ".XXXXXX")).string();
+  // (Appended piece by piece: GCC 12 at -O3 warns falsely on "." + name.)
+  std::string name = ".";
+  name.append(target_.filename().string()).append(".XXXXXX");
+  temporary_ = (directory / name).string();
   if (temporary_.size() >= sizeof gPendingPath) Fail("create", target_, ENAMETOOLONG);
   int fd = -1;
   {

@@ -12,8 +12,9 @@ native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-de
 # The renderer, the Python binding and the Debian package.
 native+=(libsimdjson-dev nlohmann-json3-dev python3-numpy python3-pytest python3-venv python3-pip python3-setuptools
          python3-wheel dpkg-dev)
-# The renderer's tests: gdalinfo reads its world files.
-native+=(gdal-bin)
+# The renderer's tests: gdalinfo reads its world files; headless Chromium
+# shows the tile pyramid's web map.
+native+=(gdal-bin chromium)
 # Never wine32: on a machine without 32-bit support it breaks the wine command.
 windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
          wine wine64 xvfb xauth imagemagick)

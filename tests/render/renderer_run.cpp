@@ -24,7 +24,7 @@ std::string ReadText(const std::filesystem::path& file) {
 
 std::string Expand(std::string argument, const std::filesystem::path& directory) {
   const std::string marker = "{dir}/";
-  if (const size_t at = argument.find(marker); at != std::string::npos) {
+  for (size_t at; (at = argument.find(marker)) != std::string::npos;) {
     argument.replace(at, marker.size(), directory.string() + "/");
   }
   return argument;
