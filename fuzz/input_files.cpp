@@ -1,10 +1,13 @@
 #include "input_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace fuzzinputs {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -30,6 +33,26 @@ std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& file) {
   std::ifstream stream(file, std::ios::binary);
   if (!stream) return std::nullopt;
   return std::vector<uint8_t>{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+int ReplayEach(int argc, char** argv, const char* program,
+               const std::function<void(const std::string& name, const std::vector<uint8_t>& bytes)>& run) {
+  const std::vector<fs::path> files = InputFiles(argc, argv);
+  if (files.empty()) {
+    std::fprintf(stderr, "usage: %s <file or directory>...\n", program);
+    return 2;
+  }
+  for (const fs::path& file : files) {
+    const std::optional<std::vector<uint8_t>> bytes = ReadBytes(file);
+    if (!bytes) {
+      std::fprintf(stderr, "%s: cannot read %s\n", program, file.string().c_str());
+      return 1;
+    }
+    run(file.filename().string(), *bytes);
+  }
+  return 0;
 }
 
 }  // namespace fuzzinputs

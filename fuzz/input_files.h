@@ -5,15 +5,16 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace fuzzinputs {
 
-std::vector<std::filesystem::path> InputFiles(int argc, char** argv);
-
-// Nothing when the file cannot be read.
-std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& file);
+// Calls `run` with each input file's name and bytes; a replay program's
+// main. Exit status 2 without files, 1 when one cannot be read.
+int ReplayEach(int argc, char** argv, const char* program,
+               const std::function<void(const std::string& name, const std::vector<uint8_t>& bytes)>& run);
 
 }  // namespace fuzzinputs
 

@@ -103,12 +103,14 @@ PropertyMatch ParsePropertyMatch(std::string_view text) {
   return {std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
 }
 
-int ParseCompression(std::string_view text) {
-  int level = 0;
-  if (!ParseWhole(text, level) || level < 0 || level > 9) {
-    throw UsageError("--compression wants a level from 0 to 9, not '" + std::string(text) + "'");
+// A whole number from `low` to `high`; else a usage error that begins with `wanted`.
+int ParseNumberIn(std::string_view text, int low, int high, const std::string& wanted) {
+  int number = 0;
+  if (!ParseWhole(text, number) || number < low || number > high) {
+    throw UsageError(wanted + " from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
+                     std::string(text) + "'");
   }
-  return level;
+  return number;
 }
 
 Antimeridian ParseAntimeridian(std::string_view text) {
@@ -126,14 +128,6 @@ void ParseZoom(std::string_view text, Options& options) {
     throw UsageError("--zoom wants MIN-MAX (or one zoom), 0 <= MIN <= MAX <= " + std::to_string(kMaxZoom) +
                      ", not '" + std::string(text) + "'");
   }
-}
-
-int ParseJobs(std::string_view text) {
-  int jobs = 0;
-  if (!ParseWhole(text, jobs) || jobs < 1 || jobs > 256) {
-    throw UsageError("-j wants a number of worker processes from 1 to 256, not '" + std::string(text) + "'");
-  }
-  return jobs;
 }
 
 bool EndsWithPng(std::string_view name) {
@@ -174,11 +168,11 @@ void ApplyOption(int code, std::string_view value, Options& options) {
     case kXor: options.xorFill = true; break;
     case kDither: options.dither = true; break;
     case kTiming: options.timing = true; break;
-    case kCompression: options.compression = ParseCompression(value); break;
+    case kCompression: options.compression = ParseNumberIn(value, 0, 9, "--compression wants a level"); break;
     case kNoWorldFile: options.worldFile = false; break;
     case kAntimeridian: options.antimeridian = ParseAntimeridian(value); break;
     case kZoom: ParseZoom(value, options); break;
-    case 'j': options.jobs = ParseJobs(value); break;
+    case 'j': options.jobs = ParseNumberIn(value, 1, 256, "-j wants a number of worker processes"); break;
     case 'q': options.quiet = true; break;
     case 'h': options.help = true; break;
   }
