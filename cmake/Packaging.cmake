@@ -16,6 +16,9 @@ install(TARGETS nivrafill EXPORT nivrafillTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/fill/include/nivrafill.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The MIT licence travels with every install; Debian wants it as "copyright".
+set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/nivrafill)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc_dir})
 install(EXPORT nivrafillTargets NAMESPACE nivrafill:: DESTINATION ${config_dir})
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/nivrafillConfig.cmake.in
@@ -23,7 +26,7 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/nivrafillConfig.cmake.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/nivrafillConfigVersion.cmake
   VERSION ${NIVRAFILL_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/nivrafillConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/nivrafillConfigVersion.cmake
-  DESTINATION ${config_dir})
+  ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${config_dir})
 
 # pkg-config finds the prefix from the file's own place, so a staged or
 # relocated install works as well as one under /usr.
@@ -38,7 +41,9 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/nivrafill.pc.in ${CMAKE_CURRENT_BINAR
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/nivrafill.pc DESTINATION ${pc_dir})
 
 if(NOT WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${doc_dir})
   set(CPACK_GENERATOR DEB)
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
   set(CPACK_PACKAGE_NAME nivrafill)
   set(CPACK_PACKAGE_VERSION ${NIVRAFILL_VERSION})
   set(CPACK_PACKAGE_VENDOR NIVRA)

@@ -4,65 +4,82 @@
 #include "progress.h"
 
 #include <nivrafill.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <numeric>
+#include <new>
 
 namespace nivra::render {
 namespace {
 
 // Progress is counted in points, since each pass costs about that much.
-size_t PointCount(const std::vector<Feature>& features) {
+size_t PointCount(const std::vector<Feature>& features, const std::vector<size_t>& order) {
   size_t count = 0;
-  for (const Feature& feature : features) count += feature.shape.points.size();
+  for (const size_t i : order) count += features[i].shape.points.size();
   return count;
 }
 
-void FillFeatures(const std::vector<Feature>& features, const MapStyle& style, Progress& progress) {
+void FillFeatures(const std::vector<Feature>& features, const std::vector<size_t>& order, const MapStyle& style,
+                  Progress& progress) {
   Fill_SetXorFill(style.xorFill);
   Fill_SetTransparent(style.transparentPattern);
-  for (size_t i = 0; i < features.size(); ++i) {
+  for (const size_t i : order) {
     const Shape& shape = features[i].shape;
     const FeatureStyle& look = style.features[i];
+    if (!look.hatched || look.filledUnderHatch) {
+      Fill_SetPenColor(LibraryColor(look.fill));
+      Fill_SetPattern(kSolidPatternId);
+      Fill_FillPolygon(shape.points.data(), shape.ringCounts.data(), shape.RingCount());
+    }
     if (look.hatched) {
       // Set pattern bytes take the hatch colour, the others the feature's own.
       Fill_SetColors(LibraryColor(style.patternColor), LibraryColor(look.fill));
       Fill_SetPattern(style.patternId);
-    } else {
-      Fill_SetPenColor(LibraryColor(look.fill));
-      Fill_SetPattern(kSolidPatternId);
+      Fill_FillPolygon(shape.points.data(), shape.ringCounts.data(), shape.RingCount());
     }
-    Fill_FillPolygon(shape.points.data(), shape.ringCounts.data(), shape.RingCount());
     progress.Advance(shape.points.size());
   }
 }
 
-void OutlineFeatures(const std::vector<Feature>& features, const MapStyle& style, Progress& progress) {
+void OutlineFeatures(const std::vector<Feature>& features, const std::vector<size_t>& order, const MapStyle& style,
+                     Progress& progress) {
   Fill_SetXorFill(0);
   Fill_SetPattern(kSolidPatternId);
   Fill_SetPenColor(LibraryColor(*style.outline));
   const auto stroke = style.thickOutline ? Fill_ThickStroke : Fill_Stroke;
-  for (const Feature& feature : features) {
-    stroke(feature.shape.points.data(), feature.shape.ringCounts.data(), feature.shape.RingCount());
-    progress.Advance(feature.shape.points.size());
+  for (const size_t i : order) {
+    const Shape& shape = features[i].shape;
+    stroke(shape.points.data(), shape.ringCounts.data(), shape.RingCount());
+    progress.Advance(shape.points.size());
   }
   Fill_SetPattern(kSolidPatternId);  // out of the thick painter that Fill_ThickStroke leaves current
 }
 
 }  // namespace
 
+void PixelsRelease::operator()(uint8_t* pixels) const { ::munmap(pixels, bytes); }
+
 Canvas MakeCanvas(int32_t width, int32_t height, Rgb background) {
   const int32_t stride = (width * 3 + 3) / 4 * 4;
-  Canvas canvas{width, height, stride, std::vector<uint8_t>(static_cast<size_t>(stride) * height)};
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* pixel = canvas.pixels.data() + static_cast<size_t>(y) * stride;
-    for (int32_t x = 0; x < width; ++x, pixel += 3) {
-      pixel[0] = background.blue;
-      pixel[1] = background.green;
-      pixel[2] = background.red;
-    }
+  const size_t bytes = static_cast<size_t>(stride) * height;
+  void* pixels = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pixels == MAP_FAILED) throw std::bad_alloc();
+  // Large pages: a big canvas would otherwise spend longer faulting its
+  // pages in than the library spends drawing.
+  ::madvise(pixels, bytes, MADV_HUGEPAGE);
+  Canvas canvas{width, height, stride, {static_cast<uint8_t*>(pixels), PixelsRelease{bytes}}};
+  uint8_t* first = canvas.Row(0);
+  for (int32_t x = 0; x < width; ++x) {
+    first[3 * x] = background.blue;
+    first[3 * x + 1] = background.green;
+    first[3 * x + 2] = background.red;
   }
+  std::memset(first + 3 * width, 0, static_cast<size_t>(stride - 3 * width));  // row padding: defined bytes
+  for (int32_t y = 1; y < height; ++y) std::memcpy(canvas.Row(y), first, static_cast<size_t>(stride));
   return canvas;
 }
 
@@ -82,29 +99,47 @@ View FitBoxIntoImage(const Bounds& box, int32_t width, int32_t height) {
           (height - 1) / 2.0 + scale * (box.minY + box.maxY) / 2};
 }
 
-std::optional<Bounds> BoundsOf(const std::vector<Feature>& features) {
+std::optional<Bounds> BoundsOf(const Shape& shape) {
   std::optional<Bounds> bounds;
-  for (const Feature& feature : features) {
-    for (const WorldPoint& point : feature.shape.points) {
-      if (!bounds) bounds = Bounds{point.X, point.Y, point.X, point.Y};
-      bounds->minX = std::min(bounds->minX, point.X);
-      bounds->minY = std::min(bounds->minY, point.Y);
-      bounds->maxX = std::max(bounds->maxX, point.X);
-      bounds->maxY = std::max(bounds->maxY, point.Y);
-    }
+  for (const WorldPoint& point : shape.points) {
+    if (!bounds) bounds = Bounds{point.X, point.Y, point.X, point.Y};
+    bounds->minX = std::min(bounds->minX, point.X);
+    bounds->minY = std::min(bounds->minY, point.Y);
+    bounds->maxX = std::max(bounds->maxX, point.X);
+    bounds->maxY = std::max(bounds->maxY, point.Y);
   }
   return bounds;
 }
 
-void DrawMap(const std::vector<Feature>& features, const MapStyle& style, const View& view, Canvas& canvas,
-             bool showProgress) {
-  Fill_InitBitmap(canvas.width, canvas.stride, canvas.height, canvas.pixels.data());
+std::optional<Bounds> BoundsOf(const std::vector<Feature>& features) {
+  std::optional<Bounds> bounds;
+  for (const Feature& feature : features) {
+    const std::optional<Bounds> own = BoundsOf(feature.shape);
+    if (!own) continue;
+    if (!bounds) bounds = own;
+    bounds->minX = std::min(bounds->minX, own->minX);
+    bounds->minY = std::min(bounds->minY, own->minY);
+    bounds->maxX = std::max(bounds->maxX, own->maxX);
+    bounds->maxY = std::max(bounds->maxY, own->maxY);
+  }
+  return bounds;
+}
+
+std::vector<size_t> AllFeatures(const std::vector<Feature>& features) {
+  std::vector<size_t> order(features.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  return order;
+}
+
+void DrawMap(const std::vector<Feature>& features, const std::vector<size_t>& order, const MapStyle& style,
+             const View& view, Canvas& canvas, bool showProgress) {
+  Fill_InitBitmap(canvas.width, canvas.stride, canvas.height, canvas.pixels.get());
   Fill_SetMatrix(view.scaleX, view.scaleY, view.offsetX, view.offsetY);
   RegisterHatchPatterns();
-  const size_t points = PointCount(features);
+  const size_t points = PointCount(features, order);
   Progress progress("drawing", style.outline ? 2 * points : points, showProgress);
-  FillFeatures(features, style, progress);
-  if (style.outline) OutlineFeatures(features, style, progress);
+  FillFeatures(features, order, style, progress);
+  if (style.outline) OutlineFeatures(features, order, style, progress);
   if (style.dither) Fill_Dither();
 }
 

@@ -1,14 +1,12 @@
 #include "geojson.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "json_scan.h"
+
+#include <simdjson.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace nivra::render {
 namespace {
@@ -111,46 +109,54 @@ Feature ReadFeature(element value, size_t index, const std::vector<std::string>&
   return feature;
 }
 
-class DocumentReader {
+std::string ValueText(element value) {
+  std::string_view text;
+  if (!value.get_string().get(text)) return "\"" + std::string(text) + "\"";
+  return simdjson::minify(value);
+}
+
+// How an error names a feature besides its index: its id, else its first
+// property, as users find it in the file.
+std::string LabelOf(element feature) {
+  element id;
+  if (!feature["id"].get(id) && !id.is_null()) return " (id " + ValueText(id) + ")";
+  simdjson::dom::object properties;
+  if (feature["properties"].get_object().get(properties) || properties.begin() == properties.end()) return "";
+  const auto first = *properties.begin();
+  return " (" + std::string(first.key) + " " + ValueText(first.value) + ")";
+}
+
+// Collects features, each given as a parsed element and where its text starts.
+class FeatureReader {
  public:
-  DocumentReader(const std::string& name, const std::vector<std::string>& wantedProperties)
-      : name_(name), wantedProperties_(wantedProperties) {}
+  FeatureReader(std::string_view json, const std::string& name, const std::vector<std::string>& wantedProperties)
+      : json_(json), name_(name), wantedProperties_(wantedProperties) {}
 
-  GeoData Read(element root) {
-    std::string_view type;
-    try {
-      type = TypeOf(root);
-    } catch (const GeometryError& error) {
-      throw InputError(name_ + ": not GeoJSON: " + error.what());
-    }
-    if (type == "FeatureCollection") {
-      array features;
-      if (root["features"].get_array().get(features)) throw InputError(name_ + ": a FeatureCollection needs an array \"features\"");
-      size_t index = 0;
-      for (element feature : features) AddFeature(feature, index++);
-    } else {
-      AddFeature(root, 0);
-    }
-    return std::move(data_);
-  }
-
- private:
-  void AddFeature(element value, size_t index) {
+  void Add(element value, size_t index, size_t offset) {
     try {
       Feature feature = TypeOf(value) == "Feature" ? ReadFeature(value, index, wantedProperties_, data_.skippedTypes)
                                                    : ReadLoneGeometry(value, index);
-      if (feature.shape.RingCount() > 0) data_.features.push_back(std::move(feature));
+      if (feature.shape.RingCount() > 0) {
+        feature.shape.points.shrink_to_fit();  // a large input keeps nothing but its geometry
+        data_.features.push_back(std::move(feature));
+      }
     } catch (const GeometryError& error) {
-      throw InputError(name_ + ": feature " + std::to_string(index) + ": " + error.what());
+      throw InputError(name_ + ":" + std::to_string(PositionOf(json_, offset).line) + ": feature " +
+                       std::to_string(index) + LabelOf(value) + ": " + error.what());
     }
   }
 
+  GeoData Take() { return std::move(data_); }
+  void Clear() { data_ = {}; }
+
+ private:
   Feature ReadLoneGeometry(element value, size_t index) {
     Feature feature{index, {}, std::vector<std::optional<std::string>>(wantedProperties_.size())};
     ReadGeometry(value, feature.shape, data_.skippedTypes);
     return feature;
   }
 
+  std::string_view json_;
   const std::string& name_;
   const std::vector<std::string>& wantedProperties_;
   GeoData data_;
@@ -164,11 +170,9 @@ std::string ReasonOf(const nlohmann::json::parse_error& error) {
   return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
-// simdjson says only what went wrong; nlohmann's parser, run over the same
-// bytes keeping nothing, says where.
-[[noreturn]] void ThrowMalformed(const simdjson::padded_string& json, const std::string& name,
-                                 simdjson::error_code error) {
-  const std::string_view text(json.data(), json.size());
+// simdjson (or the scan for the features) says only what went wrong;
+// nlohmann's parser, run over the same bytes keeping nothing, says where.
+[[noreturn]] void ThrowMalformed(std::string_view text, const std::string& name, const std::string& reason) {
   try {
     const nlohmann::json nothingKept = nlohmann::json::parse(
         text.begin(), text.end(), [](int, nlohmann::json::parse_event_t, nlohmann::json&) { return false; });
@@ -179,42 +183,114 @@ std::string ReasonOf(const nlohmann::json::parse_error& error) {
   } catch (const nlohmann::json::exception&) {
     // Valid JSON that neither parser takes (a number out of range): no position.
   }
-  throw InputError(name + ": JSON the reader cannot take: " + simdjson::error_message(error));
+  throw InputError(name + ": JSON the reader cannot take: " + reason);
 }
+
+// The document as text: a FeatureCollection's members scanned, its features
+// parsed one by one as the scan reaches them; anything else parsed whole.
+class Document {
+ public:
+  Document(std::string_view json, const std::string& name) : json_(json), name_(name) {}
+
+  void Read(FeatureReader& reader, const ParseProgress& progress) {
+    if (!ReadCollection(reader, progress)) {
+      reader.Clear();  // "features" in an object of another type are not features
+      ReadWhole(reader);
+    }
+  }
+
+ private:
+  // False when the document is not a FeatureCollection with an array of
+  // features. Every other member is parsed too, so that all the text is checked.
+  bool ReadCollection(FeatureReader& reader, const ParseProgress& progress) {
+    size_t at = SkipSpace(json_, 0);
+    if (at >= json_.size() || json_[at] != '{') return false;
+    std::string type;
+    bool hasFeatures = false;
+    at = SkipSpace(json_, at + 1);
+    for (bool first = true; at >= json_.size() || json_[at] != '}'; first = false) {
+      if (!first) at = SkipSpace(json_, Expect(at, ','));
+      const size_t keyEnd = End(at);
+      std::string_view key;
+      if (Parse(at, keyEnd).get_string().get(key)) Malformed("a member name must be a string");
+      const bool isFeatures = key == "features";
+      const bool isType = key == "type";
+      const size_t valueAt = SkipSpace(json_, Expect(keyEnd, ':'));
+      if (isFeatures && valueAt < json_.size() && json_[valueAt] == '[' && !hasFeatures) {
+        hasFeatures = true;
+        at = SkipSpace(json_, ReadFeatures(valueAt, reader, progress));
+        continue;
+      }
+      const size_t valueEnd = End(valueAt);
+      std::string_view text;
+      if (!Parse(valueAt, valueEnd).get_string().get(text) && isType) type = text;
+      at = SkipSpace(json_, valueEnd);
+    }
+    if (SkipSpace(json_, at + 1) != json_.size()) Malformed("text after the document");
+    return hasFeatures && type == "FeatureCollection";
+  }
+
+  // Returns the offset after the array's closing bracket.
+  size_t ReadFeatures(size_t arrayAt, FeatureReader& reader, const ParseProgress& progress) {
+    size_t at = SkipSpace(json_, arrayAt + 1);
+    for (size_t index = 0; at >= json_.size() || json_[at] != ']'; ++index) {
+      if (index > 0) at = SkipSpace(json_, Expect(at, ','));
+      const size_t end = End(at);
+      reader.Add(Parse(at, end), index, at);
+      if (progress) progress(end);
+      at = SkipSpace(json_, end);
+    }
+    return at + 1;
+  }
+
+  void ReadWhole(FeatureReader& reader) {
+    const element root = Parse(0, json_.size());
+    std::string_view type;
+    if (root["type"].get_string().get(type)) {
+      throw InputError(name_ + ": not GeoJSON: an object with a \"type\" string was expected");
+    }
+    if (type == "FeatureCollection") throw InputError(name_ + ": a FeatureCollection needs an array \"features\"");
+    reader.Add(root, 0, SkipSpace(json_, 0));
+  }
+
+  [[noreturn]] void Malformed(const std::string& reason) const { ThrowMalformed(json_, name_, reason); }
+
+  // Parses the value whose text is json_[begin, end).
+  element Parse(size_t begin, size_t end) {
+    element value;
+    if (const auto error = parser_.parse(json_.data() + begin, end - begin, false).get(value)) {
+      Malformed(simdjson::error_message(error));
+    }
+    return value;
+  }
+
+  size_t End(size_t at) const {
+    const std::optional<size_t> end = ValueEnd(json_, at);
+    if (!end) Malformed("a value does not end");
+    return *end;
+  }
+
+  // The offset after `c`, expected as the first non-space byte from `at`.
+  size_t Expect(size_t at, char c) const {
+    at = SkipSpace(json_, at);
+    if (at >= json_.size() || json_[at] != c) Malformed(std::string("'") + c + "' expected");
+    return at + 1;
+  }
+
+  std::string_view json_;
+  const std::string& name_;
+  simdjson::dom::parser parser_;
+};
 
 }  // namespace
 
-simdjson::padded_string LoadFile(const std::filesystem::path& file) {
-  const auto fail = [&](const char* what) {
-    throw InputError(file.string() + ": cannot " + what + ": " + std::strerror(errno));
-  };
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail("open");
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) fail("read");
-  simdjson::padded_string json(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (done < json.size()) {
-    const ssize_t got = ::read(fd, json.data() + done, json.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      const int readErrno = got == 0 ? EIO : errno;  // got 0: the file shrank while being read
-      ::close(fd);
-      errno = readErrno;
-      fail("read");
-    }
-    done += static_cast<size_t>(got);
-  }
-  ::close(fd);
-  return json;
-}
-
-GeoData ParseGeoJson(const simdjson::padded_string& json, const std::string& name,
-                     const std::vector<std::string>& wantedProperties) {
-  simdjson::dom::parser parser;
-  element root;
-  if (const auto error = parser.parse(json).get(root)) ThrowMalformed(json, name, error);
-  return DocumentReader(name, wantedProperties).Read(root);
+GeoData ParseGeoJson(std::string_view json, const std::string& name, const std::vector<std::string>& wantedProperties,
+                     const ParseProgress& progress) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // GDAL and editors accept it
+  if (json.starts_with(kByteOrderMark)) json.remove_prefix(kByteOrderMark.size());
+  FeatureReader reader(json, name, wantedProperties);
+  Document(json, name).Read(reader, progress);
+  return reader.Take();
 }
 
 TextPosition PositionOf(std::string_view text, size_t offset) {

@@ -5,14 +5,13 @@
 
 #include <nivrafill.h>
 
-#include <simdjson.h>
-
 #include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nivra::render {
@@ -40,18 +39,22 @@ struct GeoData {
 };
 
 // Input that cannot be drawn; what() says where: file:line:column for
-// malformed JSON, the feature index for bad GeoJSON.
+// malformed JSON; for bad GeoJSON the feature's line, index and id (or its
+// first property).
 class InputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// The whole file, padded as the parser needs it; throws InputError.
-simdjson::padded_string LoadFile(const std::filesystem::path& file);
+// Told how many bytes of the text have been parsed, now and then.
+using ParseProgress = std::function<void(size_t parsed)>;
 
-// `name` prefixes error messages; throws InputError.
-GeoData ParseGeoJson(const simdjson::padded_string& json, const std::string& name,
-                     const std::vector<std::string>& wantedProperties);
+// `json` must be followed by SIMDJSON_PADDING readable bytes; a UTF-8
+// byte-order mark at its start is skipped. The features of a
+// FeatureCollection are parsed one at a time. `name` prefixes error
+// messages; throws InputError.
+GeoData ParseGeoJson(std::string_view json, const std::string& name, const std::vector<std::string>& wantedProperties,
+                     const ParseProgress& progress = {});
 
 struct TextPosition {
   size_t line;    // from 1

@@ -4,6 +4,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -27,6 +28,10 @@ enum LongOnly : int {
   kXor,
   kDither,
   kTiming,
+  kCompression,
+  kNoWorldFile,
+  kAntimeridian,
+  kZoom,
 };
 
 constexpr option kLongOptions[] = {
@@ -46,6 +51,11 @@ constexpr option kLongOptions[] = {
     {"xor", no_argument, nullptr, kXor},
     {"dither", no_argument, nullptr, kDither},
     {"timing", no_argument, nullptr, kTiming},
+    {"compression", required_argument, nullptr, kCompression},
+    {"no-world-file", no_argument, nullptr, kNoWorldFile},
+    {"antimeridian", required_argument, nullptr, kAntimeridian},
+    {"zoom", required_argument, nullptr, kZoom},
+    {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
@@ -93,6 +103,40 @@ PropertyMatch ParsePropertyMatch(std::string_view text) {
   return {std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
 }
 
+// A whole number from `low` to `high`; else a usage error that begins with `wanted`.
+int ParseNumberIn(std::string_view text, int low, int high, const std::string& wanted) {
+  int number = 0;
+  if (!ParseWhole(text, number) || number < low || number > high) {
+    throw UsageError(wanted + " from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
+                     std::string(text) + "'");
+  }
+  return number;
+}
+
+Antimeridian ParseAntimeridian(std::string_view text) {
+  if (text == "auto") return Antimeridian::kAuto;
+  if (text == "split") return Antimeridian::kSplit;
+  if (text == "keep") return Antimeridian::kKeep;
+  throw UsageError("--antimeridian wants auto, split or keep, not '" + std::string(text) + "'");
+}
+
+void ParseZoom(std::string_view text, Options& options) {
+  const size_t dash = text.find('-');
+  const std::string_view last = dash == std::string_view::npos ? text : text.substr(dash + 1);
+  if (!ParseWhole(text.substr(0, dash), options.minZoom) || !ParseWhole(last, options.maxZoom) ||
+      options.minZoom < 0 || options.minZoom > options.maxZoom || options.maxZoom > kMaxZoom) {
+    throw UsageError("--zoom wants MIN-MAX (or one zoom), 0 <= MIN <= MAX <= " + std::to_string(kMaxZoom) +
+                     ", not '" + std::string(text) + "'");
+  }
+}
+
+bool EndsWithPng(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string suffix(name.substr(name.size() - 4));
+  for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return suffix == ".png";
+}
+
 // Turns a value parser's std::invalid_argument into a usage error.
 template <typename Parse>
 auto AsUsage(Parse parse) {
@@ -124,6 +168,11 @@ void ApplyOption(int code, std::string_view value, Options& options) {
     case kXor: options.xorFill = true; break;
     case kDither: options.dither = true; break;
     case kTiming: options.timing = true; break;
+    case kCompression: options.compression = ParseNumberIn(value, 0, 9, "--compression wants a level"); break;
+    case kNoWorldFile: options.worldFile = false; break;
+    case kAntimeridian: options.antimeridian = ParseAntimeridian(value); break;
+    case kZoom: ParseZoom(value, options); break;
+    case 'j': options.jobs = ParseNumberIn(value, 1, 256, "-j wants a number of worker processes"); break;
     case 'q': options.quiet = true; break;
     case 'h': options.help = true; break;
   }
@@ -133,11 +182,25 @@ std::string UnknownOption(char** argv) {
   return std::string("unknown option or missing value: '") + argv[optind - 1] + "'";
 }
 
-void CheckComplete(const Options& options, int positionalCount) {
+// Tiles are 256x256 in Web Mercator, placed by their names.
+void CheckTiles(const Options& options, bool sizeOrBboxGiven) {
+  if (options.output.empty()) throw UsageError("no output directory: give -o DIR");
+  if (options.minZoom < 0) throw UsageError("tiles need --zoom MIN-MAX");
+  if (sizeOrBboxGiven) throw UsageError("tiles are 256x256 in Web Mercator: --size and --bbox do not apply");
+}
+
+void CheckComplete(const Options& options, int positionalCount, bool sizeOrBboxGiven) {
   if (positionalCount != 1) throw UsageError("expected one input file, got " + std::to_string(positionalCount));
-  if (options.output.empty()) throw UsageError("no output file: give -o OUTPUT.png");
   if ((options.patternWhere || options.transparentPattern) && !options.pattern) {
     throw UsageError("--pattern-where and --transparent need --pattern");
+  }
+  if (options.tiles) return CheckTiles(options, sizeOrBboxGiven);
+  if (options.minZoom >= 0 || options.jobs != 1) throw UsageError("--zoom and -j are for tiles");
+  if (options.output.empty()) throw UsageError("no output file: give -o OUTPUT.png");
+  // Whatever the name says, the file is a PNG: another suffix would mislead
+  // every program that opens it.
+  if (options.output != "-" && !EndsWithPng(options.output)) {
+    throw UsageError("the output is a PNG: name it *.png (or - for standard output), not '" + options.output + "'");
   }
 }
 
@@ -145,25 +208,37 @@ void CheckComplete(const Options& options, int positionalCount) {
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
+  if (argc > 1 && std::string_view(argv[1]) == "tiles") {
+    options.tiles = true;
+    --argc;  // the subcommand takes the program name's place for getopt
+    ++argv;
+  }
   optind = 0;  // glibc: a full restart, so the parser can be called again
   opterr = 0;
-  for (int code; (code = getopt_long(argc, argv, "o:s:b:qh", kLongOptions, nullptr)) != -1;) {
+  bool sizeOrBboxGiven = false;
+  for (int code; (code = getopt_long(argc, argv, "o:s:b:j:qh", kLongOptions, nullptr)) != -1;) {
     if (code == '?' || code == ':') throw UsageError(UnknownOption(argv));
+    sizeOrBboxGiven = sizeOrBboxGiven || code == 's' || code == 'b';
     ApplyOption(code, optarg ? optarg : "", options);
   }
   if (options.help) return options;
-  CheckComplete(options, argc - optind);
+  CheckComplete(options, argc - optind, sizeOrBboxGiven);
   options.input = argv[optind];
   return options;
 }
 
 std::string HelpText() {
   return "Usage: nivrafill-render INPUT.geojson -o OUTPUT.png [OPTION]...\n"
+         "       nivrafill-render tiles INPUT.geojson -o DIR --zoom MIN-MAX [-j N] [OPTION]...\n"
          "Draws the polygons of a GeoJSON file (Polygon, MultiPolygon, in Features,\n"
          "FeatureCollections and GeometryCollections) into a PNG with NIVRAFILL.\n"
-         "Other geometry types are skipped and counted.\n"
+         "Other geometry types are skipped and counted. 'tiles' draws Web-Mercator\n"
+         "XYZ tiles of data in degrees instead, DIR/Z/X/Y.png, 256x256 (tiles with\n"
+         "nothing on them are not written), and DIR/index.html, a web map of them\n"
+         "(Leaflet, written beside it: no network needed).\n"
          "\n"
-         "  -o, --output FILE          PNG to write (replaced only when all went well)\n"
+         "  -o, --output FILE          PNG to write (replaced only when all went well),\n"
+         "                             - for standard output\n"
          "  -s, --size WIDTHxHEIGHT    image size in pixels (default 1024x512)\n"
          "  -b, --bbox MINX,MINY,MAXX,MAXY\n"
          "                             world box shown: its corners land on the centres\n"
@@ -182,15 +257,28 @@ std::string HelpText() {
          "\n"
          "      --pattern-color #RRGGBB  hatch colour (default #000000)\n"
          "      --pattern-where KEY=VALUE  hatch only features whose property KEY is VALUE\n"
-         "      --transparent          hatch lines only, over what lies below; without it\n"
-         "                             the hatch's gaps take the polygon's colour\n"
+         "      --transparent          hatch lines only, over what lies below: the fill when\n"
+         "                             --fill or --color-by gives one, else what was drawn\n"
+         "                             before; without it the gaps take the polygon's colour\n"
          "      --xor                  mix fills by complementing xor: overlaps cancel\n"
          "      --dither               reduce the finished image to eight colours\n"
+         "      --antimeridian auto|split|keep\n"
+         "                             cut rings whose edges jump by more than 180 degrees\n"
+         "                             of longitude at +-180 (auto: when all data lies in\n"
+         "                             -180..180, -90..90; default)\n"
+         "      --compression 0-9      zlib level of the PNG (default 6); images of up to\n"
+         "                             256 colours are written with a palette\n"
+         "      --no-world-file        write no OUTPUT.pgw (the world file that places the\n"
+         "                             image for GIS programs)\n"
+         "      --zoom MIN-MAX         tiles: the zoom levels, 0 to " + std::to_string(kMaxZoom) + "\n"
+         "  -j, --jobs N               tiles: worker processes (default 1)\n"
          "      --timing               print how long reading, drawing and encoding took\n"
-         "  -q, --quiet                no progress bar and no notes on stderr\n"
+         "  -q, --quiet                no progress bars and no notes on stderr (warnings stay)\n"
          "  -h, --help                 show this help\n"
          "\n"
          "Exit status: 0 on success, 1 when the input or output fails, 2 on a bad command line.\n";
 }
+
+std::string WorldFileName(const std::string& png) { return png.substr(0, png.size() - 4) + ".pgw"; }
 
 }  // namespace nivra::render

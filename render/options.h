@@ -24,13 +24,23 @@ struct PropertyMatch {
   std::string value;
 };
 
+// Rings whose edges jump by more than half the globe are cut at +-180.
+enum class Antimeridian { kAuto, kSplit, kKeep };  // kAuto: split when all data lies in degrees
+
+// The highest zoom of a tile pyramid: its tile list and marks grow as 4^zoom.
+inline constexpr int kMaxZoom = 12;
+
 struct Options {
+  bool tiles = false;  // "tiles": a pyramid into the directory `output`
+  int minZoom = -1;    // tiles: the zooms drawn, both ends included
+  int maxZoom = -1;
+  int jobs = 1;        // tiles: worker processes
   std::string input;
   std::string output;
   int32_t width = 1024;
   int32_t height = 512;
   std::optional<Bounds> bbox;
-  Rgb fill{0xd9, 0xd9, 0xd9};
+  std::optional<Rgb> fill;  // features' colour when given; see kDefaultFill
   Rgb background{0xff, 0xff, 0xff};
   std::optional<Rgb> outline;
   bool thickOutline = false;
@@ -42,6 +52,9 @@ struct Options {
   bool transparentPattern = false;
   bool xorFill = false;
   bool dither = false;
+  int compression = 6;
+  bool worldFile = true;
+  Antimeridian antimeridian = Antimeridian::kAuto;
   bool timing = false;
   bool quiet = false;
   bool help = false;
@@ -57,6 +70,9 @@ class UsageError : public std::runtime_error {
 Options ParseOptions(int argc, char** argv);
 
 std::string HelpText();
+
+// The world file beside a PNG: the same name ending in .pgw.
+std::string WorldFileName(const std::string& png);
 
 }  // namespace nivra::render
 

@@ -1,80 +1,182 @@
 #include "png_writer.h"
 
-#include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "progress.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <png.h>
+
+#include <array>
+#include <csetjmp>
 #include <cstring>
-#include <string>
+#include <optional>
+#include <vector>
 
 namespace nivra::render {
 namespace {
 
-// Removes the temporary file unless the rename has taken it over.
-class TemporaryFile {
+constexpr size_t kMaxPaletteSize = 256;
+
+uint32_t ColorAt(const uint8_t* pixel) { return pixel[0] | pixel[1] << 8 | pixel[2] << 16; }
+
+// The image's colours, each with its palette index, in a small open-address
+// table (a colour is stored plus one, so zero marks a free slot).
+class ColorTable {
  public:
-  explicit TemporaryFile(const std::filesystem::path& target) {
-    const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
-    // A hidden name beside the target, so the rename stays on one file system.
-    std::string name = ".";
-    name.append(target.filename().string()).append(".XXXXXX");
-    path_ = (directory / name).string();
-    fd_ = ::mkstemp(path_.data());
-    if (fd_ < 0) throw OutputError("cannot create " + target.string() + ": " + std::strerror(errno));
-  }
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  // Hands the descriptor to a stdio stream, which then owns it.
-  FILE* OpenStream() {
-    FILE* stream = ::fdopen(fd_, "wb");
-    if (stream) fd_ = -1;
-    return stream;
-  }
-
-  void CommitAs(const std::filesystem::path& target) {
-    // mkstemp makes the file private; give it the mode a new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::chmod(path_.c_str(), 0666 & ~mask) != 0 || ::rename(path_.c_str(), target.c_str()) != 0) {
-      throw OutputError("cannot write " + target.string() + ": " + std::strerror(errno));
+  // Nothing when the canvas has more colours than a palette holds.
+  static std::optional<ColorTable> Of(const Canvas& canvas) {
+    ColorTable table;
+    const uint8_t* previousRow = nullptr;
+    for (int32_t y = 0; y < canvas.height; ++y) {
+      const uint8_t* row = canvas.Row(y);
+      if (previousRow && std::memcmp(row, previousRow, static_cast<size_t>(canvas.width) * 3) == 0) continue;
+      previousRow = row;
+      uint32_t last = ~0u;
+      for (int32_t x = 0; x < canvas.width; ++x) {
+        const uint32_t color = ColorAt(row + 3 * x);
+        if (color == last) continue;
+        last = color;
+        if (!table.Add(color)) return std::nullopt;
+      }
     }
-    committed_ = true;
+    return table;
+  }
+
+  size_t Size() const { return colors_.size(); }
+  const std::vector<uint32_t>& Colors() const { return colors_; }
+
+  uint8_t IndexOf(uint32_t color) const { return indices_[Find(color)]; }
+
+ private:
+  static constexpr size_t kSlots = 1024;  // a power of two, well above the palette size
+
+  size_t Find(uint32_t color) const {
+    size_t slot = (color * 2654435761u) & (kSlots - 1);
+    while (keys_[slot] != 0 && keys_[slot] != color + 1) slot = (slot + 1) & (kSlots - 1);
+    return slot;
+  }
+
+  bool Add(uint32_t color) {
+    const size_t slot = Find(color);
+    if (keys_[slot] != 0) return true;
+    if (colors_.size() == kMaxPaletteSize) return false;
+    keys_[slot] = color + 1;
+    indices_[slot] = static_cast<uint8_t>(colors_.size());
+    colors_.push_back(color);
+    return true;
+  }
+
+  std::vector<uint32_t> keys_ = std::vector<uint32_t>(kSlots);
+  std::vector<uint8_t> indices_ = std::vector<uint8_t>(kSlots);
+  std::vector<uint32_t> colors_;
+};
+
+int BitDepthFor(size_t colors) { return colors <= 2 ? 1 : colors <= 4 ? 2 : colors <= 16 ? 4 : 8; }
+
+// Packs a row of pixels into palette indices, most significant bits first.
+void PackRow(const uint8_t* row, int32_t width, const ColorTable& table, int bitDepth, uint8_t* packed) {
+  const int perByte = 8 / bitDepth;
+  std::memset(packed, 0, (static_cast<size_t>(width) + perByte - 1) / perByte);
+  uint32_t last = ~0u;
+  uint8_t index = 0;
+  for (int32_t x = 0; x < width; ++x) {
+    const uint32_t color = ColorAt(row + 3 * x);
+    if (color != last) {
+      last = color;
+      index = table.IndexOf(color);
+    }
+    packed[x / perByte] |= static_cast<uint8_t>(index << (8 - bitDepth * (x % perByte + 1)));
+  }
+}
+
+// The rows as the PNG holds them, one at a time.
+class RowSource {
+ public:
+  RowSource(const Canvas& canvas, std::optional<ColorTable> table)
+      : canvas_(canvas), table_(std::move(table)), bitDepth_(table_ ? BitDepthFor(table_->Size()) : 8) {
+    if (table_) packed_.resize(static_cast<size_t>(canvas.width));
+  }
+
+  bool IsPalette() const { return table_.has_value(); }
+  int BitDepth() const { return bitDepth_; }
+
+  std::vector<png_color> Palette() const {
+    std::vector<png_color> palette;
+    for (const uint32_t color : table_->Colors()) {
+      palette.push_back({static_cast<png_byte>(color >> 16), static_cast<png_byte>(color >> 8),
+                         static_cast<png_byte>(color)});
+    }
+    return palette;
+  }
+
+  const uint8_t* Row(int32_t y) {
+    const uint8_t* row = canvas_.Row(y);
+    if (!table_) return row;
+    // A row like the one before packs alike: large areas of one colour cost a compare.
+    if (y == 0 || std::memcmp(row, canvas_.Row(y - 1), static_cast<size_t>(canvas_.width) * 3) != 0) {
+      PackRow(row, canvas_.width, *table_, bitDepth_, packed_.data());
+    }
+    return packed_.data();
   }
 
  private:
-  std::string path_;
-  int fd_ = -1;
-  bool committed_ = false;
+  const Canvas& canvas_;
+  std::optional<ColorTable> table_;
+  int bitDepth_;
+  std::vector<uint8_t> packed_;
 };
 
-void Encode(const Canvas& canvas, FILE* stream, const std::filesystem::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(canvas.width);
-  image.height = static_cast<png_uint_32>(canvas.height);
-  image.format = PNG_FORMAT_BGR;  // the library's byte order; the file holds RGB
-  const bool encoded = png_image_write_to_stdio(&image, stream, 0, canvas.pixels.data(), canvas.stride, nullptr);
-  int failure = std::fflush(stream) == 0 ? 0 : errno;
-  if (std::fclose(stream) != 0 && failure == 0) failure = errno;
-  if (!encoded) throw OutputError("cannot write " + file.string() + ": " + image.message);
-  if (failure != 0) throw OutputError("cannot write " + file.string() + ": " + std::strerror(failure));
+struct PngFailure {
+  char message[200];
+};
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp; everything this function owns is
+// trivially destructible, so jumping back into it skips nothing.
+bool Encode(png_structp png, png_infop info, const Canvas& canvas, RowSource& rows, const PngSettings& settings,
+            Progress& progress, const std::vector<png_color>& palette, FILE* stream) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, stream);
+  png_set_compression_level(png, settings.compression);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width), static_cast<png_uint_32>(canvas.height),
+               rows.BitDepth(), rows.IsPalette() ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (rows.IsPalette()) {
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);  // filters rarely help indexed rows
+  } else {
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);  // flat areas of colour: the cheap filter that fits
+  }
+  png_write_info(png, info);
+  if (!rows.IsPalette()) png_set_bgr(png);  // the canvas is blue, green, red
+  for (int32_t y = 0; y < canvas.height; ++y) {
+    png_write_row(png, rows.Row(y));
+    progress.Advance(1);
+  }
+  png_write_end(png, nullptr);
+  return true;
 }
 
 }  // namespace
 
-void WritePngAtomically(const Canvas& canvas, const std::filesystem::path& file) {
-  TemporaryFile temporary(file);
-  FILE* stream = temporary.OpenStream();
-  if (!stream) throw OutputError("cannot write " + file.string() + ": " + std::strerror(errno));
-  Encode(canvas, stream, file);
-  temporary.CommitAs(file);
+void WritePng(const Canvas& canvas, const OutputFile& output, const PngSettings& settings) {
+  RowSource rows(canvas, ColorTable::Of(canvas));
+  const std::vector<png_color> palette = rows.IsPalette() ? rows.Palette() : std::vector<png_color>{};
+  Progress progress("encoding", static_cast<size_t>(canvas.height), settings.showProgress);
+  PngFailure failure{};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnError, OnWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const bool written = info && Encode(png, info, canvas, rows, settings, progress, palette, output.Stream());
+  png_destroy_write_struct(&png, &info);
+  if (!written) {
+    throw OutputError("cannot write " + output.Target().string() + ": " +
+                      (failure.message[0] ? failure.message : "out of memory"));
+  }
 }
 
 }  // namespace nivra::render

@@ -1,22 +1,23 @@
-// Writes a canvas as a PNG without ever leaving a partial file in place.
+// Encodes a canvas as a PNG: as a palette image (1, 2, 4 or 8 bits a pixel)
+// when it has at most 256 colours, as is usual for maps and masks, else as
+// 24-bit RGB.
 #ifndef NIVRA_RENDER_PNG_WRITER_H
 #define NIVRA_RENDER_PNG_WRITER_H
 
 #include "drawing.h"
+#include "output_file.h"
 
-#include <filesystem>
-#include <stdexcept>
+#include <cstdio>
 
 namespace nivra::render {
 
-class OutputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+struct PngSettings {
+  int compression = 6;  // zlib's level, 0 (none) to 9 (smallest)
+  bool showProgress = false;
 };
 
-// Encodes into a temporary file beside `file` and renames it over `file`
-// only when the whole image is written; throws OutputError.
-void WritePngAtomically(const Canvas& canvas, const std::filesystem::path& file);
+// Writes the whole PNG to `output`'s stream; throws OutputError.
+void WritePng(const Canvas& canvas, const OutputFile& output, const PngSettings& settings);
 
 }  // namespace nivra::render
 

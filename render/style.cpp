@@ -13,6 +13,8 @@ class CategoryColors {
  public:
   explicit CategoryColors(const std::vector<Rgb>& palette) : palette_(palette) {}
 
+  size_t Count() const { return assigned_.size(); }
+
   Rgb For(const std::string& category) {
     const auto [entry, isNew] = assigned_.try_emplace(category, palette_[assigned_.size() % palette_.size()]);
     return entry->second;
@@ -40,15 +42,21 @@ MapStyle MakeStyle(const Options& options, const std::vector<Feature>& features)
                  options.patternColor,
                  options.transparentPattern,
                  options.xorFill,
-                 options.dither};
+                 options.dither,
+                 0,
+                 0};
   CategoryColors categories(options.palette.empty() ? DefaultPalette() : options.palette);
   const size_t whereIndex = options.colorBy ? 1 : 0;
   for (const Feature& feature : features) {
     const auto& category = options.colorBy ? feature.properties[0] : std::nullopt;
     const bool hatched = options.pattern && (!options.patternWhere ||
                                              feature.properties[whereIndex] == options.patternWhere->value);
-    style.features.push_back({category ? categories.For(*category) : options.fill, hatched});
+    const bool colourGiven = category || options.fill;
+    style.features.push_back({category ? categories.For(*category) : options.fill.value_or(kDefaultFill), hatched,
+                              hatched && options.transparentPattern && colourGiven});
+    style.hatchedCount += hatched;
   }
+  style.categoryCount = categories.Count();
   return style;
 }
 

@@ -13,9 +13,14 @@
 
 namespace nivra::render {
 
+inline constexpr Rgb kDefaultFill{0xd9, 0xd9, 0xd9};
+
 struct FeatureStyle {
   Rgb fill;
   bool hatched;
+  // A transparent hatch over a colour the user gave (--fill, --color-by):
+  // the fill is drawn first, then the hatch lines over it.
+  bool filledUnderHatch;
 };
 
 struct MapStyle {
@@ -27,6 +32,8 @@ struct MapStyle {
   bool transparentPattern;
   bool xorFill;
   bool dither;
+  size_t categoryCount;  // distinct --color-by values found
+  size_t hatchedCount;   // features hatched
 };
 
 // The feature properties the style reads, in the order MakeStyle expects

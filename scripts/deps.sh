@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs: apt-get when root, otherwise
-# prints the exact command. Usage: deps.sh [native|windows|bench|all]...
+# prints the exact command. Usage: deps.sh [library|native|windows|bench|all]...
 set -euo pipefail
 
+# The library alone (preset library).
+library=(cmake ninja-build g++)
 # The native preset builds the side-by-side benchmark too, so its peer
 # libraries belong here.
 native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev libpng-dev
@@ -13,6 +15,9 @@ native+=(libsimdjson-dev nlohmann-json3-dev python3-numpy python3-pytest python3
 # The 32-bit Linux build of the library, its tests run through qemu-user
 # (no machine-wide binfmt set-up needed).
 native+=(gcc-multilib g++-multilib qemu-user-static)
+# The renderer's tests: gdalinfo reads its world files; headless Chromium
+# shows the tile pyramid's web map.
+native+=(gdal-bin chromium)
 # Never wine32: on a machine without 32-bit support it breaks the wine command.
 windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
          wine wine64 xvfb xauth imagemagick)
@@ -25,6 +30,7 @@ command -v npm >/dev/null || bench+=(npm)
 wanted=()
 for group in "${@:-all}"; do
   case "$group" in
+    library) wanted+=("${library[@]}") ;;
     native) wanted+=("${native[@]}") ;;
     windows) wanted+=("${windows[@]}") ;;
     bench) wanted+=("${bench[@]}") ;;

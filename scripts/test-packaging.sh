@@ -16,7 +16,8 @@ cmake --build build/consumer >/dev/null
 build/consumer/consumer
 
 echo "-- consumer, pkg-config"
-export PKG_CONFIG_PATH="$root/$stage/lib/pkgconfig"
+multiarch=$(gcc -print-multiarch)
+export PKG_CONFIG_PATH="$root/$stage/lib/$multiarch/pkgconfig"
 libdir=$(pkg-config --variable=libdir nivrafill)
 # shellcheck disable=SC2046 # pkg-config's flags are meant to split
 cc -Wall -Wextra -Werror examples/consumer/consumer.c $(pkg-config --cflags --libs nivrafill) \
@@ -32,8 +33,9 @@ echo "-- Debian package"
 (cd build/native && cpack -G DEB >/dev/null)
 deb=$(ls build/native/packages/nivrafill_*.deb)
 contents=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/nivrafill-render ./usr/include/nivrafill.h ./usr/lib/libnivrafill.so.1 \
-            ./usr/lib/cmake/nivrafill/nivrafillConfig.cmake ./usr/lib/pkgconfig/nivrafill.pc; do
+for path in ./usr/bin/nivrafill-render ./usr/include/nivrafill.h "./usr/lib/$multiarch/libnivrafill.so.1" \
+            "./usr/lib/$multiarch/cmake/nivrafill/nivrafillConfig.cmake" "./usr/lib/$multiarch/pkgconfig/nivrafill.pc" \
+            ./usr/share/doc/nivrafill/copyright "./usr/lib/$multiarch/cmake/nivrafill/LICENSE"; do
   grep -q " $path" <<<"$contents" || { echo "$deb lacks $path" >&2; exit 1; }
 done
 dpkg-deb -f "$deb" Package Version Depends

@@ -23,7 +23,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sani
 
 stage "fuzz corpus replay: libFuzzer harness (clang) with ASan + UBSan"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target fill_fuzzer
+cmake --build --preset fuzz -j "$jobs" --target fill_fuzzer geojson_fuzzer
 ctest --preset fuzz -j "$jobs"
 
 stage "Linux i686 (gcc -m32, SSE2 floats): fill tests, pinned digests, corpus replay through qemu-user"

@@ -16,12 +16,12 @@ for scale in 50m 10m; do
 done
 
 world=(--bbox -180,-90,180,90 --background '#cfe3f3' --color-by name --outline '#404040'
-       --pattern diagonal --pattern-where name=Antarctica --pattern-color '#5b7fa6' --quiet)
+       --pattern diagonal --pattern-where name=Antarctica --pattern-color '#5b7fa6' --quiet --no-world-file)
 "$render" "$work/countries-50m.geojson" -o docs/render-world.png --size 1024x512 "${world[@]}"
 "$render" "$work/countries-50m.geojson" -o docs/render-world-dithered.png --size 1024x512 "${world[@]}" --dither
 "$render" "$work/countries-50m.geojson" -o docs/render-europe.png --size 800x500 --bbox -12,34,40,66 \
   --background '#ffffff' --fill '#f4e8c1' --pattern cross --pattern-where name=Germany --pattern-color '#a33b20' \
-  --outline '#2f4f6f' --thick-outline --quiet
+  --outline '#2f4f6f' --thick-outline --quiet --no-world-file
 
 echo "1:10m countries, 4096x2048, colours by name, outlines, hatched Antarctica:"
 "$render" "$work/countries-10m.geojson" -o "$work/world-10m.png" --size 4096x2048 "${world[@]}" --timing

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <thread>
 #include <functional>
 #include <sstream>
 
@@ -92,10 +98,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "in.geojson:1:18: malformed JSON"},
         FailureCase{"EmptyFile", "", kToOut, 1, "in.geojson:1:1: malformed JSON"},
         FailureCase{"NotGeoJson", "[1, 2]", kToOut, 1, "in.geojson: not GeoJSON"},
-        FailureCase{"ShortRingNamesTheFeature",
+        FailureCase{"ShortRingNamesTheFeatureByIdAndLine",
                     Collection({Feature(Polygon(Ring(0, 0, 1, 1))),
-                                Feature(R"({"type":"Polygon","coordinates":[[[0,0],[1,0],[0,0]]]})")}),
-                    kToOut, 1, "in.geojson: feature 1: Polygon: a linear ring needs at least 4 positions, not 3"},
+                                R"({"type":"Feature","id":"FRA","properties":{"name":"France"},)"
+                                R"("geometry":{"type":"Polygon","coordinates":[[[0,0],[1,0],[0,0]]]}})"}),
+                    kToOut, 1,
+                    "in.geojson:3: feature 1 (id \"FRA\"): Polygon: a linear ring needs at least 4 positions, not 3"},
+        FailureCase{"WithoutAnIdTheFirstPropertyNamesTheFeature",
+                    Collection({Feature(R"({"type":"Polygon","coordinates":[[[0,0],[1,0],[0,0]]]})",
+                                        R"({"name":"France","pop":67})")}),
+                    kToOut, 1, "in.geojson:2: feature 0 (name \"France\"): Polygon"},
+        FailureCase{"TextAfterTheCollection", kGoodInput + "]", kToOut, 1, "in.geojson:3:3: malformed JSON"},
+        FailureCase{"MalformedFeatureGivesLineAndColumn",
+                    Collection({Feature(Polygon(Ring(0, 0, 1, 1))), R"({"type":"Feature","geometry":nul})"}),
+                    kToOut, 1, "in.geojson:3:"},
+        FailureCase{"FeaturesNotAnArray", R"({"type":"FeatureCollection","features":{}})", kToOut, 1,
+                    "a FeatureCollection needs an array \"features\""},
         FailureCase{"PositionWithText", Feature(R"({"type":"Polygon","coordinates":[[[0,0],[1,"a"],[1,1],[0,0]]]})"),
                     kToOut, 1, "feature 0: a position must be an array of at least two numbers"},
         FailureCase{"UnknownGeometryType", Collection({Feature(R"({"type":"Circle","radius":1})")}), kToOut, 1,
@@ -122,7 +140,28 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ShortColour", kGoodInput, WithOut({"--outline", "#fff"}), 2, "not a colour"},
         FailureCase{"UnknownPattern", kGoodInput, WithOut({"--pattern", "zigzag"}), 2,
                     "unknown pattern 'zigzag' (known: horizontal"},
-        FailureCase{"TransparentWithoutPattern", kGoodInput, WithOut({"--transparent"}), 2, "need --pattern"}),
+        FailureCase{"TransparentWithoutPattern", kGoodInput, WithOut({"--transparent"}), 2, "need --pattern"},
+        FailureCase{"OutputNamedAsJpeg", kGoodInput, {"{dir}/in.geojson", "-o", "{dir}/p.jpg"}, 2,
+                    "the output is a PNG: name it *.png"},
+        FailureCase{"OutputWithoutSuffix", kGoodInput, {"{dir}/in.geojson", "-o", "{dir}/picture"}, 2,
+                    "the output is a PNG"},
+        FailureCase{"CompressionAboveNine", kGoodInput, WithOut({"--compression", "10"}), 2,
+                    "--compression wants a level from 0 to 9"},
+        FailureCase{"TilesWithoutZoom", kGoodInput, {"tiles", "{dir}/in.geojson", "-o", "{dir}/t"}, 2,
+                    "tiles need --zoom MIN-MAX"},
+        FailureCase{"TilesZoomsReversed", kGoodInput, {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "3-1"},
+                    2, "--zoom wants MIN-MAX"},
+        FailureCase{"TilesZoomTooDeep", kGoodInput, {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "13"}, 2,
+                    "<= 12"},
+        FailureCase{"TilesWithASize", kGoodInput,
+                    {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "1", "--size", "8x8"}, 2,
+                    "--size and --bbox do not apply"},
+        FailureCase{"ZoomWithoutTiles", kGoodInput, WithOut({"--zoom", "1"}), 2, "--zoom and -j are for tiles"},
+        FailureCase{"TilesOfDataInMetres", Feature(Polygon(Ring(0, 0, 5000, 5000))),
+                    {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "1"}, 1,
+                    "tiles need longitude and latitude in degrees"},
+        FailureCase{"UnknownAntimeridianMode", kGoodInput, WithOut({"--antimeridian", "wrap"}), 2,
+                    "--antimeridian wants auto, split or keep"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RendererRun, BadInputLeavesAnExistingOutputAsItWas) {
@@ -232,15 +271,25 @@ TEST_F(Picture, OutlinesOnePixelOrFiveThick) {
   });
 }
 
-TEST_F(Picture, HatchesOpaqueOverTheFillOrTransparentOverTheBackground) {
+TEST_F(Picture, HatchesOverTheFillOrTransparentOverWhatLiesBelow) {
   // The horizontal hatch inks every eighth row, counted from the image's top.
   const std::string everything = Feature(Polygon(Ring(0, 0, 15, 15)));
-  const std::vector<std::string> common = {"--bbox", "0,0,15,15", "--size", "16x16", "--fill", "#ff0000",
-                                           "--pattern", "horizontal", "--pattern-color", "#0000ff"};
-  ExpectPixels(Render(everything, common), [](uint32_t, uint32_t y) { return y % 8 == 0 ? kBlue : kRed; });
-  std::vector<std::string> transparent = common;
-  transparent.push_back("--transparent");
-  ExpectPixels(Render(everything, transparent), [](uint32_t, uint32_t y) { return y % 8 == 0 ? kBlue : kWhite; });
+  const std::vector<std::string> hatch = {"--bbox", "0,0,15,15", "--size", "16x16", "--pattern", "horizontal",
+                                          "--pattern-color", "#0000ff"};
+  const auto with = [&](std::vector<std::string> extra) {
+    extra.insert(extra.begin(), hatch.begin(), hatch.end());
+    return extra;
+  };
+  const auto rows = [](uint32_t gaps) { return [=](uint32_t, uint32_t y) { return y % 8 == 0 ? kBlue : gaps; }; };
+  ExpectPixels(Render(everything, with({"--fill", "#ff0000"})), rows(kRed));
+  // A colour given for the feature is drawn under the transparent hatch ...
+  ExpectPixels(Render(everything, with({"--fill", "#ff0000", "--transparent"})), rows(kRed));
+  ExpectPixels(Render(Feature(Polygon(Ring(0, 0, 15, 15)), R"({"kind":"a"})"),
+                      with({"--color-by", "kind", "--palette", "#ff0000", "--transparent"})),
+               rows(kRed));
+  // ... and without one the hatch lies over what was drawn before.
+  ExpectPixels(Render(everything, with({"--transparent", "--background", "#ff0000"})), rows(kRed));
+  ExpectPixels(Render(everything, with({"--transparent"})), rows(kWhite));
 }
 
 TEST_F(Picture, PatternWhereHatchesOnlyTheMatchingFeatures) {
@@ -269,6 +318,247 @@ TEST_F(Picture, DitherLeavesEightColoursWithGreyHalfWhite) {
     }
   }
   EXPECT_EQ(white, 32u);
+}
+
+// ---- Runs that succeed but draw nothing or leave an option unused: a warning, exit 0.
+
+struct WarningCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> arguments;
+  std::string warning;
+};
+
+std::ostream& operator<<(std::ostream& out, const WarningCase& warning) { return out << warning.name; }
+
+class WarnedRun : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(WarnedRun, WarnsOnStderrAndStillWritesThePicture) {
+  const WarningCase& warning = GetParam();
+  Scratch scratch;
+  scratch.Write("in.geojson", warning.input);
+  const RunResult run = scratch.Render(WithOut(warning.arguments));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("nivrafill-render: warning: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(warning.warning), std::string::npos) << run.err;
+  EXPECT_EQ(scratch.ReadPng("out.png").width, 1024u);
+}
+
+const std::string kKinds = Collection({Feature(Polygon(Ring(0, 0, 1, 1)), R"({"kind":"lake"})")});
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WarnedRun,
+    ::testing::Values(
+        WarningCase{"EmptyFeatureCollection", Collection({}), {}, "holds no polygons"},
+        WarningCase{"OnlyPoints", Collection({Feature(R"({"type":"Point","coordinates":[0,0]})")}), {},
+                    "holds no polygons"},
+        WarningCase{"BboxAwayFromTheData", Feature(Polygon(Ring(500000, 500000, 600000, 600000))),
+                    {"--bbox", "-180,-90,180,90"}, "--bbox -180,-90,180,90 holds none of the data"},
+        WarningCase{"ColorByAbsentProperty", kKinds, {"--color-by", "name"}, "--color-by name: no feature has"},
+        WarningCase{"PatternWhereMatchingNothing", kKinds, {"--pattern", "dots", "--pattern-where", "kind=sea"},
+                    "--pattern-where kind=sea matches no feature"},
+        WarningCase{"PaletteWithoutColorBy", kKinds, {"--palette", "#000000"}, "--palette is used only with --color-by"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RendererRun, UsedOptionsGiveNoWarning) {
+  Scratch scratch;
+  scratch.Write("in.geojson", kKinds);
+  const RunResult run = scratch.Render(WithOut({"--color-by", "kind", "--palette", "#000000", "--pattern", "dots",
+                                                "--pattern-where", "kind=lake", "--bbox", "0,0,2,2"}));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+// ---- Where the output goes.
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Output, DashWritesThePngToStandardOutputAndNoFile) {
+  Scratch scratch;
+  scratch.Write("in.geojson", kGoodInput);
+  const RunResult run = scratch.Render({"{dir}/in.geojson", "-o", "-", "--size", "8x8"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  scratch.Write("copy.png", run.out);
+  EXPECT_EQ(scratch.ReadPng("copy.png").width, 8u);
+  EXPECT_EQ(scratch.Listing(), (std::vector<std::string>{"copy.png", "in.geojson"}));
+}
+
+// The IHDR chunk's bit depth and colour type (3: palette, 2: RGB).
+std::pair<int, int> DepthAndColorType(const std::string& png) { return {png[24], png[25]}; }
+
+TEST(Output, FewColoursGoToAPaletteOfFewBitsManyToRgbPixelsUnchanged) {
+  Scratch scratch;
+  // One column per feature, each its own colour.
+  const auto columns = [&](int count) {
+    std::vector<std::string> features;
+    std::string palette;
+    for (int i = 0; i < count; ++i) {
+      features.push_back(Feature(Polygon(Ring(i, 0, i, 1)), R"({"n":)" + std::to_string(i) + "}"));
+      char colour[16];
+      std::snprintf(colour, sizeof colour, "%s#%06x", i ? "," : "", i * 0x0103 + 0x100000);
+      palette += colour;
+    }
+    scratch.Write("in.geojson", Collection(features));
+    const RunResult run = scratch.Render(WithOut({"--bbox", "0,0," + std::to_string(count - 1) + ",1", "--size",
+                                                  std::to_string(count) + "x2", "--color-by", "n", "--palette",
+                                                  palette}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const RgbImage image = scratch.ReadPng("out.png");
+    ExpectPixels(image, [](uint32_t x, uint32_t) { return x * 0x0103 + 0x100000; });
+    return DepthAndColorType(ReadBytes(scratch.Path("out.png")));
+  };
+  EXPECT_EQ(columns(2), std::make_pair(1, 3));
+  EXPECT_EQ(columns(3), std::make_pair(2, 3));
+  EXPECT_EQ(columns(16), std::make_pair(4, 3));
+  EXPECT_EQ(columns(256), std::make_pair(8, 3));
+  EXPECT_EQ(columns(257), std::make_pair(8, 2));
+}
+
+TEST(Output, CompressionLevelsTradeSizeForTheSamePixels) {
+  Scratch scratch;
+  scratch.Write("in.geojson", Feature(Polygon(Ring(0, 0, 10, 10))));
+  std::vector<size_t> sizes;
+  std::vector<RgbImage> images;
+  for (const char* level : {"0", "9"}) {
+    // Grey dithered to black and white: two colours, one bit a pixel.
+    ASSERT_EQ(scratch.Render(WithOut({"--size", "300x300", "--fill", "#808080", "--compression", level, "--dither"}))
+                  .status,
+              0);
+    sizes.push_back(ReadBytes(scratch.Path("out.png")).size());
+    images.push_back(scratch.ReadPng("out.png"));
+  }
+  EXPECT_EQ(images[0].rgb, images[1].rgb);
+  EXPECT_GT(sizes[0], 300u * 300 / 8);  // stored: every row in full
+  EXPECT_LT(sizes[1], sizes[0] / 10);
+}
+
+// The world file's six numbers, and where gdalinfo puts the image.
+TEST(Output, WorldFileBesideThePngPlacesItForGdal) {
+  Scratch scratch;
+  scratch.Write("in.geojson", kGoodInput);
+  ASSERT_EQ(scratch.Render({"{dir}/in.geojson", "-o", "{dir}/map.png", "--bbox", "-180,-90,180,90", "--size",
+                            "361x181"})
+                .status,
+            0);
+  EXPECT_EQ(ReadBytes(scratch.Path("map.pgw")), "1\n0\n0\n-1\n-180\n90\n");
+  // GDAL's origin is the top-left corner of the top-left pixel, half a pixel out from its centre.
+  const RunResult info = scratch.Run("gdalinfo", {"{dir}/map.png"});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("Origin = (-180.500000000000000,90.500000000000000)"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Pixel Size = (1.000000000000000,-1.000000000000000)"), std::string::npos) << info.out;
+}
+
+TEST(Output, NoWorldFileWhenAskedOrNothingPlacesTheImage) {
+  Scratch scratch;
+  scratch.Write("in.geojson", kGoodInput);
+  ASSERT_EQ(scratch.Render(WithOut({"--no-world-file"})).status, 0);
+  EXPECT_EQ(scratch.Listing(), (std::vector<std::string>{"in.geojson", "out.png"}));
+  scratch.Write("in.geojson", Collection({}));
+  ASSERT_EQ(scratch.Render(kToOut).status, 0);
+  EXPECT_EQ(scratch.Listing(), (std::vector<std::string>{"in.geojson", "out.png"}));
+}
+
+// A run stopped while it works leaves neither the output nor its temporary file.
+class StoppedRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoppedRun, RemovesItsTemporaryFile) {
+  Scratch scratch;
+  scratch.Write("in.geojson", kGoodInput);
+  const int pid = scratch.Start(WithOut({"--size", "30000x30000", "--compression", "9", "--quiet"}));
+  // The temporary file is made before the work starts.
+  const auto started = std::chrono::steady_clock::now();
+  while (scratch.Listing().size() < 2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(scratch.Listing().size(), 2u);
+  ::kill(pid, GetParam());
+  const RunResult run = scratch.Finish(pid);
+  EXPECT_EQ(run.signal, GetParam()) << "status " << run.status << ": " << run.err;
+  EXPECT_EQ(scratch.Listing(), std::vector<std::string>{"in.geojson"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun, ::testing::Values(SIGINT, SIGTERM));
+
+// ---- Input as users have it.
+
+TEST_F(Picture, ByteOrderMarkIsSkipped) {
+  const RgbImage image = Render("\xEF\xBB\xBF" + Feature(Polygon(Ring(0, 0, 1, 1))),
+                                {"--bbox", "0,0,1,1", "--size", "2x2", "--fill", "#ff0000"});
+  ExpectPixels(image, [](uint32_t, uint32_t) { return kRed; });
+}
+
+TEST_F(Picture, MembersInAnyOrderAndBracketsInsideStrings) {
+  const std::string features =
+      Feature(Polygon(Ring(0, 0, 1, 1)), R"({"kind":"]}\"{[","note":"\\"})") + "," +
+      R"({"properties":{"kind":"x"},"geometry":)" + Polygon(Ring(2, 0, 3, 1)) + R"(,"type":"Feature"})";
+  const RgbImage image = Render(R"({"bbox":[0,0,3,1],"features":[)" + features + R"(],"type":"FeatureCollection"})",
+                                {"--bbox", "0,0,3,1", "--size", "4x2", "--color-by", "kind", "--palette",
+                                 "#ff0000,#0000ff"});
+  ExpectPixels(image, [](uint32_t x, uint32_t) { return x < 2 ? kRed : kBlue; });
+}
+
+// A ring from 170 to -170 degrees: 20 degrees across the antimeridian, or
+// 340 the other way round when kept as written.
+TEST_F(Picture, RingsAcrossTheAntimeridianAreCutThereUnlessKept) {
+  const std::string acrossTheLine =
+      Feature(R"({"type":"Polygon","coordinates":[[[170,0],[-170,0],[-170,10],[170,10],[170,0]]]})");
+  const std::vector<std::string> world = {"--bbox", "-180,-90,180,90", "--size", "37x19", "--fill", "#ff0000"};
+  const auto inBand = [](uint32_t y) { return Inside(y, 8, 9); };  // latitudes 10 and 0
+  ExpectPixels(Render(acrossTheLine, world), [&](uint32_t x, uint32_t y) {
+    return inBand(y) && (x <= 1 || x >= 35) ? kRed : kWhite;
+  });
+  EXPECT_NE(lastRun_.err.find("cut 1 ring at the antimeridian"), std::string::npos) << lastRun_.err;
+  std::vector<std::string> kept = world;
+  kept.insert(kept.end(), {"--antimeridian", "keep"});
+  ExpectPixels(Render(acrossTheLine, kept), [&](uint32_t x, uint32_t y) {
+    return inBand(y) && Inside(x, 1, 35) ? kRed : kWhite;
+  });
+  // Data in metres is never cut unless asked.
+  const std::string metres =
+      Feature(R"({"type":"Polygon","coordinates":[[[170,0],[-170,0],[-170,10],[1000,10],[170,0]]]})");
+  Render(metres, world);
+  EXPECT_EQ(lastRun_.err.find("antimeridian"), std::string::npos) << lastRun_.err;
+}
+
+TEST_F(Picture, RingAroundAPoleIsClosedAlongIt) {
+  // Around the south pole at latitude -60, crossing the line on its way back to the start.
+  const std::string aroundThePole = Feature(
+      R"({"type":"Polygon","coordinates":[[[-179,-60],[-90,-60],[0,-60],[90,-60],[179,-60],[-179,-60]]]})");
+  ExpectPixels(Render(aroundThePole, {"--bbox", "-180,-90,180,90", "--size", "37x19", "--fill", "#ff0000"}),
+               [](uint32_t, uint32_t y) { return y >= 15 ? kRed : kWhite; });
+}
+
+// ---- Big inputs.
+
+TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
+  Scratch scratch;
+  // 1,500 features of 1,000 points each: about 35 MB of text, 24 MB of points.
+  std::string text = R"({"type":"FeatureCollection","features":[)";
+  char position[64];
+  for (int feature = 0; feature < 1500; ++feature) {
+    text += std::string(feature ? "," : "") + R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[[)";
+    for (int i = 0; i <= 1000; ++i) {
+      const double angle = 2 * 3.14159265358979 * (i % 1000) / 1000;
+      std::snprintf(position, sizeof position, "%s[%.9f,%.9f]", i ? "," : "", feature + std::cos(angle) * 0.4,
+                    std::sin(angle) * 0.4);
+      text += position;
+    }
+    text += "]]}}";
+  }
+  text += "]}";
+  scratch.Write("in.geojson", text);
+  const RunResult run = scratch.Render(WithOut({"--size", "64x64", "--timing"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const long textKb = static_cast<long>(text.size() / 1024);
+  long peakKb = 0;
+  ASSERT_EQ(std::sscanf(run.err.c_str() + run.err.find("peak memory"), "peak memory %ld KiB", &peakKb), 1) << run.err;
+  // Points 16 bytes each, the program and its libraries a few MB more; a
+  // parse of the whole document at once takes several times the text.
+  EXPECT_LT(peakKb, textKb) << "text " << textKb << " KiB";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::string ReadText(const std::filesystem::path& file) {
 
 std::string Expand(std::string argument, const std::filesystem::path& directory) {
   const std::string marker = "{dir}/";
-  if (const size_t at = argument.find(marker); at != std::string::npos) {
+  for (size_t at; (at = argument.find(marker)) != std::string::npos;) {
     argument.replace(at, marker.size(), directory.string() + "/");
   }
   return argument;
@@ -59,29 +59,32 @@ std::vector<std::string> Scratch::Listing() const {
   return names;
 }
 
-RunResult Scratch::Render(const std::vector<std::string>& arguments) const {
-  std::vector<std::string> words = {NIVRA_RENDERER};
+int Scratch::Start(const std::string& program, const std::vector<std::string>& arguments) const {
+  std::vector<std::string> words = {program};
   for (const std::string& argument : arguments) words.push_back(Expand(argument, directory_));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  // Captured outside the scratch directory, whose listing the tests check.
-  const std::filesystem::path outFile = directory_.string() + ".out";
-  const std::filesystem::path errFile = directory_.string() + ".err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, OutFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, ErrFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  const int spawnError = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  // posix_spawnp: the renderer is named by its path, other programs by name.
+  const int spawnError = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawnError != 0) throw std::runtime_error("cannot start " + words[0]);
+  return pid;
+}
+
+RunResult Scratch::Finish(int pid) const {
   int wait = 0;
   waitpid(pid, &wait, 0);
-  RunResult result{WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, ReadText(outFile), ReadText(errFile)};
-  std::filesystem::remove(outFile);
-  std::filesystem::remove(errFile);
+  RunResult result{WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, ReadText(OutFile()), ReadText(ErrFile()),
+                   WIFSIGNALED(wait) ? WTERMSIG(wait) : 0};
+  std::filesystem::remove(OutFile());
+  std::filesystem::remove(ErrFile());
   return result;
 }
 

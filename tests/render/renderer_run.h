@@ -13,6 +13,7 @@ struct RunResult {
   int status;  // exit status, or -1 when the program did not exit normally
   std::string out;
   std::string err;
+  int signal = 0;  // the signal that ended the program, if one did
 };
 
 struct RgbImage {
@@ -35,10 +36,21 @@ class Scratch {
   // File names in the directory, sorted.
   std::vector<std::string> Listing() const;
   // Runs the renderer with these arguments; "{dir}/" in one is replaced by the directory.
-  RunResult Render(const std::vector<std::string>& arguments) const;
+  RunResult Render(const std::vector<std::string>& arguments) const { return Finish(Start(arguments)); }
+  RunResult Run(const std::string& program, const std::vector<std::string>& arguments) const {
+    return Finish(Start(program, arguments));
+  }
+  // Starts the renderer (or `program`) and returns its process id; Finish waits for it.
+  int Start(const std::vector<std::string>& arguments) const { return Start(NIVRA_RENDERER, arguments); }
+  int Start(const std::string& program, const std::vector<std::string>& arguments) const;
+  RunResult Finish(int pid) const;
   RgbImage ReadPng(const std::string& name) const;
 
  private:
+  // Captured outside the scratch directory, whose listing the tests check.
+  std::filesystem::path OutFile() const { return directory_.string() + ".out"; }
+  std::filesystem::path ErrFile() const { return directory_.string() + ".err"; }
+
   std::filesystem::path directory_;
 };
 

@@ -1,0 +1,57 @@
+#include "geojson_input.h"
+
+#include "antimeridian.h"
+#include "drawing.h"
+#include "geojson.h"
+#include "style.h"
+
+#include <simdjson.h>
+
+#include <numeric>
+
+namespace geojsonfuzz {
+namespace {
+
+using namespace nivra::render;
+
+// Ring counts that do not add up to the points, or rings too short to
+// enclose anything, would send the library past its arrays.
+void CheckShape(const Shape& shape) {
+  size_t total = 0;
+  for (const int32_t count : shape.ringCounts) {
+    if (count < 3) __builtin_trap();
+    total += static_cast<size_t>(count);
+  }
+  if (total != shape.points.size()) __builtin_trap();
+}
+
+}  // namespace
+
+std::string ReadAndDraw(const uint8_t* data, size_t size) {
+  const simdjson::padded_string json(reinterpret_cast<const char*>(data), size);
+  Options options;
+  options.colorBy = "name";
+  options.pattern = "diagonal";
+  options.patternWhere = PropertyMatch{"id", "1"};
+  options.outline = Rgb{0, 0, 0};
+  GeoData geo;
+  try {
+    geo = ParseGeoJson(json, "input", WantedProperties(options));
+  } catch (const InputError& error) {
+    return error.what();
+  }
+  size_t points = 0;
+  for (Feature& feature : geo.features) {
+    CheckShape(feature.shape);
+    SplitAtAntimeridian(feature.shape);  // asked for on any data, degrees or not
+    CheckShape(feature.shape);
+    points += feature.shape.points.size();
+  }
+  Canvas canvas = MakeCanvas(48, 24, Rgb{255, 255, 255});
+  const std::optional<Bounds> bounds = BoundsOf(geo.features);
+  const View view = bounds ? FitBoxIntoImage(*bounds, canvas.width, canvas.height) : View{1, -1, 0, 0};
+  DrawMap(geo.features, AllFeatures(geo.features), MakeStyle(options, geo.features), view, canvas, false);
+  return "features " + std::to_string(geo.features.size()) + " points " + std::to_string(points);
+}
+
+}  // namespace geojsonfuzz

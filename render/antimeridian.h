@@ -1,0 +1,25 @@
+// Rings that cross the antimeridian, as converters such as topo2geo write
+// them: an edge from 179.9 to -179.9 degrees means a step of 0.2 across the
+// line, not a band across the whole map. Such rings are made continuous and
+// cut into their pieces inside -180..180; rings around a pole are closed
+// along it.
+#ifndef NIVRA_RENDER_ANTIMERIDIAN_H
+#define NIVRA_RENDER_ANTIMERIDIAN_H
+
+#include "geojson.h"
+#include "options.h"
+
+#include <vector>
+
+namespace nivra::render {
+
+// True when every point lies within -180..180 and -90..90.
+bool LooksLikeDegrees(const Bounds& bounds);
+
+// Replaces each ring that has an edge longer than 180 degrees of longitude by
+// its pieces; other rings stay as they are. Returns the number of rings cut.
+size_t SplitAtAntimeridian(Shape& shape);
+
+}  // namespace nivra::render
+
+#endif

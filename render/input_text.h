@@ -1,0 +1,37 @@
+// A GeoJSON file mapped into memory, followed by the padding the JSON parser
+// reads past the end. Mapped pages belong to the file, not to the process's
+// heap: once parsed they can be dropped, so a large input costs little memory.
+#ifndef NIVRA_RENDER_INPUT_TEXT_H
+#define NIVRA_RENDER_INPUT_TEXT_H
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+namespace nivra::render {
+
+class InputText {
+ public:
+  // Throws InputError (geojson.h) when the file cannot be opened or mapped.
+  explicit InputText(const std::filesystem::path& file);
+  ~InputText();
+  InputText(const InputText&) = delete;
+  InputText& operator=(const InputText&) = delete;
+
+  // Followed by at least SIMDJSON_PADDING readable bytes.
+  std::string_view Text() const { return {static_cast<const char*>(base_), size_}; }
+
+  // The bytes before `offset` are not needed soon; they are read again from
+  // the file if they are.
+  void Release(size_t offset);
+
+ private:
+  void* base_ = nullptr;
+  size_t mapped_ = 0;
+  size_t size_ = 0;
+  size_t released_ = 0;
+};
+
+}  // namespace nivra::render
+
+#endif

@@ -1,0 +1,49 @@
+// Where an output goes: a temporary file beside the target, renamed over it
+// only when complete, or standard output for "-". A run ended by SIGINT or
+// SIGTERM removes its temporary file.
+#ifndef NIVRA_RENDER_OUTPUT_FILE_H
+#define NIVRA_RENDER_OUTPUT_FILE_H
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace nivra::render {
+
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kStandardOutput = "-";
+
+class OutputFile {
+ public:
+  // Creates the temporary file now, so that an output that cannot be
+  // written is found before the work; throws OutputError.
+  explicit OutputFile(std::filesystem::path target);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  FILE* Stream() const { return stream_; }
+  const std::filesystem::path& Target() const { return target_; }
+
+  // Flushes and, for a file, renames it over the target; throws OutputError.
+  void Commit();
+
+ private:
+  std::filesystem::path target_;
+  std::string temporary_;  // empty for standard output
+  FILE* stream_ = nullptr;
+  bool committed_ = false;
+};
+
+// Removes the temporary file of an OutputFile still open when SIGINT or
+// SIGTERM arrives, then ends the process by that signal. Call once, early.
+void RemoveOutputsOnSignals();
+
+}  // namespace nivra::render
+
+#endif

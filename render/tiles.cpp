@@ -1,0 +1,292 @@
+#include "tiles.h"
+
+#include "antimeridian.h"
+#include "drawing.h"
+#include "output_file.h"
+#include "png_writer.h"
+#include "progress.h"
+#include "style.h"
+#include "web_assets.h"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <numeric>
+#include <sstream>
+#include <thread>
+
+namespace nivra::render {
+namespace {
+
+constexpr int kTileSize = 256;
+// Web Mercator's square world ends at this latitude.
+constexpr double kMaxLatitude = 85.051128779806589;
+// Outlines reach up to two pixels beyond a feature; a tile this close draws it.
+constexpr double kMarginPixels = 3;
+
+struct Tile {
+  int z;
+  int x;
+  int y;
+};
+
+// Longitude and latitude to the world of zoom 0: 0..256 across, y down.
+WorldPoint Project(const WorldPoint& degrees) {
+  const double pi = std::acos(-1.0);
+  const double latitude = std::clamp(degrees.Y, -kMaxLatitude, kMaxLatitude) * pi / 180;
+  return {(degrees.X + 180) / 360 * kTileSize,
+          (1 - std::log(std::tan(latitude) + 1 / std::cos(latitude)) / pi) / 2 * kTileSize};
+}
+
+std::vector<Bounds> ProjectFeatures(std::vector<Feature>& features) {
+  std::vector<Bounds> bounds;
+  for (Feature& feature : features) {
+    for (WorldPoint& point : feature.shape.points) point = Project(point);
+    bounds.push_back(BoundsOf(feature.shape).value_or(Bounds{0, 0, 0, 0}));
+  }
+  return bounds;
+}
+
+View TileView(const Tile& tile) {
+  // Tile pixel i spans [i, i + 1); the library's pixel centres lie on whole numbers.
+  const double scale = std::ldexp(1.0, tile.z);
+  return {scale, scale, -tile.x * kTileSize - 0.5, -tile.y * kTileSize - 0.5};
+}
+
+// Features whose bounds come near the tile, in drawing order.
+std::vector<size_t> FeaturesNear(const Tile& tile, const std::vector<Bounds>& bounds) {
+  const double size = kTileSize / std::ldexp(1.0, tile.z);
+  const double margin = kMarginPixels * size / kTileSize;
+  const double minX = tile.x * size - margin;
+  const double maxX = (tile.x + 1) * size + margin;
+  const double minY = tile.y * size - margin;
+  const double maxY = (tile.y + 1) * size + margin;
+  std::vector<size_t> near;
+  for (size_t i = 0; i < bounds.size(); ++i) {
+    const Bounds& b = bounds[i];
+    if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) near.push_back(i);
+  }
+  return near;
+}
+
+// Every tile of the zooms that some feature's bounds come near.
+std::vector<Tile> CandidateTiles(const Options& options, const std::vector<Bounds>& bounds) {
+  std::vector<Tile> tiles;
+  for (int z = options.minZoom; z <= options.maxZoom; ++z) {
+    const int count = 1 << z;
+    std::vector<bool> marked(static_cast<size_t>(count) * count);
+    const double size = kTileSize / std::ldexp(1.0, z);
+    const double margin = kMarginPixels * size / kTileSize;
+    const auto index = [&](double world) { return std::clamp(static_cast<int>(std::floor(world / size)), 0, count - 1); };
+    for (const Bounds& b : bounds) {
+      for (int y = index(b.minY - margin); y <= index(b.maxY + margin); ++y) {
+        for (int x = index(b.minX - margin); x <= index(b.maxX + margin); ++x) {
+          marked[static_cast<size_t>(y) * count + x] = true;
+        }
+      }
+    }
+    for (int x = 0; x < count; ++x) {
+      for (int y = 0; y < count; ++y) {
+        if (marked[static_cast<size_t>(y) * count + x]) tiles.push_back({z, x, y});
+      }
+    }
+  }
+  return tiles;
+}
+
+bool IsBackgroundOnly(const Canvas& canvas, const Canvas& background) {
+  return std::memcmp(canvas.Row(0), background.Row(0), static_cast<size_t>(canvas.stride) * canvas.height) == 0;
+}
+
+// Progress shared by the workers: which tile is next, how many are done.
+struct SharedCounters {
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> written{0};
+  std::atomic<size_t> empty{0};
+};
+
+class TileRenderer {
+ public:
+  TileRenderer(const Options& options, const std::vector<Feature>& features, const std::vector<Bounds>& bounds)
+      : options_(options),
+        features_(features),
+        bounds_(bounds),
+        style_(MakeStyle(options, features)),
+        background_(MakeCanvas(kTileSize, kTileSize, options.background)) {}
+
+  // True when the tile was written, false when it holds only background.
+  bool Render(const Tile& tile) {
+    Canvas canvas = MakeCanvas(kTileSize, kTileSize, options_.background);
+    DrawMap(features_, FeaturesNear(tile, bounds_), style_, TileView(tile), canvas, false);
+    if (IsBackgroundOnly(canvas, background_)) return false;
+    const std::filesystem::path directory =
+        std::filesystem::path(options_.output) / std::to_string(tile.z) / std::to_string(tile.x);
+    std::filesystem::create_directories(directory);
+    OutputFile file(directory / (std::to_string(tile.y) + ".png"));
+    WritePng(canvas, file, {options_.compression, false});
+    file.Commit();
+    return true;
+  }
+
+ private:
+  const Options& options_;
+  const std::vector<Feature>& features_;
+  const std::vector<Bounds>& bounds_;
+  MapStyle style_;
+  Canvas background_;
+};
+
+// Takes tiles from the shared counter until none is left.
+void Work(TileRenderer& renderer, const std::vector<Tile>& tiles, SharedCounters& counters, Progress* progress) {
+  for (size_t i; (i = counters.next.fetch_add(1)) < tiles.size();) {
+    (renderer.Render(tiles[i]) ? counters.written : counters.empty).fetch_add(1);
+    if (progress) progress->Advance(1);
+  }
+}
+
+class SharedMemory {
+ public:
+  SharedMemory() {
+    void* memory = ::mmap(nullptr, sizeof(SharedCounters), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    counters_ = new (memory) SharedCounters;
+  }
+  ~SharedMemory() { ::munmap(counters_, sizeof(SharedCounters)); }
+  SharedMemory(const SharedMemory&) = delete;
+  SharedMemory& operator=(const SharedMemory&) = delete;
+
+  SharedCounters& Counters() { return *counters_; }
+
+ private:
+  SharedCounters* counters_;
+};
+
+// Forks the workers; each dies with the parent.
+std::vector<pid_t> StartWorkers(int count, TileRenderer& renderer, const std::vector<Tile>& tiles,
+                                SharedCounters& counters) {
+  std::vector<pid_t> workers;
+  for (int i = 0; i < count; ++i) {
+    const pid_t pid = ::fork();
+    if (pid < 0) throw OutputError(std::string("cannot start a worker: ") + std::strerror(errno));
+    if (pid > 0) {
+      workers.push_back(pid);
+      continue;
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    int status = 0;
+    try {
+      Work(renderer, tiles, counters, nullptr);
+    } catch (const std::exception& error) {
+      std::cerr << "nivrafill-render: " << error.what() << '\n';
+      status = 1;
+    }
+    std::cerr.flush();
+    ::_exit(status);
+  }
+  return workers;
+}
+
+// Waits for the workers, drawing progress meanwhile; false when one failed.
+bool WaitForWorkers(std::vector<pid_t> workers, const SharedCounters& counters, Progress& progress) {
+  bool allWell = true;
+  size_t shown = 0;
+  while (!workers.empty()) {
+    int status = 0;
+    const pid_t done = ::waitpid(-1, &status, WNOHANG);
+    if (done > 0) {
+      std::erase(workers, done);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        allWell = false;
+        for (const pid_t other : workers) ::kill(other, SIGTERM);
+      }
+      continue;
+    }
+    const size_t now = counters.written + counters.empty;
+    progress.Advance(now - shown);
+    shown = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return allWell;
+}
+
+std::string NumberText(double value) {
+  std::ostringstream text;
+  text.precision(10);
+  text << value;
+  return text.str();
+}
+
+std::string ColorText(Rgb color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", color.red, color.green, color.blue);
+  return text;
+}
+
+void Replace(std::string& text, std::string_view marker, const std::string& value) {
+  for (size_t at; (at = text.find(marker)) != std::string::npos;) text.replace(at, marker.size(), value);
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  OutputFile file(path);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+    throw OutputError("cannot write " + path.string() + ": " + std::strerror(errno));
+  }
+  file.Commit();
+}
+
+// index.html from its template, and Leaflet beside it.
+void WriteWebMap(const Options& options, const Bounds& degrees) {
+  const std::filesystem::path directory(options.output);
+  for (const EmbeddedFile& file : EmbeddedFiles()) {
+    if (file.name != "index.html") {
+      WriteFile(directory / file.name, file.bytes);
+      continue;
+    }
+    std::string page(file.bytes);
+    Replace(page, "@TITLE@", std::filesystem::path(options.input).filename().string());
+    Replace(page, "@BACKGROUND@", ColorText(options.background));
+    Replace(page, "@MIN_ZOOM@", std::to_string(options.minZoom));
+    Replace(page, "@MAX_ZOOM@", std::to_string(options.maxZoom));
+    Replace(page, "@SOUTH@", NumberText(std::max(degrees.minY, -kMaxLatitude)));
+    Replace(page, "@NORTH@", NumberText(std::min(degrees.maxY, kMaxLatitude)));
+    Replace(page, "@WEST@", NumberText(degrees.minX));
+    Replace(page, "@EAST@", NumberText(degrees.maxX));
+    WriteFile(directory / file.name, page);
+  }
+}
+
+}  // namespace
+
+TileCounts RenderTiles(const Options& options, GeoData& data) {
+  const std::optional<Bounds> degrees = BoundsOf(data.features);
+  if (degrees && !LooksLikeDegrees(*degrees)) {
+    throw InputError(options.input + ": tiles need longitude and latitude in degrees; the data lies within " +
+                     NumberText(degrees->minX) + "," + NumberText(degrees->minY) + "," + NumberText(degrees->maxX) +
+                     "," + NumberText(degrees->maxY));
+  }
+  std::filesystem::create_directories(options.output);
+  WriteWebMap(options, degrees.value_or(Bounds{-180, -kMaxLatitude, 180, kMaxLatitude}));
+  const std::vector<Bounds> bounds = ProjectFeatures(data.features);
+  const std::vector<Tile> tiles = CandidateTiles(options, bounds);
+  TileRenderer renderer(options, data.features, bounds);
+  SharedMemory shared;
+  SharedCounters& counters = shared.Counters();
+  Progress progress("tiles", tiles.size(), !options.quiet);
+  if (options.jobs <= 1) {
+    Work(renderer, tiles, counters, &progress);
+  } else if (!WaitForWorkers(StartWorkers(options.jobs, renderer, tiles, counters), counters, progress)) {
+    throw OutputError("a worker failed (its message is above)");
+  }
+  return {counters.written, counters.empty};
+}
+
+}  // namespace nivra::render

@@ -1,0 +1,26 @@
+// A pyramid of Web-Mercator XYZ tiles (DIR/z/x/y.png, 256x256) and a web
+// map of it (DIR/index.html with Leaflet), drawn by N worker processes: the
+// library keeps one drawing state per process.
+#ifndef NIVRA_RENDER_TILES_H
+#define NIVRA_RENDER_TILES_H
+
+#include "geojson.h"
+#include "options.h"
+
+#include <cstddef>
+
+namespace nivra::render {
+
+struct TileCounts {
+  size_t written;
+  size_t empty;  // drawn but left as background: not written
+};
+
+// `data` in longitude and latitude (degrees); it is projected in place.
+// Throws InputError for data not in degrees, OutputError when a file cannot
+// be written (also from a worker).
+TileCounts RenderTiles(const Options& options, GeoData& data);
+
+}  // namespace nivra::render
+
+#endif
