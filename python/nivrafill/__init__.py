@@ -46,6 +46,8 @@ from ._core import (
 from ._geometry import PolygonLike, polygon_arrays
 from .canvas import Canvas, box_matrix
 from .hatches import HATCHES
+from .points import contains
+from .raster import rasterize
 
 __all__ = [
     "HATCHES",
@@ -55,11 +57,13 @@ __all__ = [
     "__version__",
     "box_matrix",
     "color",
+    "contains",
     "dither",
     "drawing_lock",
     "fill_polygon",
     "init_bitmap",
     "point_in_polygon",
+    "rasterize",
     "polygon_arrays",
     "register_pattern",
     "set_colors",

@@ -23,6 +23,9 @@ from ._library import WorldPoint, library
 # Re-entrant: a Canvas holds it around calls that each take it again.
 drawing_lock = threading.RLock()
 
+# A pattern id this package never registers: selects solid painting.
+SOLID = -0x7FFFFFFF
+
 _target: Optional[np.ndarray] = None  # the bitmap the library draws into, kept alive here
 
 

@@ -7,6 +7,8 @@ from typing import Any, List, Tuple
 
 import numpy as np
 
+from . import _batch
+
 # A shapely Polygon or MultiPolygon, anything with __geo_interface__, a
 # GeoJSON Polygon, MultiPolygon or Feature mapping, an object with
 # `exterior` and `interiors`, one ring ((N, 2) array or list of (x, y)) or a
@@ -47,7 +49,12 @@ def rings_of(polygon: PolygonLike) -> list:
 
 def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
     """(points, ring counts) as the library takes them: float64 (N, 2) and int32."""
-    rings: List[np.ndarray] = [np.asarray(ring, dtype=np.float64) for ring in rings_of(polygon)]
+    given = rings_of(polygon)
+    if all(isinstance(ring, (list, tuple)) for ring in given):
+        # GeoJSON's nested lists: read in compiled code, a Python float at a time.
+        points, counts = _batch.flatten_rings(given)
+        return np.frombuffer(points, dtype=np.float64).reshape(-1, 2), np.frombuffer(counts, dtype=np.int32)
+    rings: List[np.ndarray] = [np.asarray(ring, dtype=np.float64) for ring in given]
     for ring in rings:
         if ring.ndim != 2 or ring.shape[1] < 2:
             raise ValueError(f"a ring must be a sequence of (x, y) points; got an array of shape {ring.shape}")

@@ -12,9 +12,6 @@ from ._color import ColorLike, color
 from ._geometry import PolygonLike
 from .hatches import hatch_id
 
-# Never registered by this package: selects solid painting.
-_SOLID = -0x7FFFFFFF
-
 Matrix = Tuple[float, float, float, float]
 
 
@@ -60,7 +57,7 @@ class Canvas:
         """Fills a polygon in `color`. With a `pattern` (a hatch name from
         nivrafill.HATCHES, or an id given to register_pattern) its set bytes take
         `pattern_color` and its gaps `color`, or stay untouched if transparent."""
-        pattern_id = _SOLID if pattern is None else hatch_id(pattern) if isinstance(pattern, str) else pattern
+        pattern_id = _core.SOLID if pattern is None else hatch_id(pattern) if isinstance(pattern, str) else pattern
         with _core.drawing_lock:
             self._activate(xor)
             if pattern is None:
@@ -75,10 +72,10 @@ class Canvas:
         """One-pixel outline, or five pixels wide when thick."""
         with _core.drawing_lock:
             self._activate(xor)
-            _core.set_pattern(_SOLID)
+            _core.set_pattern(_core.SOLID)
             _core.set_pen_color(color)
             (_core.thick_stroke if thick else _core.stroke)(polygon)
-            _core.set_pattern(_SOLID)
+            _core.set_pattern(_core.SOLID)
 
     def dither(self) -> None:
         """Reduces the bitmap to eight colours."""

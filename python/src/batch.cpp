@@ -1,6 +1,9 @@
-// nivrafill._batch: Fill_PointInPolygon's answer for many points in one call.
+// nivrafill._batch: the binding's compiled helpers.
 //
-// The polygon's edges are bucketed once per call by the rows of y they span,
+// flatten_rings: rings held as Python lists of (x, y) into the library's
+// packed points and ring counts, without a Python object per number.
+//
+// contains: Fill_PointInPolygon's answer for many points in one call. The polygon's edges are bucketed once per call by the rows of y they span,
 // so a point costs the edges of its bucket rather than all edges. Every edge
 // a point meets is tested with the library's own arithmetic, in the same
 // order of operations, and the parity of the counts does not depend on the
@@ -211,7 +214,72 @@ PyObject* Contains(PyObject*, PyObject* args) {
   Py_RETURN_NONE;
 }
 
+// The points and counts collected so far; Python objects only at the end.
+struct FlatRings {
+  std::vector<double> Coordinates;  // x, y, x, y, ...
+  std::vector<int32_t> Counts;
+};
+
+// False with a Python error set.
+bool AppendPoint(PyObject* point, std::vector<double>& coordinates) {
+  PyObject* items = PySequence_Fast(point, "a ring must be a sequence of (x, y) points");
+  if (items == nullptr) return false;
+  bool ok = PySequence_Fast_GET_SIZE(items) >= 2;
+  if (!ok) {
+    PyErr_Format(PyExc_ValueError, "a ring must be a sequence of (x, y) points; got a point of %zd numbers",
+                 PySequence_Fast_GET_SIZE(items));
+  } else {
+    const double x = PyFloat_AsDouble(PySequence_Fast_GET_ITEM(items, 0));
+    const double y = PyFloat_AsDouble(PySequence_Fast_GET_ITEM(items, 1));
+    ok = PyErr_Occurred() == nullptr;
+    coordinates.push_back(x);
+    coordinates.push_back(y);
+  }
+  Py_DECREF(items);
+  return ok;
+}
+
+bool AppendRing(PyObject* ring, FlatRings& flat) {
+  PyObject* points = PySequence_Fast(ring, "a ring must be a sequence of (x, y) points");
+  if (points == nullptr) return false;
+  const Py_ssize_t n = PySequence_Fast_GET_SIZE(points);
+  bool ok = n <= INT32_MAX;
+  if (!ok) PyErr_SetString(PyExc_ValueError, "a ring holds at most 2**31 - 1 points");
+  for (Py_ssize_t i = 0; ok && i < n; ++i) ok = AppendPoint(PySequence_Fast_GET_ITEM(points, i), flat.Coordinates);
+  if (ok) flat.Counts.push_back(static_cast<int32_t>(n));
+  Py_DECREF(points);
+  return ok;
+}
+
+PyObject* BytesOf(const void* data, size_t bytes) {
+  return PyBytes_FromStringAndSize(static_cast<const char*>(data), static_cast<Py_ssize_t>(bytes));
+}
+
+PyObject* FlattenRings(PyObject*, PyObject* rings) {
+  PyObject* sequence = PySequence_Fast(rings, "rings must be a sequence");
+  if (sequence == nullptr) return nullptr;
+  PyObject* result = nullptr;
+  try {
+    FlatRings flat;
+    bool ok = PySequence_Fast_GET_SIZE(sequence) <= INT32_MAX;
+    if (!ok) PyErr_SetString(PyExc_ValueError, "a polygon holds at most 2**31 - 1 rings");
+    for (Py_ssize_t r = 0; ok && r < PySequence_Fast_GET_SIZE(sequence); ++r) {
+      ok = AppendRing(PySequence_Fast_GET_ITEM(sequence, r), flat);
+    }
+    if (ok) {
+      result = Py_BuildValue("(NN)", BytesOf(flat.Coordinates.data(), flat.Coordinates.size() * sizeof(double)),
+                             BytesOf(flat.Counts.data(), flat.Counts.size() * sizeof(int32_t)));
+    }
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  }
+  Py_DECREF(sequence);
+  return result;
+}
+
 PyMethodDef kMethods[] = {
+    {"flatten_rings", FlattenRings, METH_O,
+     "flatten_rings(rings) -> (points, counts): float64 x, y pairs and int32 ring sizes as bytes"},
     {"contains", Contains, METH_VARARGS,
      "contains(points, ring_counts, xs, ys, out): out[i] = Fill_PointInPolygon(xs[i], ys[i], polygon)"},
     {nullptr, nullptr, 0, nullptr},
