@@ -220,35 +220,46 @@ struct FlatRings {
   std::vector<int32_t> Counts;
 };
 
+// A new reference, released on every way out (a C++ exception included).
+struct Owned {
+  PyObject* Object;
+  explicit Owned(PyObject* object) : Object(object) {}
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() { Py_XDECREF(Object); }
+};
+
+const char* const kRingWanted = "a ring must be a sequence of (x, y) points";
+
 // False with a Python error set.
 bool AppendPoint(PyObject* point, std::vector<double>& coordinates) {
-  PyObject* items = PySequence_Fast(point, "a ring must be a sequence of (x, y) points");
-  if (items == nullptr) return false;
-  bool ok = PySequence_Fast_GET_SIZE(items) >= 2;
-  if (!ok) {
-    PyErr_Format(PyExc_ValueError, "a ring must be a sequence of (x, y) points; got a point of %zd numbers",
-                 PySequence_Fast_GET_SIZE(items));
-  } else {
-    const double x = PyFloat_AsDouble(PySequence_Fast_GET_ITEM(items, 0));
-    const double y = PyFloat_AsDouble(PySequence_Fast_GET_ITEM(items, 1));
-    ok = PyErr_Occurred() == nullptr;
-    coordinates.push_back(x);
-    coordinates.push_back(y);
+  const Owned items(PySequence_Fast(point, kRingWanted));
+  if (items.Object == nullptr) return false;
+  if (PySequence_Fast_GET_SIZE(items.Object) < 2) {
+    PyErr_Format(PyExc_ValueError, "%s; got a point of %zd numbers", kRingWanted,
+                 PySequence_Fast_GET_SIZE(items.Object));
+    return false;
   }
-  Py_DECREF(items);
-  return ok;
+  const double x = PyFloat_AsDouble(PySequence_Fast_GET_ITEM(items.Object, 0));
+  const double y = PyFloat_AsDouble(PySequence_Fast_GET_ITEM(items.Object, 1));
+  coordinates.push_back(x);
+  coordinates.push_back(y);
+  return PyErr_Occurred() == nullptr;
 }
 
 bool AppendRing(PyObject* ring, FlatRings& flat) {
-  PyObject* points = PySequence_Fast(ring, "a ring must be a sequence of (x, y) points");
-  if (points == nullptr) return false;
-  const Py_ssize_t n = PySequence_Fast_GET_SIZE(points);
-  bool ok = n <= INT32_MAX;
-  if (!ok) PyErr_SetString(PyExc_ValueError, "a ring holds at most 2**31 - 1 points");
-  for (Py_ssize_t i = 0; ok && i < n; ++i) ok = AppendPoint(PySequence_Fast_GET_ITEM(points, i), flat.Coordinates);
-  if (ok) flat.Counts.push_back(static_cast<int32_t>(n));
-  Py_DECREF(points);
-  return ok;
+  const Owned points(PySequence_Fast(ring, kRingWanted));
+  if (points.Object == nullptr) return false;
+  const Py_ssize_t n = PySequence_Fast_GET_SIZE(points.Object);
+  if (n > INT32_MAX) {
+    PyErr_SetString(PyExc_ValueError, "a ring holds at most 2**31 - 1 points");
+    return false;
+  }
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    if (!AppendPoint(PySequence_Fast_GET_ITEM(points.Object, i), flat.Coordinates)) return false;
+  }
+  flat.Counts.push_back(static_cast<int32_t>(n));
+  return true;
 }
 
 PyObject* BytesOf(const void* data, size_t bytes) {
@@ -256,25 +267,24 @@ PyObject* BytesOf(const void* data, size_t bytes) {
 }
 
 PyObject* FlattenRings(PyObject*, PyObject* rings) {
-  PyObject* sequence = PySequence_Fast(rings, "rings must be a sequence");
-  if (sequence == nullptr) return nullptr;
-  PyObject* result = nullptr;
+  const Owned sequence(PySequence_Fast(rings, "rings must be a sequence"));
+  if (sequence.Object == nullptr) return nullptr;
+  if (PySequence_Fast_GET_SIZE(sequence.Object) > INT32_MAX) {
+    PyErr_SetString(PyExc_ValueError, "a polygon holds at most 2**31 - 1 rings");
+    return nullptr;
+  }
   try {
     FlatRings flat;
-    bool ok = PySequence_Fast_GET_SIZE(sequence) <= INT32_MAX;
-    if (!ok) PyErr_SetString(PyExc_ValueError, "a polygon holds at most 2**31 - 1 rings");
-    for (Py_ssize_t r = 0; ok && r < PySequence_Fast_GET_SIZE(sequence); ++r) {
-      ok = AppendRing(PySequence_Fast_GET_ITEM(sequence, r), flat);
+    for (Py_ssize_t r = 0; r < PySequence_Fast_GET_SIZE(sequence.Object); ++r) {
+      if (!AppendRing(PySequence_Fast_GET_ITEM(sequence.Object, r), flat)) return nullptr;
     }
-    if (ok) {
-      result = Py_BuildValue("(NN)", BytesOf(flat.Coordinates.data(), flat.Coordinates.size() * sizeof(double)),
-                             BytesOf(flat.Counts.data(), flat.Counts.size() * sizeof(int32_t)));
-    }
+    Owned points(BytesOf(flat.Coordinates.data(), flat.Coordinates.size() * sizeof(double)));
+    Owned counts(BytesOf(flat.Counts.data(), flat.Counts.size() * sizeof(int32_t)));
+    if (points.Object == nullptr || counts.Object == nullptr) return nullptr;
+    return PyTuple_Pack(2, points.Object, counts.Object);
   } catch (const std::bad_alloc&) {
-    PyErr_NoMemory();
+    return PyErr_NoMemory();
   }
-  Py_DECREF(sequence);
-  return result;
 }
 
 PyMethodDef kMethods[] = {
