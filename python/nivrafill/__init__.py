@@ -43,7 +43,7 @@ from ._core import (
     target,
     thick_stroke,
 )
-from ._geometry import PolygonLike, polygon_arrays
+from ._geometry import PolygonLike, Rings, polygon_arrays
 from .canvas import Canvas, box_matrix
 from .hatches import HATCHES
 from .points import contains
@@ -54,6 +54,7 @@ __all__ = [
     "Canvas",
     "ColorLike",
     "PolygonLike",
+    "Rings",
     "__version__",
     "box_matrix",
     "color",

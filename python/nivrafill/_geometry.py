@@ -3,13 +3,26 @@
 from __future__ import annotations
 
 from collections.abc import Mapping
-from typing import Any, List, Tuple
+from typing import Any, List, NamedTuple, Tuple
 
 import numpy as np
 
 from . import _batch
 
-# A shapely Polygon or MultiPolygon, anything with __geo_interface__, a
+class Rings(NamedTuple):
+    """A polygon already in the library's layout, drawn and tested many times
+    without conversion: points (N, 2) float64, C order, and the int32 count
+    of points of each ring (see polygon_arrays)."""
+
+    points: np.ndarray
+    counts: np.ndarray
+
+    @classmethod
+    def of(cls, polygon: "PolygonLike") -> "Rings":
+        return cls(*polygon_arrays(polygon))
+
+
+# A Rings, a shapely Polygon or MultiPolygon, anything with __geo_interface__, a
 # GeoJSON Polygon, MultiPolygon or Feature mapping, an object with
 # `exterior` and `interiors`, one ring ((N, 2) array or list of (x, y)) or a
 # list of rings.
@@ -49,6 +62,8 @@ def rings_of(polygon: PolygonLike) -> list:
 
 def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
     """(points, ring counts) as the library takes them: float64 (N, 2) and int32."""
+    if isinstance(polygon, Rings):
+        return _checked(polygon)
     given = rings_of(polygon)
     if all(isinstance(ring, (list, tuple)) for ring in given):
         # GeoJSON's nested lists: read in compiled code, a Python float at a time.
@@ -61,3 +76,14 @@ def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
     points = np.ascontiguousarray(np.concatenate([ring[:, :2] for ring in rings]) if rings else np.empty((0, 2)))
     counts = np.array([len(ring) for ring in rings], dtype=np.int32)
     return points, counts
+
+
+def _checked(rings: Rings) -> Tuple[np.ndarray, np.ndarray]:
+    points, counts = rings
+    if not (isinstance(points, np.ndarray) and points.dtype == np.float64 and points.ndim == 2 and points.shape[1] == 2):
+        raise ValueError("Rings.points must be a float64 array of shape (N, 2)")
+    if not (isinstance(counts, np.ndarray) and counts.dtype == np.int32 and counts.ndim == 1):
+        raise ValueError("Rings.counts must be a 1-D int32 array")
+    if np.maximum(counts, 1).sum() > len(points):
+        raise ValueError("Rings.counts ask for more points than Rings.points holds")
+    return np.ascontiguousarray(points), counts

@@ -21,7 +21,7 @@ from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple, Union
 import numpy as np
 
 from ._color import ColorLike
-from ._geometry import rings_of
+from ._geometry import PolygonLike, Rings, polygon_arrays
 from .canvas import Canvas
 
 TILE_SIZE = 256
@@ -39,28 +39,24 @@ class Style:
 
 @dataclass(frozen=True)
 class ProjectedFeature:
-    """A polygon's rings in the unit square of Web Mercator (x east, y down),
-    and their bounding box there."""
+    """A polygon in the unit square of Web Mercator (x east, y down), and its
+    bounding box there."""
 
-    rings: Tuple[np.ndarray, ...]
+    rings: Rings
     bounds: Tuple[float, float, float, float]
 
 
-def project(rings: Sequence) -> Optional[ProjectedFeature]:
+def project(polygon: PolygonLike) -> Optional[ProjectedFeature]:
     """Longitude and latitude in degrees to the unit square; None for no points."""
-    arrays = []
-    for ring in rings:
-        lon_lat = np.asarray(ring, dtype=np.float64)[:, :2]
-        latitude = np.radians(np.clip(lon_lat[:, 1], -MAX_LATITUDE, MAX_LATITUDE))
-        x = (lon_lat[:, 0] + 180.0) / 360.0
-        y = (1.0 - np.log(np.tan(np.pi / 4 + latitude / 2)) / np.pi) / 2.0
-        arrays.append(np.column_stack([x, y]))
-    points = [ring for ring in arrays if len(ring)]
-    if not points:
+    lon_lat, counts = polygon_arrays(polygon)
+    if not len(lon_lat):
         return None
-    stacked = np.concatenate(points)
-    low, high = stacked.min(axis=0), stacked.max(axis=0)
-    return ProjectedFeature(tuple(arrays), (float(low[0]), float(low[1]), float(high[0]), float(high[1])))
+    latitude = np.radians(np.clip(lon_lat[:, 1], -MAX_LATITUDE, MAX_LATITUDE))
+    x = (lon_lat[:, 0] + 180.0) / 360.0
+    y = (1.0 - np.log(np.tan(np.pi / 4 + latitude / 2)) / np.pi) / 2.0
+    points = np.column_stack([x, y])
+    low, high = points.min(axis=0), points.max(axis=0)
+    return ProjectedFeature(Rings(points, counts), (float(low[0]), float(low[1]), float(high[0]), float(high[1])))
 
 
 def read_features(geojson: Union[str, os.PathLike, Dict[str, Any]]) -> List[ProjectedFeature]:
@@ -79,7 +75,7 @@ def read_features(geojson: Union[str, os.PathLike, Dict[str, Any]]) -> List[Proj
     features = []
     for geometry in geometries:
         if geometry and geometry.get("type") in ("Polygon", "MultiPolygon"):
-            projected = project(rings_of(geometry))
+            projected = project(geometry)
             if projected is not None:
                 features.append(projected)
     return features
@@ -125,10 +121,10 @@ def render_tile(features: Sequence[ProjectedFeature], key: TileKey, style: Style
     drawn = [f for f in features if f.bounds[0] <= right and f.bounds[2] >= left and f.bounds[1] <= bottom and f.bounds[3] >= top]
     background = canvas.pixels[0, 0].copy()
     for feature in drawn:
-        canvas.fill(list(feature.rings), style.fill)
+        canvas.fill(feature.rings, style.fill)
     if style.outline is not None:
         for feature in drawn:
-            canvas.outline(list(feature.rings), style.outline)
+            canvas.outline(feature.rings, style.outline)
     if (canvas.pixels == background).all():
         return None
     return _png(canvas.rgb)

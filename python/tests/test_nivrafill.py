@@ -192,8 +192,9 @@ TRIANGLE = [(0, 0), (4, 0), (0, 4)]
         {"type": "Polygon", "coordinates": [TRIANGLE]},
         {"type": "Feature", "properties": {"name": "t"}, "geometry": {"type": "Polygon", "coordinates": [TRIANGLE]}},
         {"type": "Polygon", "coordinates": [[(x, y, 100.0) for x, y in TRIANGLE]]},  # z is ignored
+        nivrafill.Rings.of(TRIANGLE),
     ],
-    ids=["ring of tuples", "ring of lists", "list of one ring", "array", "geometry", "feature", "with z"],
+    ids=["ring of tuples", "ring of lists", "list of one ring", "array", "geometry", "feature", "with z", "rings"],
 )
 def test_one_triangle_in_every_form_paints_the_same_pixels(polygon):
     canvas = nivrafill.Canvas(5, 5)
@@ -216,6 +217,9 @@ def test_a_feature_without_geometry_draws_nothing():
         ({"type": "Polygon"}, "needs 'coordinates'"),
         ([1, 2, 3], "sequence of (x, y) points"),
         ([[[0], [1]]], "sequence of (x, y) points"),
+        (nivrafill.Rings(np.zeros((3, 2), dtype=np.float32), np.array([3], dtype=np.int32)), "float64 array"),
+        (nivrafill.Rings(np.zeros((3, 2)), np.array([3])), "int32"),
+        (nivrafill.Rings(np.zeros((3, 2)), np.array([2, 2], dtype=np.int32)), "more points"),
     ],
 )
 def test_polygons_that_cannot_be_drawn_are_refused_with_the_reason(polygon, words):
