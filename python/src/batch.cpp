@@ -214,13 +214,7 @@ PyObject* Contains(PyObject*, PyObject* args) {
   Py_RETURN_NONE;
 }
 
-// The points and counts collected so far; Python objects only at the end.
-struct FlatRings {
-  std::vector<double> Coordinates;  // x, y, x, y, ...
-  std::vector<int32_t> Counts;
-};
-
-// A new reference, released on every way out (a C++ exception included).
+// A new reference, released on every way out.
 struct Owned {
   PyObject* Object;
   explicit Owned(PyObject* object) : Object(object) {}
@@ -229,62 +223,96 @@ struct Owned {
   ~Owned() { Py_XDECREF(Object); }
 };
 
+// Py_NewRef, which Python 3.9 lacks.
+inline PyObject* NewReference(PyObject* object) {
+  Py_INCREF(object);
+  return object;
+}
+
 const char* const kRingWanted = "a ring must be a sequence of (x, y) points";
 
-// False with a Python error set.
-bool AppendPoint(PyObject* point, std::vector<double>& coordinates) {
-  const Owned items(PySequence_Fast(point, kRingWanted));
+// A coordinate; a Python float (numpy's float64 included) is read directly,
+// anything else through __float__.
+inline double Coordinate(PyObject* number) {
+  return PyFloat_Check(number) ? PyFloat_AS_DOUBLE(number) : PyFloat_AsDouble(number);
+}
+
+// Writes x and y; false with a Python error set.
+bool ReadPoint(PyObject* borrowed, double* out) {
+  const Owned point(NewReference(borrowed));  // held while __float__ may run Python code
+  const Owned items(PySequence_Fast(point.Object, kRingWanted));
   if (items.Object == nullptr) return false;
   if (PySequence_Fast_GET_SIZE(items.Object) < 2) {
-    PyErr_Format(PyExc_ValueError, "%s; got a point of %zd numbers", kRingWanted,
-                 PySequence_Fast_GET_SIZE(items.Object));
+    PyErr_Format(PyExc_ValueError, "%s; got a point of %zd numbers", kRingWanted, PySequence_Fast_GET_SIZE(items.Object));
     return false;
   }
-  const double x = PyFloat_AsDouble(PySequence_Fast_GET_ITEM(items.Object, 0));
-  const double y = PyFloat_AsDouble(PySequence_Fast_GET_ITEM(items.Object, 1));
-  coordinates.push_back(x);
-  coordinates.push_back(y);
+  const Owned x(NewReference(PySequence_Fast_GET_ITEM(items.Object, 0)));
+  const Owned y(NewReference(PySequence_Fast_GET_ITEM(items.Object, 1)));
+  out[0] = Coordinate(x.Object);
+  out[1] = Coordinate(y.Object);
   return PyErr_Occurred() == nullptr;
 }
 
-bool AppendRing(PyObject* ring, FlatRings& flat) {
-  const Owned points(PySequence_Fast(ring, kRingWanted));
-  if (points.Object == nullptr) return false;
-  const Py_ssize_t n = PySequence_Fast_GET_SIZE(points.Object);
-  if (n > INT32_MAX) {
-    PyErr_SetString(PyExc_ValueError, "a ring holds at most 2**31 - 1 points");
-    return false;
+// The ring's points into out; false with a Python error set.
+bool ReadRing(PyObject* ring, Py_ssize_t count, double* out) {
+  for (Py_ssize_t i = 0; i < count; ++i, out += 2) {
+    if (PySequence_Fast_GET_SIZE(ring) != count) {
+      PyErr_SetString(PyExc_RuntimeError, "a ring changed while it was read");
+      return false;
+    }
+    if (!ReadPoint(PySequence_Fast_GET_ITEM(ring, i), out)) return false;
   }
-  for (Py_ssize_t i = 0; i < n; ++i) {
-    if (!AppendPoint(PySequence_Fast_GET_ITEM(points.Object, i), flat.Coordinates)) return false;
-  }
-  flat.Counts.push_back(static_cast<int32_t>(n));
   return true;
 }
 
-PyObject* BytesOf(const void* data, size_t bytes) {
-  return PyBytes_FromStringAndSize(static_cast<const char*>(data), static_cast<Py_ssize_t>(bytes));
+// The total of points in the rings, or -1 with a Python error set.
+Py_ssize_t CountPoints(PyObject* rings) {
+  Py_ssize_t total = 0;
+  for (Py_ssize_t r = 0; r < PySequence_Fast_GET_SIZE(rings); ++r) {
+    PyObject* ring = PySequence_Fast_GET_ITEM(rings, r);
+    if (!PyList_Check(ring) && !PyTuple_Check(ring)) {
+      PyErr_SetString(PyExc_TypeError, "rings must be lists or tuples of points");
+      return -1;
+    }
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(ring);
+    if (n > INT32_MAX || total > PY_SSIZE_T_MAX / 16 - n) {
+      PyErr_SetString(PyExc_ValueError, "a ring holds at most 2**31 - 1 points");
+      return -1;
+    }
+    total += n;
+  }
+  return total;
 }
 
-PyObject* FlattenRings(PyObject*, PyObject* rings) {
-  const Owned sequence(PySequence_Fast(rings, "rings must be a sequence"));
-  if (sequence.Object == nullptr) return nullptr;
-  if (PySequence_Fast_GET_SIZE(sequence.Object) > INT32_MAX) {
+// Rings as lists or tuples of points into packed float64 x, y pairs and
+// int32 ring sizes, written straight into the bytes objects returned.
+PyObject* FlattenRings(PyObject*, PyObject* given) {
+  const Owned rings(PySequence_Fast(given, "rings must be a sequence"));
+  if (rings.Object == nullptr) return nullptr;
+  const Py_ssize_t ringCount = PySequence_Fast_GET_SIZE(rings.Object);
+  if (ringCount > INT32_MAX) {
     PyErr_SetString(PyExc_ValueError, "a polygon holds at most 2**31 - 1 rings");
     return nullptr;
   }
-  try {
-    FlatRings flat;
-    for (Py_ssize_t r = 0; r < PySequence_Fast_GET_SIZE(sequence.Object); ++r) {
-      if (!AppendRing(PySequence_Fast_GET_ITEM(sequence.Object, r), flat)) return nullptr;
+  const Py_ssize_t total = CountPoints(rings.Object);
+  if (total < 0) return nullptr;
+  const Owned points(PyBytes_FromStringAndSize(nullptr, total * 2 * static_cast<Py_ssize_t>(sizeof(double))));
+  const Owned counts(PyBytes_FromStringAndSize(nullptr, ringCount * static_cast<Py_ssize_t>(sizeof(int32_t))));
+  if (points.Object == nullptr || counts.Object == nullptr) return nullptr;
+  auto* out = reinterpret_cast<double*>(PyBytes_AS_STRING(points.Object));
+  auto* sizes = reinterpret_cast<int32_t*>(PyBytes_AS_STRING(counts.Object));
+  for (Py_ssize_t r = 0; r < ringCount; ++r) {
+    const Owned ring(NewReference(PySequence_Fast_GET_ITEM(rings.Object, r)));
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(ring.Object);
+    if (out + 2 * n > reinterpret_cast<double*>(PyBytes_AS_STRING(points.Object)) + 2 * total) {
+      PyErr_SetString(PyExc_RuntimeError, "a ring changed while it was read");
+      return nullptr;
     }
-    Owned points(BytesOf(flat.Coordinates.data(), flat.Coordinates.size() * sizeof(double)));
-    Owned counts(BytesOf(flat.Counts.data(), flat.Counts.size() * sizeof(int32_t)));
-    if (points.Object == nullptr || counts.Object == nullptr) return nullptr;
-    return PyTuple_Pack(2, points.Object, counts.Object);
-  } catch (const std::bad_alloc&) {
-    return PyErr_NoMemory();
+    if (!ReadRing(ring.Object, n, out)) return nullptr;
+    sizes[r] = static_cast<int32_t>(n);
+    out += 2 * n;
   }
+  return PyTuple_Pack(2, points.Object, counts.Object);
 }
 
 PyMethodDef kMethods[] = {
