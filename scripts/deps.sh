@@ -11,13 +11,16 @@ native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-de
         libagg-dev libopencv-dev libcairo2-dev libboost-dev clang-14 libclang-rt-14-dev)
 # The renderer, the Python binding and the Debian package.
 native+=(libsimdjson-dev nlohmann-json3-dev python3-numpy python3-pytest python3-venv python3-pip python3-setuptools
-         python3-wheel dpkg-dev)
+         python3-wheel python3-dev dpkg-dev)
 # The 32-bit Linux build of the library, its tests run through qemu-user
 # (no machine-wide binfmt set-up needed).
 native+=(gcc-multilib g++-multilib qemu-user-static)
 # The renderer's tests: gdalinfo reads its world files; headless Chromium
 # shows the tile pyramid's web map.
 native+=(gdal-bin chromium)
+# What the Python binding's tests and benchmarks compare with, and its tile
+# pyramids' PNG writer and cluster.
+native+=(python3-rasterio python3-affine python3-shapely python3-matplotlib python3-pil python3-distributed)
 # Never wine32: on a machine without 32-bit support it breaks the wine command.
 windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
          wine wine64 xvfb xauth imagemagick)

@@ -1,27 +1,37 @@
-"""Python binding of NIVRAFILL: fills and outlines polygons into numpy bitmaps.
+"""Python binding of NIVRAFILL: fills and outlines polygons into numpy bitmaps,
+burns values into arrays and tests many points at once.
 
     import nivrafill
     canvas = nivrafill.Canvas(400, 200, bbox=(-180, -90, 180, 90))
-    canvas.fill(shapely_polygon_or_rings, "#88cc88")
-    canvas.outline(shapely_polygon_or_rings, "#333333")
+    canvas.fill(shapely_polygon_or_feature, "#88cc88", pattern="diagonal")
+    canvas.outline(shapely_polygon_or_feature, (0.2, 0.2, 0.2))
     image = canvas.rgb  # (200, 400, 3) uint8, red, green, blue
 
 Bitmaps are (height, width, 3) uint8 arrays whose pixels the library writes
-in the order blue, green, red. Polygons are rings of (x, y) rows: a shapely
-Polygon or MultiPolygon, anything with __geo_interface__, an object with
-`exterior` and `interiors`, one (N, 2) array, or a list of such rings.
+in the order blue, green, red. Polygons are rings of (x, y) points: a shapely
+Polygon or MultiPolygon, anything with __geo_interface__, a GeoJSON Polygon,
+MultiPolygon or Feature (drawn as its geometry), an object with `exterior`
+and `interiors`, one ring ((N, 2) array or list of (x, y)), or a list of rings.
+
+Drawing is serialised: the library has one drawing state per process, and
+every drawing call holds `drawing_lock`, a Canvas call from the moment it
+makes its bitmap the target until it returns. Threads may draw into their own
+canvases; their calls run one at a time. Code that drives the exports itself
+holds `drawing_lock` around each sequence that must not be interleaved.
 
 The shared library is looked for in $NIVRAFILL_LIBRARY, then inside this
-package (bundled by `pip install`), then on the system's library path.
+package (built by `pip install`), then on the system's library path.
 """
 
+__version__ = "1.0.0"
+
+from ._color import ColorLike, color
 from ._core import (
-    color,
     dither,
+    drawing_lock,
     fill_polygon,
     init_bitmap,
     point_in_polygon,
-    polygon_arrays,
     register_pattern,
     set_colors,
     set_matrix,
@@ -33,16 +43,28 @@ from ._core import (
     target,
     thick_stroke,
 )
+from ._geometry import PolygonLike, Rings, polygon_arrays
 from .canvas import Canvas, box_matrix
+from .hatches import HATCHES
+from .points import contains
+from .raster import rasterize
 
 __all__ = [
+    "HATCHES",
     "Canvas",
+    "ColorLike",
+    "PolygonLike",
+    "Rings",
+    "__version__",
     "box_matrix",
     "color",
+    "contains",
     "dither",
+    "drawing_lock",
     "fill_polygon",
     "init_bitmap",
     "point_in_polygon",
+    "rasterize",
     "polygon_arrays",
     "register_pattern",
     "set_colors",

@@ -1,56 +1,89 @@
 """A bitmap with a world view: the few lines a map maker needs."""
 
+from __future__ import annotations
+
+import math
+from typing import Optional, Sequence, Tuple, Union
+
 import numpy as np
 
 from . import _core
+from ._color import ColorLike, color
+from ._geometry import PolygonLike
+from .hatches import hatch_id
 
-# Never registered by this package: selects solid painting.
-_SOLID = -0x7FFFFFFF
+Matrix = Tuple[float, float, float, float]
 
 
 class Canvas:
     """An (height, width, 3) uint8 bitmap in blue, green, red order (see `rgb`)
     with the world box `bbox` = (minx, miny, maxx, maxy) shown on it: its corners
     land on the centres of the corner pixels, y growing upwards. Without a
-    bbox, world coordinates are pixel columns and rows."""
+    bbox, world coordinates are pixel columns and rows.
 
-    def __init__(self, width, height, background="#ffffff", bbox=None):
+    Drawing is serialised: the library has one drawing state per process, so
+    each drawing call holds `nivrafill.drawing_lock` from the moment it makes
+    its canvas the target until it returns. Canvases may be drawn from many
+    threads; their calls run one at a time."""
+
+    def __init__(
+        self,
+        width: int,
+        height: int,
+        background: ColorLike = "#ffffff",
+        bbox: Optional[Sequence[float]] = None,
+    ) -> None:
+        if width < 1 or height < 1:
+            raise ValueError(f"a canvas has at least one pixel each way, not {width}x{height}")
         self.pixels = np.empty((height, width, 3), dtype=np.uint8)
-        red, green, blue = (_core.color(background) >> shift & 0xFF for shift in (0, 8, 16))
+        red, green, blue = (color(background) >> shift & 0xFF for shift in (0, 8, 16))
         self.pixels[...] = (blue, green, red)
-        self.matrix = (1.0, 1.0, 0.0, 0.0) if bbox is None else box_matrix(bbox, width, height)
+        self.matrix: Matrix = (1.0, 1.0, 0.0, 0.0) if bbox is None else box_matrix(bbox, width, height)
 
     @property
-    def rgb(self):
+    def rgb(self) -> np.ndarray:
         """The pixels as red, green, blue (a view, no copy)."""
         return self.pixels[..., ::-1]
 
-    def fill(self, polygon, color, pattern=None, pattern_color="#000000", transparent=False, xor=False):
-        """Fills a polygon in `color`; with a registered `pattern` id, its set bytes
-        take `pattern_color` and its gaps `color` (or stay untouched if transparent)."""
-        self._activate(xor)
-        if pattern is None:
-            _core.set_pen_color(color)
-        else:
-            _core.set_colors(pattern_color, color)
-            _core.set_transparent(transparent)
-        _core.set_pattern(_SOLID if pattern is None else pattern)
-        _core.fill_polygon(polygon)
+    def fill(
+        self,
+        polygon: PolygonLike,
+        color: ColorLike,
+        pattern: Union[None, str, int] = None,
+        pattern_color: ColorLike = "#000000",
+        transparent: bool = False,
+        xor: bool = False,
+    ) -> None:
+        """Fills a polygon in `color`. With a `pattern` (a hatch name from
+        nivrafill.HATCHES, or an id given to register_pattern) its set bytes take
+        `pattern_color` and its gaps `color`, or stay untouched if transparent."""
+        pattern_id = _core.SOLID if pattern is None else hatch_id(pattern) if isinstance(pattern, str) else pattern
+        with _core.drawing_lock:
+            self._activate(xor)
+            if pattern is None:
+                _core.set_pen_color(color)
+            else:
+                _core.set_colors(pattern_color, color)
+                _core.set_transparent(transparent)
+            _core.set_pattern(pattern_id)
+            _core.fill_polygon(polygon)
 
-    def outline(self, polygon, color, thick=False, xor=False):
+    def outline(self, polygon: PolygonLike, color: ColorLike, thick: bool = False, xor: bool = False) -> None:
         """One-pixel outline, or five pixels wide when thick."""
-        self._activate(xor)
-        _core.set_pattern(_SOLID)
-        _core.set_pen_color(color)
-        (_core.thick_stroke if thick else _core.stroke)(polygon)
-        _core.set_pattern(_SOLID)
+        with _core.drawing_lock:
+            self._activate(xor)
+            _core.set_pattern(_core.SOLID)
+            _core.set_pen_color(color)
+            (_core.thick_stroke if thick else _core.stroke)(polygon)
+            _core.set_pattern(_core.SOLID)
 
-    def dither(self):
+    def dither(self) -> None:
         """Reduces the bitmap to eight colours."""
-        self._activate(False)
-        _core.dither()
+        with _core.drawing_lock:
+            self._activate(False)
+            _core.dither()
 
-    def _activate(self, xor):
+    def _activate(self, xor: bool) -> None:
         # The library has one state per process: every call sets what it needs.
         _core.init_bitmap(self.pixels)
         _core.set_matrix(*self.matrix)
@@ -58,12 +91,19 @@ class Canvas:
         _core.set_transparent(False)
 
 
-def box_matrix(bbox, width, height):
+def box_matrix(bbox: Sequence[float], width: int, height: int) -> Matrix:
     """The library matrix that puts (minx, maxy) on pixel (0, 0) and (maxx, miny)
     on pixel (width - 1, height - 1)."""
     min_x, min_y, max_x, max_y = (float(value) for value in bbox)
-    if not (min_x < max_x and min_y < max_y):
-        raise ValueError(f"bbox wants minx < maxx and miny < maxy, not {bbox!r}")
+    if not all(math.isfinite(value) for value in (min_x, min_y, max_x, max_y)) or not (
+        min_x < max_x and min_y < max_y
+    ):
+        raise ValueError(f"bbox wants finite minx < maxx and miny < maxy, not {bbox!r}")
+    if width < 2 or height < 2:
+        # One pixel has one centre: both corners cannot land on it.
+        raise ValueError(
+            f"a bbox needs at least 2x2 pixels (its corners land on the corner pixels' centres), not {width}x{height}"
+        )
     scale_x = (width - 1) / (max_x - min_x)
     scale_y = -(height - 1) / (max_y - min_y)
     return (scale_x, scale_y, -min_x * scale_x, -max_y * scale_y)

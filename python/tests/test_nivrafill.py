@@ -2,8 +2,10 @@
 
 import gc
 import os
+import re
 import subprocess
 import sys
+from importlib import metadata
 from pathlib import Path
 
 import numpy as np
@@ -140,10 +142,140 @@ def test_bitmaps_the_library_cannot_take_are_refused(bitmap, error):
         nivrafill.init_bitmap(bitmap)
 
 
-@pytest.mark.parametrize("bad", ["red", "#12345", (256, 0, 0)])
-def test_bad_colours_are_refused(bad):
-    with pytest.raises(ValueError):
+@pytest.mark.parametrize(
+    "given, red_green_blue",
+    [
+        ("#ff8000", (255, 128, 0)),
+        ((255, 128, 0), (255, 128, 0)),
+        ((1.0, 0.5, 0), (255, 128, 0)),  # a float makes all channels fractions, as in matplotlib
+        (np.array([0.0, 0.0, 1.0]), (0, 0, 255)),
+        (np.array([0, 10, 255], dtype=np.uint8), (0, 10, 255)),
+        (0x0080FF, (255, 128, 0)),  # the library's layout, red in bits 0-7
+    ],
+)
+def test_colours_as_users_write_them(given, red_green_blue):
+    canvas = nivrafill.Canvas(1, 1, background=given)
+    assert tuple(canvas.rgb[0, 0]) == red_green_blue
+
+
+@pytest.mark.parametrize(
+    "bad, error, words",
+    [
+        ("red", ValueError, "#RRGGBB"),
+        ("#12345", ValueError, "#RRGGBB"),
+        ("#12345g", ValueError, "#RRGGBB"),
+        ((256, 0, 0), ValueError, "0..255"),
+        ((-1, 0, 0), ValueError, "0..255"),
+        ((255.0, 0, 0), ValueError, "fractions 0.0..1.0"),
+        ((1.0, 0.5), ValueError, "three channels"),
+        ((1, 2, 3, 4), ValueError, "three channels"),
+        (("1", 2, 3), TypeError, "numbers"),
+        (1 << 24, ValueError, "0xFFFFFF"),
+        (None, TypeError, "#RRGGBB"),
+    ],
+)
+def test_bad_colours_are_refused_with_what_is_wanted(bad, error, words):
+    with pytest.raises(error, match=re.escape(words)):
         nivrafill.color(bad)
+
+
+TRIANGLE = [(0, 0), (4, 0), (0, 4)]
+
+
+@pytest.mark.parametrize(
+    "polygon",
+    [
+        TRIANGLE,
+        [list(point) for point in TRIANGLE],
+        [TRIANGLE],
+        np.array(TRIANGLE, dtype=float),
+        {"type": "Polygon", "coordinates": [TRIANGLE]},
+        {"type": "Feature", "properties": {"name": "t"}, "geometry": {"type": "Polygon", "coordinates": [TRIANGLE]}},
+        {"type": "Polygon", "coordinates": [[(x, y, 100.0) for x, y in TRIANGLE]]},  # z is ignored
+        nivrafill.Rings.of(TRIANGLE),
+    ],
+    ids=["ring of tuples", "ring of lists", "list of one ring", "array", "geometry", "feature", "with z", "rings"],
+)
+def test_one_triangle_in_every_form_paints_the_same_pixels(polygon):
+    canvas = nivrafill.Canvas(5, 5)
+    canvas.fill(polygon, "#ff0000")
+    assert red_mask(canvas).sum() == 15
+    assert nivrafill.point_in_polygon(1, 1, polygon)
+
+
+def test_a_feature_without_geometry_draws_nothing():
+    canvas = nivrafill.Canvas(5, 5)
+    canvas.fill({"type": "Feature", "properties": {}, "geometry": None}, "#ff0000")
+    assert not red_mask(canvas).any()
+
+
+@pytest.mark.parametrize(
+    "polygon, words",
+    [
+        ({"type": "Point", "coordinates": [0, 0]}, "only Polygon, MultiPolygon and Features"),
+        ({"type": "FeatureCollection", "features": []}, "draw its features one by one"),
+        ({"type": "Polygon"}, "needs 'coordinates'"),
+        ([1, 2, 3], "sequence of (x, y) points"),
+        ([[[0], [1]]], "sequence of (x, y) points"),
+        (nivrafill.Rings(np.zeros((3, 2), dtype=np.float32), np.array([3], dtype=np.int32)), "float64 array"),
+        (nivrafill.Rings(np.zeros((3, 2)), np.array([3])), "int32"),
+        (nivrafill.Rings(np.zeros((3, 2)), np.array([2, 2], dtype=np.int32)), "more points"),
+    ],
+)
+def test_polygons_that_cannot_be_drawn_are_refused_with_the_reason(polygon, words):
+    with pytest.raises(ValueError, match=re.escape(words)):
+        nivrafill.Canvas(5, 5).fill(polygon, "#ff0000")
+
+
+@pytest.mark.parametrize(
+    "width, height, bbox, words",
+    [
+        (1, 1, (0, 0, 1, 1), "at least 2x2 pixels"),
+        (1, 10, (0, 0, 1, 1), "at least 2x2 pixels"),
+        (10, 10, (0, 0, 0, 1), "minx < maxx"),
+        (10, 10, (0, 1, 1, 0), "minx < maxx"),
+        (10, 10, (0, 0, float("inf"), 1), "finite"),
+        (10, 10, (0, 0, 1, float("nan")), "finite"),
+        (0, 10, None, "at least one pixel"),
+    ],
+)
+def test_canvases_without_a_usable_view_are_refused(width, height, bbox, words):
+    with pytest.raises(ValueError, match=re.escape(words)):
+        nivrafill.Canvas(width, height, bbox=bbox)
+
+
+def test_a_one_pixel_canvas_without_bbox_draws_pixel_zero():
+    canvas = nivrafill.Canvas(1, 1)
+    canvas.fill(square(-1, -1, 1, 1), "#ff0000")
+    assert red_mask(canvas).all()
+
+
+@pytest.mark.parametrize("name", nivrafill.HATCHES)
+def test_named_hatches_paint_the_renderers_tiles(name):
+    tile = nivrafill.hatches.tile(name)
+    canvas = nivrafill.Canvas(16, 16)
+    canvas.fill(square(0, 0, 15, 15), "#ffffff", pattern=name, pattern_color="#ff0000")
+    mask = red_mask(canvas)
+    # The pattern repeats every 8 pixels, in some phase with the canvas.
+    np.testing.assert_array_equal(mask[:8, :8], mask[8:, 8:])
+    assert any(
+        np.array_equal(mask[:8, :8], np.roll(tile, (dy, dx), axis=(0, 1)).astype(bool))
+        for dy in range(8)
+        for dx in range(8)
+    )
+
+
+def test_the_renderers_hatch_names_are_all_there_and_others_refused():
+    assert nivrafill.HATCHES == ("horizontal", "vertical", "diagonal", "backdiagonal", "cross", "diagcross", "dots")
+    with pytest.raises(ValueError, match="unknown hatch 'zigzag'; known: horizontal, vertical"):
+        nivrafill.Canvas(4, 4).fill(square(0, 0, 3, 3), "#ff0000", pattern="zigzag")
+
+
+def test_the_package_says_its_version_licence_and_types():
+    assert nivrafill.__version__ == metadata.version("nivrafill")
+    info = metadata.metadata("nivrafill")
+    assert info["License"] == "MIT" and "License :: OSI Approved :: MIT License" in info.get_all("Classifier")
+    assert (Path(nivrafill.__file__).parent / "py.typed").exists()
 
 
 def test_the_installed_package_carries_the_library():

@@ -1,0 +1,89 @@
+"""Polygons as users hold them, turned into the library's points and ring counts."""
+
+from __future__ import annotations
+
+from collections.abc import Mapping
+from typing import Any, List, NamedTuple, Tuple
+
+import numpy as np
+
+from . import _batch
+
+class Rings(NamedTuple):
+    """A polygon already in the library's layout, drawn and tested many times
+    without conversion: points (N, 2) float64, C order, and the int32 count
+    of points of each ring (see polygon_arrays)."""
+
+    points: np.ndarray
+    counts: np.ndarray
+
+    @classmethod
+    def of(cls, polygon: "PolygonLike") -> "Rings":
+        return cls(*polygon_arrays(polygon))
+
+
+# A Rings, a shapely Polygon or MultiPolygon, anything with __geo_interface__, a
+# GeoJSON Polygon, MultiPolygon or Feature mapping, an object with
+# `exterior` and `interiors`, one ring ((N, 2) array or list of (x, y)) or a
+# list of rings.
+PolygonLike = Any
+
+
+def _rings_of_mapping(geometry: Mapping) -> list:
+    kind = geometry.get("type")
+    if kind == "Feature":
+        # A Feature is drawn as its geometry; a Feature without one draws nothing.
+        inner = geometry.get("geometry")
+        return [] if inner is None else rings_of(inner)
+    if kind not in ("Polygon", "MultiPolygon"):
+        hint = ": draw its features one by one" if kind == "FeatureCollection" else ""
+        raise ValueError(f"only Polygon, MultiPolygon and Features holding them can be drawn, not {kind!r}{hint}")
+    if "coordinates" not in geometry:
+        raise ValueError(f"a {kind} mapping needs 'coordinates'")
+    coordinates = geometry["coordinates"]
+    return list(coordinates) if kind == "Polygon" else [ring for part in coordinates for ring in part]
+
+
+def rings_of(polygon: PolygonLike) -> list:
+    """The rings of a polygon in any of the forms PolygonLike names."""
+    polygon = getattr(polygon, "__geo_interface__", polygon)
+    if isinstance(polygon, Mapping):
+        return _rings_of_mapping(polygon)
+    if hasattr(polygon, "exterior"):
+        return [polygon.exterior.coords, *(ring.coords for ring in polygon.interiors)]
+    if isinstance(polygon, np.ndarray) and polygon.ndim == 2:
+        return [polygon]
+    rings = list(polygon)
+    # A ring given as a list of (x, y) pairs, not a list of rings.
+    if rings and np.ndim(rings[0]) == 1:
+        return [rings]
+    return rings
+
+
+def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
+    """(points, ring counts) as the library takes them: float64 (N, 2) and int32."""
+    if isinstance(polygon, Rings):
+        return _checked(polygon)
+    given = rings_of(polygon)
+    if all(isinstance(ring, (list, tuple)) for ring in given):
+        # GeoJSON's nested lists: read in compiled code, a Python float at a time.
+        points, counts = _batch.flatten_rings(given)
+        return np.frombuffer(points, dtype=np.float64).reshape(-1, 2), np.frombuffer(counts, dtype=np.int32)
+    rings: List[np.ndarray] = [np.asarray(ring, dtype=np.float64) for ring in given]
+    for ring in rings:
+        if ring.ndim != 2 or ring.shape[1] < 2:
+            raise ValueError(f"a ring must be a sequence of (x, y) points; got an array of shape {ring.shape}")
+    points = np.ascontiguousarray(np.concatenate([ring[:, :2] for ring in rings]) if rings else np.empty((0, 2)))
+    counts = np.array([len(ring) for ring in rings], dtype=np.int32)
+    return points, counts
+
+
+def _checked(rings: Rings) -> Tuple[np.ndarray, np.ndarray]:
+    points, counts = rings
+    if not (isinstance(points, np.ndarray) and points.dtype == np.float64 and points.ndim == 2 and points.shape[1] == 2):
+        raise ValueError("Rings.points must be a float64 array of shape (N, 2)")
+    if not (isinstance(counts, np.ndarray) and counts.dtype == np.int32 and counts.ndim == 1):
+        raise ValueError("Rings.counts must be a 1-D int32 array")
+    if np.maximum(counts, 1).sum() > len(points):
+        raise ValueError("Rings.counts ask for more points than Rings.points holds")
+    return np.ascontiguousarray(points), counts

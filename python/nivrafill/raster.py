@@ -1,0 +1,174 @@
+"""Burning feature values into a single-band array, as rasterio.features.rasterize does."""
+
+from __future__ import annotations
+
+import itertools
+import math
+import numbers
+from typing import Any, Iterable, Optional, Sequence, Tuple, Union
+
+import numpy as np
+
+from . import _core
+from ._geometry import PolygonLike
+from ._library import library
+
+# The library's pixel is 24 bits: values travel through it whole up to here.
+MAX_VALUE = (1 << 24) - 1
+DTYPES = ("uint8", "uint16", "int32", "uint32")
+
+TransformLike = Union[Sequence[float], Any]  # an affine.Affine, or its numbers a, b, c, d, e, f
+Shape = Union[PolygonLike, Tuple[PolygonLike, int]]
+
+
+def rasterize(
+    shapes: Iterable[Shape],
+    out_shape: Optional[Tuple[int, int]] = None,
+    transform: TransformLike = (1.0, 0.0, 0.0, 0.0, 1.0, 0.0),
+    fill: int = 0,
+    default_value: int = 1,
+    dtype: Union[str, np.dtype, type] = "uint8",
+    out: Optional[np.ndarray] = None,
+) -> np.ndarray:
+    """Burns polygons into a (height, width) array, shaped like
+    rasterio.features.rasterize.
+
+    `shapes` are geometries (shapely, __geo_interface__, GeoJSON-like dicts,
+    Features) or (geometry, value) pairs; a bare geometry burns
+    `default_value`, and later shapes paint over earlier ones. `transform`
+    maps (column, row) to world (x, y) as an affine.Affine or its six numbers
+    a, b, c, d, e, f; a rotated or sheared one (b or d not 0) is refused.
+    The result has `dtype` (uint8, uint16, int32, uint32) and holds `fill`
+    where nothing is burned; given `out`, shapes are burned into it and its
+    other pixels are kept.
+
+    Values travel through the library's 24-bit pixel: they are whole numbers
+    0 .. 2**24 - 1 (16777215) that fit the dtype; any other is a ValueError,
+    never a wrapped value. `fill` only needs to fit the dtype.
+
+    Which pixels are burned: the library rounds each vertex to the nearest
+    pixel centre and, on each row of pixel centres, paints every run between
+    an edge pair including both of its end pixels (the pixels the edges cross
+    the row in). rasterio and gdal_rasterize burn only pixels whose centre
+    lies inside the polygon, or with all_touched every pixel the polygon
+    touches. The library's mask holds the centre-rule one's pixels and some
+    of the boundary pixels all_touched adds: thin shapes are never lost,
+    and neighbouring polygons share their boundary pixels (the later one
+    wins them).
+    """
+    target_dtype = _dtype(dtype)
+    height, width = _shape(out_shape, out, target_dtype)
+    matrix = _matrix(transform)
+    burns = [_burn_of(item, default_value, target_dtype) for item in shapes]
+    if out is None:
+        _check_fits(fill, target_dtype, "fill")
+    # The background must not be a burned value when it has to be told apart.
+    plain = out is None and 0 <= fill <= MAX_VALUE
+    background = fill if plain else _unused_value({value for _, value in burns})
+
+    # One byte past the pixels, so that _decode may read each as 4 bytes.
+    memory = np.zeros(height * width * 3 + 1, dtype=np.uint8)
+    pixels = memory[:-1].reshape(height, width, 3)
+    if background:
+        pixels[...] = np.frombuffer(background.to_bytes(3, "little"), dtype=np.uint8)
+    with _core.drawing_lock:
+        _core.init_bitmap(pixels)
+        _core.set_matrix(*matrix)
+        _core.set_xor_fill(False)
+        _core.set_transparent(False)
+        _core.set_pattern(_core.SOLID)
+        for polygon, value in burns:
+            library.Fill_SetPenColor(_little_endian_color(value))
+            _core.fill_polygon(polygon)
+
+    if plain:
+        return _decode(memory, height, width, target_dtype)
+    values = _decode(memory, height, width, np.dtype(np.uint32))
+    burned = values != background
+    values = values.astype(target_dtype)
+    if out is None:
+        return np.where(burned, values, np.array(fill, dtype=target_dtype))
+    out[burned] = values[burned]
+    return out
+
+
+def _dtype(dtype) -> np.dtype:
+    target = np.dtype(dtype)
+    if target.name not in DTYPES:
+        raise ValueError(f"dtype is one of {', '.join(DTYPES)}, not {target.name}")
+    return target
+
+
+def _shape(out_shape, out, dtype: np.dtype) -> Tuple[int, int]:
+    if out is not None:
+        if not isinstance(out, np.ndarray) or out.ndim != 2 or out.dtype != dtype:
+            raise ValueError(f"out must be a 2-D numpy array of dtype {dtype.name}")
+        if out_shape is not None and tuple(out_shape) != out.shape:
+            raise ValueError(f"out has shape {out.shape}, out_shape says {tuple(out_shape)}")
+        return out.shape
+    if out_shape is None or len(out_shape) != 2 or not all(int(n) == n and n >= 1 for n in out_shape):
+        raise ValueError(f"out_shape is (height, width) of at least one pixel each, not {out_shape!r}")
+    return int(out_shape[0]), int(out_shape[1])
+
+
+def _matrix(transform) -> Tuple[float, float, float, float]:
+    """The library's matrix for an affine transform of (column, row) to (x, y).
+
+    Pixel (column c, row r) has its centre at (c + 0.5, r + 0.5) in the
+    transform's terms, and the library's device coordinate c at its centre."""
+    try:
+        a, b, c, d, e, f = (float(v) for v in tuple(transform)[:6])
+    except (TypeError, ValueError):
+        raise TypeError(f"transform is an affine.Affine or its six numbers a, b, c, d, e, f, not {transform!r}") from None
+    if not all(math.isfinite(v) for v in (a, b, c, d, e, f)):
+        raise ValueError(f"the transform's numbers must be finite: {transform!r}")
+    if b != 0 or d != 0:
+        raise ValueError(f"a rotated or sheared transform (b={b}, d={d}) cannot be burned; only north-up grids can")
+    if a == 0 or e == 0:
+        raise ValueError(f"the transform's pixel size is zero (a={a}, e={e})")
+    return (1 / a, 1 / e, -c / a - 0.5, -f / e - 0.5)
+
+
+def _check_fits(value, dtype: np.dtype, what: str) -> int:
+    if isinstance(value, bool) or not isinstance(value, numbers.Real) or int(value) != value:
+        raise ValueError(f"{what} must be a whole number, not {value!r}")
+    limits = np.iinfo(dtype)
+    if not limits.min <= value <= limits.max:
+        raise ValueError(f"{what} {value} does not fit {dtype.name} ({limits.min} .. {limits.max})")
+    return int(value)
+
+
+def _burn_of(item, default_value, dtype: np.dtype) -> Tuple[PolygonLike, int]:
+    # A (geometry, value) pair has a single number second; a ring of two
+    # points has a point there.
+    if isinstance(item, (tuple, list)) and len(item) == 2 and np.ndim(item[1]) == 0:
+        polygon, value = item
+    else:
+        polygon, value = item, default_value
+    value = _check_fits(value, dtype, "a burned value")
+    if not 0 <= value <= MAX_VALUE:
+        raise ValueError(
+            f"a burned value {value} is outside 0 .. {MAX_VALUE}: values travel through the library's 24-bit pixel"
+        )
+    return polygon, value
+
+
+def _unused_value(values: set) -> int:
+    return next(v for v in itertools.count() if v not in values)
+
+
+def _little_endian_color(value: int) -> int:
+    # The library lays colour bits 16-23, 8-15, 0-7 into a pixel's bytes 0, 1,
+    # 2: this colour puts the value's bytes there lowest first.
+    return (value & 0xFF) << 16 | (value & 0xFF00) | value >> 16
+
+
+def _decode(memory: np.ndarray, height: int, width: int, dtype: np.dtype) -> np.ndarray:
+    """The values of 24-bit little-endian pixels as dtype, in one pass: each
+    pixel is read as an integer of the dtype's size from its first byte (an
+    unaligned view 3 bytes a step) and its bytes beyond the third masked off."""
+    view_type = {1: "u1", 2: "<u2", 4: "<u4"}[dtype.itemsize]
+    values = np.ndarray((height, width), dtype=view_type, buffer=memory, strides=(width * 3, 3))
+    if dtype.itemsize == 4:
+        return (values & MAX_VALUE).astype(dtype, copy=False)
+    return values.astype(dtype)

@@ -1,0 +1,331 @@
+// nivrafill._batch: the binding's compiled helpers.
+//
+// flatten_rings: rings held as Python lists of (x, y) into the library's
+// packed points and ring counts, without a Python object per number.
+//
+// contains: Fill_PointInPolygon's answer for many points in one call. The polygon's edges are bucketed once per call by the rows of y they span,
+// so a point costs the edges of its bucket rather than all edges. Every edge
+// a point meets is tested with the library's own arithmetic, in the same
+// order of operations, and the parity of the counts does not depend on the
+// order of the edges: the answers equal the library's bit for bit.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "nivrafill.h"
+
+namespace {
+
+// One edge (P, Q) as the library walks it, with the slope it computes.
+struct IndexedEdge {
+  double PX;
+  double PY;
+  double QY;
+  double Slope;
+};
+
+// The library's rule: an edge with both ends strictly on one side never
+// counts; otherwise it counts unless it meets the test line right of x (an
+// edge along the line gives NaN and counts).
+inline bool CountsEdge(const IndexedEdge& e, double x, double y) {
+  if ((e.PY > y && e.QY > y) || (e.PY < y && e.QY < y)) return false;
+  const double h = e.Slope * (y - e.PY) + e.PX;
+  return !(x < h);
+}
+
+struct Polygon {
+  const WorldPoint* Points;
+  const int32_t* RingCounts;
+  int32_t RingCount;
+};
+
+// Every edge in the library's order: the ring's segments, then the closing
+// edge from the first point to the last.
+template <class Visit>
+void ForEachEdge(const Polygon& polygon, Visit&& visit) {
+  const WorldPoint* ring = polygon.Points;
+  for (int32_t r = 0; r < polygon.RingCount; ++r) {
+    const int32_t n = std::max<int32_t>(polygon.RingCounts[r], 1);
+    for (int32_t i = 0; i + 1 < n; ++i) visit(ring[i], ring[i + 1]);
+    visit(ring[0], ring[n - 1]);
+    ring += n;
+  }
+}
+
+IndexedEdge Indexed(const WorldPoint& p, const WorldPoint& q) { return {p.X, p.Y, q.Y, (q.X - p.X) / (q.Y - p.Y)}; }
+
+// Buckets of equal height over [Low, High]. Bucket() never decreases as y
+// grows, so an edge listed in the buckets of its lowest and highest y and
+// all between is listed in the bucket of every y it spans.
+class Buckets {
+ public:
+  Buckets(double low, double high, size_t count)
+      : low_(low), count_(high > low ? count : 1), scale_(high > low ? static_cast<double>(count) / (high - low) : 0.0) {}
+
+  size_t Count() const { return count_; }
+
+  size_t Bucket(double y) const {
+    const double t = (y - low_) * scale_;
+    if (!(t > 0)) return 0;  // NaN only where every t is 0 (a range too wide for doubles)
+    if (t >= static_cast<double>(count_)) return count_ - 1;
+    return static_cast<size_t>(t);
+  }
+
+ private:
+  double low_;
+  size_t count_;
+  double scale_;
+};
+
+class EdgeIndex {
+ public:
+  explicit EdgeIndex(const Polygon& polygon) {
+    std::vector<IndexedEdge> finite;
+    ForEachEdge(polygon, [&](const WorldPoint& p, const WorldPoint& q) {
+      // An edge with an end of no finite y is met by every test line it may
+      // reach: it is tested for every point.
+      (std::isfinite(p.Y) && std::isfinite(q.Y) ? finite : everywhere_).push_back(Indexed(p, q));
+    });
+    if (finite.empty()) return;
+    low_ = high_ = finite.front().PY;
+    for (const IndexedEdge& e : finite) {
+      low_ = std::min({low_, e.PY, e.QY});
+      high_ = std::max({high_, e.PY, e.QY});
+    }
+    Fill(finite, ChooseBuckets(finite));
+  }
+
+  // Fill_PointInPolygon's answer for (x, y).
+  bool Inside(double x, double y) const {
+    bool inside = false;
+    for (const IndexedEdge& e : everywhere_) inside ^= CountsEdge(e, x, y);
+    if (y >= low_ && y <= high_) {
+      const size_t b = buckets_.Bucket(y);
+      for (size_t i = starts_[b]; i < starts_[b + 1]; ++i) inside ^= CountsEdge(listed_[i], x, y);
+    }
+    return inside;
+  }
+
+ private:
+  std::pair<size_t, size_t> Span(const IndexedEdge& e, const Buckets& buckets) const {
+    return {buckets.Bucket(std::min(e.PY, e.QY)), buckets.Bucket(std::max(e.PY, e.QY))};
+  }
+
+  // About one bucket per edge; fewer where long edges would be listed so
+  // often that the index outgrows a few times the edges.
+  Buckets ChooseBuckets(const std::vector<IndexedEdge>& edges) const {
+    for (size_t count = edges.size();; count /= 2) {
+      const Buckets buckets(low_, high_, std::max<size_t>(count, 1));
+      size_t listed = 0;
+      for (const IndexedEdge& e : edges) {
+        const auto [first, last] = Span(e, buckets);
+        listed += last - first + 1;
+      }
+      if (listed <= 4 * edges.size() + buckets.Count() || count <= 1) return buckets;
+    }
+  }
+
+  void Fill(const std::vector<IndexedEdge>& edges, const Buckets& buckets) {
+    buckets_ = buckets;
+    starts_.assign(buckets.Count() + 1, 0);
+    for (const IndexedEdge& e : edges) {
+      const auto [first, last] = Span(e, buckets);
+      for (size_t b = first; b <= last; ++b) ++starts_[b + 1];
+    }
+    for (size_t b = 0; b < buckets.Count(); ++b) starts_[b + 1] += starts_[b];
+    listed_.resize(starts_.back());
+    std::vector<size_t> next(starts_.begin(), starts_.end() - 1);
+    for (const IndexedEdge& e : edges) {
+      const auto [first, last] = Span(e, buckets);
+      for (size_t b = first; b <= last; ++b) listed_[next[b]++] = e;
+    }
+  }
+
+  std::vector<IndexedEdge> everywhere_;
+  double low_ = NAN;  // no finite edge: no y is in range
+  double high_ = NAN;
+  Buckets buckets_{0.0, 0.0, 1};
+  std::vector<size_t> starts_;
+  std::vector<IndexedEdge> listed_;  // the edges of bucket b at [starts_[b], starts_[b + 1])
+};
+
+void AnswerAll(const Polygon& polygon, const double* xs, const double* ys, uint8_t* out, size_t n) {
+  const EdgeIndex index(polygon);
+  for (size_t i = 0; i < n; ++i) {
+    // A NaN y meets every edge's arithmetic: the library itself answers it.
+    out[i] = std::isnan(ys[i]) ? static_cast<uint8_t>(Fill_PointInPolygon(xs[i], ys[i], polygon.Points,
+                                                                          polygon.RingCounts, polygon.RingCount))
+                               : static_cast<uint8_t>(index.Inside(xs[i], ys[i]));
+  }
+}
+
+// The buffers a call holds, released on every way out.
+struct Buffers {
+  Py_buffer points{}, counts{}, xs{}, ys{}, out{};
+  ~Buffers() {
+    for (Py_buffer* b : {&points, &counts, &xs, &ys, &out}) {
+      if (b->obj != nullptr) PyBuffer_Release(b);
+    }
+  }
+};
+
+// NULL after setting ValueError when the polygon's counts ask for more
+// points than there are, or the arrays' sizes disagree.
+const char* CheckSizes(const Buffers& b) {
+  if (b.points.len % sizeof(WorldPoint) != 0) return "points must hold whole (x, y) float64 pairs";
+  if (b.counts.len % sizeof(int32_t) != 0) return "ring counts must be int32";
+  if (b.xs.len != b.ys.len || b.xs.len % sizeof(double) != 0) return "xs and ys must be float64 of one length";
+  if (b.out.len != b.xs.len / static_cast<Py_ssize_t>(sizeof(double))) return "out must hold one byte per point";
+  if (b.counts.len / static_cast<Py_ssize_t>(sizeof(int32_t)) > INT32_MAX) return "too many rings";
+  const auto* counts = static_cast<const int32_t*>(b.counts.buf);
+  Py_ssize_t used = 0;
+  for (Py_ssize_t r = 0; r < b.counts.len / static_cast<Py_ssize_t>(sizeof(int32_t)); ++r) {
+    used += std::max<int32_t>(counts[r], 1);
+  }
+  if (used > b.points.len / static_cast<Py_ssize_t>(sizeof(WorldPoint))) return "the ring counts ask for more points than given";
+  return nullptr;
+}
+
+PyObject* Contains(PyObject*, PyObject* args) {
+  Buffers b;
+  if (!PyArg_ParseTuple(args, "y*y*y*y*w*:contains", &b.points, &b.counts, &b.xs, &b.ys, &b.out)) return nullptr;
+  if (const char* problem = CheckSizes(b)) {
+    PyErr_SetString(PyExc_ValueError, problem);
+    return nullptr;
+  }
+  const Polygon polygon{static_cast<const WorldPoint*>(b.points.buf), static_cast<const int32_t*>(b.counts.buf),
+                        static_cast<int32_t>(b.counts.len / static_cast<Py_ssize_t>(sizeof(int32_t)))};
+  bool outOfMemory = false;
+  // The test reads only these buffers: other threads may run meanwhile.
+  Py_BEGIN_ALLOW_THREADS;
+  try {
+    AnswerAll(polygon, static_cast<const double*>(b.xs.buf), static_cast<const double*>(b.ys.buf),
+              static_cast<uint8_t*>(b.out.buf), static_cast<size_t>(b.out.len));
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  Py_END_ALLOW_THREADS;
+  if (outOfMemory) return PyErr_NoMemory();
+  Py_RETURN_NONE;
+}
+
+// A new reference, released on every way out.
+struct Owned {
+  PyObject* Object;
+  explicit Owned(PyObject* object) : Object(object) {}
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() { Py_XDECREF(Object); }
+};
+
+// Py_NewRef, which Python 3.9 lacks.
+inline PyObject* NewReference(PyObject* object) {
+  Py_INCREF(object);
+  return object;
+}
+
+const char* const kRingWanted = "a ring must be a sequence of (x, y) points";
+
+// A coordinate; a Python float (numpy's float64 included) is read directly,
+// anything else through __float__.
+inline double Coordinate(PyObject* number) {
+  return PyFloat_Check(number) ? PyFloat_AS_DOUBLE(number) : PyFloat_AsDouble(number);
+}
+
+// Writes x and y; false with a Python error set.
+bool ReadPoint(PyObject* borrowed, double* out) {
+  const Owned point(NewReference(borrowed));  // held while __float__ may run Python code
+  const Owned items(PySequence_Fast(point.Object, kRingWanted));
+  if (items.Object == nullptr) return false;
+  if (PySequence_Fast_GET_SIZE(items.Object) < 2) {
+    PyErr_Format(PyExc_ValueError, "%s; got a point of %zd numbers", kRingWanted, PySequence_Fast_GET_SIZE(items.Object));
+    return false;
+  }
+  const Owned x(NewReference(PySequence_Fast_GET_ITEM(items.Object, 0)));
+  const Owned y(NewReference(PySequence_Fast_GET_ITEM(items.Object, 1)));
+  out[0] = Coordinate(x.Object);
+  out[1] = Coordinate(y.Object);
+  return PyErr_Occurred() == nullptr;
+}
+
+// The ring's points into out; false with a Python error set.
+bool ReadRing(PyObject* ring, Py_ssize_t count, double* out) {
+  for (Py_ssize_t i = 0; i < count; ++i, out += 2) {
+    if (PySequence_Fast_GET_SIZE(ring) != count) {
+      PyErr_SetString(PyExc_RuntimeError, "a ring changed while it was read");
+      return false;
+    }
+    if (!ReadPoint(PySequence_Fast_GET_ITEM(ring, i), out)) return false;
+  }
+  return true;
+}
+
+// The total of points in the rings, or -1 with a Python error set.
+Py_ssize_t CountPoints(PyObject* rings) {
+  Py_ssize_t total = 0;
+  for (Py_ssize_t r = 0; r < PySequence_Fast_GET_SIZE(rings); ++r) {
+    PyObject* ring = PySequence_Fast_GET_ITEM(rings, r);
+    if (!PyList_Check(ring) && !PyTuple_Check(ring)) {
+      PyErr_SetString(PyExc_TypeError, "rings must be lists or tuples of points");
+      return -1;
+    }
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(ring);
+    if (n > INT32_MAX || total > PY_SSIZE_T_MAX / 16 - n) {
+      PyErr_SetString(PyExc_ValueError, "a ring holds at most 2**31 - 1 points");
+      return -1;
+    }
+    total += n;
+  }
+  return total;
+}
+
+// Rings as lists or tuples of points into packed float64 x, y pairs and
+// int32 ring sizes, written straight into the bytes objects returned.
+PyObject* FlattenRings(PyObject*, PyObject* given) {
+  const Owned rings(PySequence_Fast(given, "rings must be a sequence"));
+  if (rings.Object == nullptr) return nullptr;
+  const Py_ssize_t ringCount = PySequence_Fast_GET_SIZE(rings.Object);
+  if (ringCount > INT32_MAX) {
+    PyErr_SetString(PyExc_ValueError, "a polygon holds at most 2**31 - 1 rings");
+    return nullptr;
+  }
+  const Py_ssize_t total = CountPoints(rings.Object);
+  if (total < 0) return nullptr;
+  const Owned points(PyBytes_FromStringAndSize(nullptr, total * 2 * static_cast<Py_ssize_t>(sizeof(double))));
+  const Owned counts(PyBytes_FromStringAndSize(nullptr, ringCount * static_cast<Py_ssize_t>(sizeof(int32_t))));
+  if (points.Object == nullptr || counts.Object == nullptr) return nullptr;
+  auto* out = reinterpret_cast<double*>(PyBytes_AS_STRING(points.Object));
+  auto* sizes = reinterpret_cast<int32_t*>(PyBytes_AS_STRING(counts.Object));
+  for (Py_ssize_t r = 0; r < ringCount; ++r) {
+    const Owned ring(NewReference(PySequence_Fast_GET_ITEM(rings.Object, r)));
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(ring.Object);
+    if (out + 2 * n > reinterpret_cast<double*>(PyBytes_AS_STRING(points.Object)) + 2 * total) {
+      PyErr_SetString(PyExc_RuntimeError, "a ring changed while it was read");
+      return nullptr;
+    }
+    if (!ReadRing(ring.Object, n, out)) return nullptr;
+    sizes[r] = static_cast<int32_t>(n);
+    out += 2 * n;
+  }
+  return PyTuple_Pack(2, points.Object, counts.Object);
+}
+
+PyMethodDef kMethods[] = {
+    {"flatten_rings", FlattenRings, METH_O,
+     "flatten_rings(rings) -> (points, counts): float64 x, y pairs and int32 ring sizes as bytes"},
+    {"contains", Contains, METH_VARARGS,
+     "contains(points, ring_counts, xs, ys, out): out[i] = Fill_PointInPolygon(xs[i], ys[i], polygon)"},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "nivrafill._batch", "Batched point-in-polygon tests", -1, kMethods,
+                       nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__batch() { return PyModule_Create(&kModule); }

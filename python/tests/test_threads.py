@@ -1,0 +1,63 @@
+"""Threads drawing into their own canvases get what one thread alone gets."""
+
+import sys
+import threading
+
+import numpy as np
+import pytest
+
+import nivrafill
+
+THREADS = 4
+
+
+def draw(canvas, seed):
+    """Many short drawing calls, each setting the library's whole state."""
+    rng = np.random.default_rng(seed)
+    for step in range(150):
+        x, y = rng.uniform(-170, 150, 2)
+        ring = np.array([[x, y], [x + 25, y], [x + 12, y + 30]])
+        colour = tuple(int(c) for c in rng.integers(0, 256, 3))
+        if step % 3 == 0:
+            canvas.fill(ring, colour, pattern="diagcross", pattern_color="#000000", transparent=step % 2 == 0)
+        elif step % 3 == 1:
+            canvas.fill(ring, colour, xor=True)
+        else:
+            canvas.outline(ring, colour, thick=step % 2 == 0)
+
+
+def canvas_of(index):
+    # Sizes, views and backgrounds all differ, so a call landing in the wrong
+    # canvas or with the wrong view shows.
+    return nivrafill.Canvas(300 + 40 * index, 150 + 20 * index, background=(index * 60, 200, 90), bbox=(-180, -90, 180, 90))
+
+
+@pytest.fixture
+def fast_thread_switches():
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1e-6)
+    yield
+    sys.setswitchinterval(interval)
+
+
+def test_threads_drawing_separate_canvases_match_single_threaded_runs(fast_thread_switches):
+    expected = []
+    for index in range(THREADS):
+        canvas = canvas_of(index)
+        draw(canvas, index)
+        expected.append(canvas.pixels)
+
+    canvases = [canvas_of(index) for index in range(THREADS)]
+    start = threading.Barrier(THREADS)
+
+    def run(index):
+        start.wait()
+        draw(canvases[index], index)
+
+    threads = [threading.Thread(target=run, args=(index,)) for index in range(THREADS)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    for index in range(THREADS):
+        np.testing.assert_array_equal(canvases[index].pixels, expected[index], err_msg=f"canvas {index}")
