@@ -149,7 +149,11 @@ void ScanConverter::StepActive(int32_t row) {
 
 // With a single target row an odd crossing can be left unpaired.
 void ScanConverter::PaintPairs(int32_t row, RunOutput& output) const {
-  for (size_t i = 0; i + 1 < active_.size(); i += 2) output.Span(active_[i].Column, active_[i + 1].Column, row);
+  // Locals: pixel stores may alias the list's members, which would be read
+  // again after every run.
+  const ActiveEdge* edges = active_.data();
+  const size_t count = active_.size();
+  for (size_t i = 0; i + 1 < count; i += 2) output.Span(edges[i].Column, edges[i + 1].Column, row);
 }
 
 }  // namespace nivrafill
