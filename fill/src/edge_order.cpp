@@ -6,12 +6,6 @@
 
 namespace nivrafill {
 
-namespace {
-
-bool ByColumn(const ActiveEdge& a, const ActiveEdge& b) { return a.Column < b.Column; }
-
-}  // namespace
-
 EdgesByTop::EdgesByTop() {
   // Room reserved at load, as for the edge table; a load that cannot get it
   // grows on first use.
@@ -43,23 +37,6 @@ const std::vector<Edge>& EdgesByTop::Order(std::vector<Edge>& table) {
   ordered_.resize(table.size());
   for (const Edge& e : table) ordered_[static_cast<size_t>(rowCounts_[static_cast<size_t>(e.Top - firstRow)]++)] = e;
   return ordered_;
-}
-
-void SortByColumn(std::vector<ActiveEdge>& active) { InsertionSort(active.begin(), active.end(), ByColumn); }
-
-// Many joining at once (a dense outline's first rows) are sorted by
-// themselves and merged, so that the cost stays linear in the list.
-void JoinEntering(std::vector<ActiveEdge>& active, size_t stepped, std::vector<ActiveEdge>& merged) {
-  const auto middle = active.begin() + static_cast<std::ptrdiff_t>(stepped);
-  if (active.end() - middle <= 8) {
-    SortByColumn(active);
-    return;
-  }
-  std::sort(middle, active.end(), ByColumn);
-  if (stepped == 0 || (middle - 1)->Column <= middle->Column) return;
-  merged.resize(active.size());
-  std::merge(active.begin(), middle, middle, active.end(), merged.begin(), ByColumn);
-  active.swap(merged);
 }
 
 }  // namespace nivrafill

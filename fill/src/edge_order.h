@@ -2,11 +2,13 @@
 // a row by column.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "edges.h"
+#include "insertion_sort.h"
 
 namespace nivrafill {
 
@@ -31,11 +33,27 @@ class EdgesByTop {
   std::vector<int32_t> rowCounts_;
 };
 
+inline bool ByColumn(const ActiveEdge& a, const ActiveEdge& b) { return a.Column < b.Column; }
+
 // Re-sorts active edges that are nearly in order (two crossed on a row).
-void SortByColumn(std::vector<ActiveEdge>& active);
+inline void SortByColumn(std::vector<ActiveEdge>& active) { InsertionSort(active.begin(), active.end(), ByColumn); }
 
 // Puts the edges that joined on this row, behind the `stepped` sorted ones,
-// in their places; merged is scratch space.
-void JoinEntering(std::vector<ActiveEdge>& active, size_t stepped, std::vector<ActiveEdge>& merged);
+// in their places; merged is scratch space. Many joining at once (a dense
+// outline's first rows) are sorted by themselves and merged, so that the
+// cost stays linear in the list. Defined here, so that the scan converter's
+// row loop calls nothing.
+inline void JoinEntering(std::vector<ActiveEdge>& active, size_t stepped, std::vector<ActiveEdge>& merged) {
+  const auto middle = active.begin() + static_cast<std::ptrdiff_t>(stepped);
+  if (active.end() - middle <= 8) {
+    SortByColumn(active);
+    return;
+  }
+  std::sort(middle, active.end(), ByColumn);
+  if (stepped == 0 || (middle - 1)->Column <= middle->Column) return;
+  merged.resize(active.size());
+  std::merge(active.begin(), middle, middle, active.end(), merged.begin(), ByColumn);
+  active.swap(merged);
+}
 
 }  // namespace nivrafill

@@ -38,6 +38,18 @@ class RunOutput {
   // be given as one segment.
   bool JoinsRows() const { return !xor_; }
 
+  // Span for a run known to lie within the target: 0 <= x1 <= x2 < width,
+  // 0 <= y < height. Solid runs then skip the clipping.
+  void SpanInside(int32_t x1, int32_t x2, int32_t y) {
+    if (painter_ == Painter::Solid) {
+      solid_.SpanInside(x1, x2, y);
+    } else {
+      Span(x1, x2, y);
+    }
+  }
+
+  int32_t Width() const { return solid_.Bitmap().Width; }
+
   // Paints columns x1 .. x2 of row y, both included, clipped to the target.
   void Span(int32_t x1, int32_t x2, int32_t y) {
     if (painter_ == Painter::Solid) {

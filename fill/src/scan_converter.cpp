@@ -14,6 +14,26 @@ ScanConverter::ScanConverter() {
   }
 }
 
+// The vertex rule: where the outline passes a vertex without turning back in
+// y, the vertex's row belongs to the incoming edge only. Inline, before its
+// one caller: a call per edge cost a tenth of a small map's fill.
+inline void ScanConverter::AddEdge(const DeviceSegment& s, RingState& ring) {
+  if (!IsVisible(s, height_)) {
+    ring.LastDirection = 0;
+    ++ring.SegmentsSeen;
+    return;
+  }
+  const int direction = s.Direction();
+  const bool dropStartRow = ring.LastDirection != 0 && ring.LastDirection == direction;
+  edgeTable_.push_back(ClipEdge(MakeEdge(s, dropStartRow), height_));
+  if (ring.SegmentsSeen == 0) {
+    ring.FirstEdge = static_cast<int>(edgeTable_.size() - 1);
+    ring.FirstSegment = s;
+  }
+  ring.LastDirection = direction;
+  ++ring.SegmentsSeen;
+}
+
 // Horizontal segments are painted at once; the others go to the edge table,
 // which is then scanned.
 void ScanConverter::Fill(const PolygonInput& poly, const ViewTransform& view, std::vector<DevicePoint>& ring,
@@ -33,25 +53,6 @@ void ScanConverter::Fill(const PolygonInput& poly, const ViewTransform& view, st
     CloseRing(state);
   }
   ScanEdges(output);
-}
-
-// The vertex rule: where the outline passes a vertex without turning back in
-// y, the vertex's row belongs to the incoming edge only.
-void ScanConverter::AddEdge(const DeviceSegment& s, RingState& ring) {
-  if (!IsVisible(s, height_)) {
-    ring.LastDirection = 0;
-    ++ring.SegmentsSeen;
-    return;
-  }
-  const int direction = s.Direction();
-  const bool dropStartRow = ring.LastDirection != 0 && ring.LastDirection == direction;
-  edgeTable_.push_back(ClipEdge(MakeEdge(s, dropStartRow), height_));
-  if (ring.SegmentsSeen == 0) {
-    ring.FirstEdge = static_cast<int>(edgeTable_.size() - 1);
-    ring.FirstSegment = s;
-  }
-  ring.LastDirection = direction;
-  ++ring.SegmentsSeen;
 }
 
 // The vertex between the ring's last and first segments.
@@ -149,7 +150,11 @@ void ScanConverter::StepActive(int32_t row) {
 
 // With a single target row an odd crossing can be left unpaired.
 void ScanConverter::PaintPairs(int32_t row, RunOutput& output) const {
-  for (size_t i = 0; i + 1 < active_.size(); i += 2) output.Span(active_[i].Column, active_[i + 1].Column, row);
+  // Locals: pixel stores may alias the list's members, which would be read
+  // again after every run.
+  const ActiveEdge* edges = active_.data();
+  const size_t count = active_.size();
+  for (size_t i = 0; i + 1 < count; i += 2) output.Span(edges[i].Column, edges[i + 1].Column, row);
 }
 
 }  // namespace nivrafill

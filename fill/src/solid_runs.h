@@ -11,9 +11,28 @@
 
 namespace nivrafill {
 
+// A run of fewer than 16 pixels, written by two copies of equal size that
+// overlap; each starts on a pixel, so both carry the colour in phase.
+// Outlines write mostly runs of one or two pixels: those are decided first.
+inline void WriteShortRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
+  const auto bytes = static_cast<size_t>(3 * pixels);
+  if (pixels < 4) {
+    if (pixels >= 2) {
+      std::memcpy(p, run, 6);
+      std::memcpy(p + bytes - 6, run, 6);
+    } else if (pixels == 1) {
+      std::memcpy(p, run, 3);
+    }
+  } else if (pixels >= 8) {
+    std::memcpy(p, run, 24);
+    std::memcpy(p + bytes - 24, run, 24);
+  } else {
+    std::memcpy(p, run, 12);
+    std::memcpy(p + bytes - 12, run, 12);
+  }
+}
+
 // Runs of 3-byte pixels go out 16 pixels (three 16-byte stores) at a time.
-// The rest is written by two copies of equal size that overlap; each starts
-// on a pixel, so both carry the colour in phase.
 inline void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
   if (pixels >= RunColor::kPixels) {
     // A local copy: the stores cannot alias it, so it stays in registers.
@@ -23,19 +42,7 @@ inline void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
       std::memcpy(p, local, RunColor::kBytes);
     }
   }
-  const auto bytes = static_cast<size_t>(3 * pixels);
-  if (pixels >= 8) {
-    std::memcpy(p, run, 24);
-    std::memcpy(p + bytes - 24, run, 24);
-  } else if (pixels >= 4) {
-    std::memcpy(p, run, 12);
-    std::memcpy(p + bytes - 12, run, 12);
-  } else if (pixels >= 2) {
-    std::memcpy(p, run, 6);
-    std::memcpy(p + bytes - 6, run, 6);
-  } else if (pixels == 1) {
-    std::memcpy(p, run, 3);
-  }
+  WriteShortRun(p, pixels, run);
 }
 
 inline void XorRun(uint8_t* p, int64_t pixels, const uint8_t* inverted) {
@@ -67,6 +74,12 @@ class SolidRuns {
   // Paints columns x1 .. x2 of row y, both included, clipped to the target.
   void Span(int32_t x1, int32_t x2, int32_t y) const {
     if (!target_.HasRow(y) || !ClipColumns(x1, x2, target_.Width)) return;
+    SpanInside(x1, x2, y);
+  }
+
+  // Span for a run known to lie within the target: 0 <= x1 <= x2 < width,
+  // 0 <= y < height.
+  void SpanInside(int32_t x1, int32_t x2, int32_t y) const {
     uint8_t* p = target_.Pixel(x1, y);
     // Fills and strokes go down the rows, and the next run mostly starts near
     // this one: asking for that line now hides most of the row-to-row misses
