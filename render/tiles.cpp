@@ -83,11 +83,13 @@ Bounds NearArea(const Tile& tile) {
   return {tile.x * size - margin, tile.y * size - margin, (tile.x + 1) * size + margin, (tile.y + 1) * size + margin};
 }
 
-// The rings of `shape` that come near `area`. A ring wholly beside the tile
-// crosses each of the tile's rows an even number of times, all outside it,
-// so leaving it out changes no even-odd pixel inside.
-Shape RingsNear(const Shape& shape, const std::vector<Bounds>& rings, const Bounds& area) {
-  Shape near;
+// The rings of `shape` that come near `area`, into `near` (its memory
+// reused). A ring wholly beside the tile crosses each of the tile's rows an
+// even number of times, all outside it, so leaving it out changes no
+// even-odd pixel inside.
+void CopyRingsNear(const Shape& shape, const std::vector<Bounds>& rings, const Bounds& area, Shape& near) {
+  near.points.clear();
+  near.ringCounts.clear();
   size_t start = 0;
   for (size_t i = 0; i < rings.size(); ++i) {
     const int32_t count = shape.ringCounts[i];
@@ -97,7 +99,6 @@ Shape RingsNear(const Shape& shape, const std::vector<Bounds>& rings, const Boun
     }
     start += static_cast<size_t>(count);
   }
-  return near;
 }
 
 // Every tile of the zooms that some feature's bounds come near.
@@ -144,29 +145,33 @@ class TileRenderer {
         features_(features),
         extents_(extents),
         style_(MakeStyle(options, features)),
-        background_(MakeCanvas(kTileSize, kTileSize, options.background)) {}
+        background_(MakeCanvas(kTileSize, kTileSize, options.background)),
+        canvas_(MakeCanvas(kTileSize, kTileSize, options.background)) {}
 
   // True when the tile was written, false when it holds only background.
   bool Render(const Tile& tile) {
+    // Memory is reused from tile to tile: fresh pages cost more to fault in
+    // than the drawing of a tile.
     const Bounds area = NearArea(tile);
-    std::vector<Feature> near;
-    MapStyle style = style_;
-    style.features.clear();
+    std::vector<size_t> order;
+    nearStyle_ = style_;
     for (size_t i = 0; i < features_.size(); ++i) {
       if (!Overlap(extents_[i].whole, area)) continue;
-      Feature part{features_[i].index, RingsNear(features_[i].shape, extents_[i].rings, area), {}};
+      if (near_.size() <= order.size()) near_.emplace_back();
+      Feature& part = near_[order.size()];
+      CopyRingsNear(features_[i].shape, extents_[i].rings, area, part.shape);
       if (part.shape.RingCount() == 0) continue;
-      near.push_back(std::move(part));
-      style.features.push_back(style_.features[i]);
+      nearStyle_.features[order.size()] = style_.features[i];
+      order.push_back(order.size());
     }
-    Canvas canvas = MakeCanvas(kTileSize, kTileSize, options_.background);
-    DrawMap(near, AllFeatures(near), style, TileView(tile), canvas, false);
-    if (IsBackgroundOnly(canvas, background_)) return false;
+    std::memcpy(canvas_.Row(0), background_.Row(0), static_cast<size_t>(canvas_.stride) * canvas_.height);
+    DrawMap(near_, order, nearStyle_, TileView(tile), canvas_, false);
+    if (IsBackgroundOnly(canvas_, background_)) return false;
     const std::filesystem::path directory =
         std::filesystem::path(options_.output) / std::to_string(tile.z) / std::to_string(tile.x);
     std::filesystem::create_directories(directory);
     OutputFile file(directory / (std::to_string(tile.y) + ".png"));
-    WritePng(canvas, file, {options_.compression, false});
+    WritePng(canvas_, file, {options_.compression, false});
     file.Commit();
     return true;
   }
@@ -177,6 +182,9 @@ class TileRenderer {
   const std::vector<Extent>& extents_;
   MapStyle style_;
   Canvas background_;
+  Canvas canvas_;
+  std::vector<Feature> near_;  // the rings of the features near the tile
+  MapStyle nearStyle_;         // their styles, parallel to near_
 };
 
 // Takes tiles from the shared counter until none is left.
