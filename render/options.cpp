@@ -184,7 +184,7 @@ std::string UnknownOption(char** argv) {
 
 // Tiles are 256x256 in Web Mercator, placed by their names.
 void CheckTiles(const Options& options, bool sizeOrBboxGiven) {
-  if (options.output.empty()) throw UsageError("no output directory: give -o DIR");
+  if (options.output.empty() || options.output == "-") throw UsageError("no output directory: give -o DIR");
   if (options.minZoom < 0) throw UsageError("tiles need --zoom MIN-MAX");
   if (sizeOrBboxGiven) throw UsageError("tiles are 256x256 in Web Mercator: --size and --bbox do not apply");
 }

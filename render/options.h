@@ -18,6 +18,11 @@ struct Bounds {
   double maxY;
 };
 
+// True when the boxes share a point (edges included).
+inline bool Overlap(const Bounds& a, const Bounds& b) {
+  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
 // Features whose property Key has the text Value (see FeatureProperty).
 struct PropertyMatch {
   std::string key;

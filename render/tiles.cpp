@@ -46,13 +46,28 @@ WorldPoint Project(const WorldPoint& degrees) {
           (1 - std::log(std::tan(latitude) + 1 / std::cos(latitude)) / pi) / 2 * kTileSize};
 }
 
-std::vector<Bounds> ProjectFeatures(std::vector<Feature>& features) {
-  std::vector<Bounds> bounds;
+// A feature's bounds, and each of its rings': a tile draws only the rings
+// that come near it.
+struct Extent {
+  Bounds whole;
+  std::vector<Bounds> rings;
+};
+
+std::vector<Extent> ProjectFeatures(std::vector<Feature>& features) {
+  std::vector<Extent> extents;
   for (Feature& feature : features) {
-    for (WorldPoint& point : feature.shape.points) point = Project(point);
-    bounds.push_back(BoundsOf(feature.shape).value_or(Bounds{0, 0, 0, 0}));
+    Shape& shape = feature.shape;
+    for (WorldPoint& point : shape.points) point = Project(point);
+    Extent extent{BoundsOf(shape).value_or(Bounds{0, 0, 0, 0}), {}};
+    size_t start = 0;
+    for (const int32_t count : shape.ringCounts) {
+      Shape ring{{shape.points.begin() + start, shape.points.begin() + start + count}, {count}};
+      extent.rings.push_back(*BoundsOf(ring));
+      start += static_cast<size_t>(count);
+    }
+    extents.push_back(std::move(extent));
   }
-  return bounds;
+  return extents;
 }
 
 View TileView(const Tile& tile) {
@@ -61,24 +76,33 @@ View TileView(const Tile& tile) {
   return {scale, scale, -tile.x * kTileSize - 0.5, -tile.y * kTileSize - 0.5};
 }
 
-// Features whose bounds come near the tile, in drawing order.
-std::vector<size_t> FeaturesNear(const Tile& tile, const std::vector<Bounds>& bounds) {
+// The part of the zoom-0 world whose features can touch the tile's pixels.
+Bounds NearArea(const Tile& tile) {
   const double size = kTileSize / std::ldexp(1.0, tile.z);
   const double margin = kMarginPixels * size / kTileSize;
-  const double minX = tile.x * size - margin;
-  const double maxX = (tile.x + 1) * size + margin;
-  const double minY = tile.y * size - margin;
-  const double maxY = (tile.y + 1) * size + margin;
-  std::vector<size_t> near;
-  for (size_t i = 0; i < bounds.size(); ++i) {
-    const Bounds& b = bounds[i];
-    if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) near.push_back(i);
+  return {tile.x * size - margin, tile.y * size - margin, (tile.x + 1) * size + margin, (tile.y + 1) * size + margin};
+}
+
+// The rings of `shape` that come near `area`, into `near` (its memory
+// reused). A ring wholly beside the tile crosses each of the tile's rows an
+// even number of times, all outside it, so leaving it out changes no
+// even-odd pixel inside.
+void CopyRingsNear(const Shape& shape, const std::vector<Bounds>& rings, const Bounds& area, Shape& near) {
+  near.points.clear();
+  near.ringCounts.clear();
+  size_t start = 0;
+  for (size_t i = 0; i < rings.size(); ++i) {
+    const int32_t count = shape.ringCounts[i];
+    if (Overlap(rings[i], area)) {
+      near.points.insert(near.points.end(), shape.points.begin() + start, shape.points.begin() + start + count);
+      near.ringCounts.push_back(count);
+    }
+    start += static_cast<size_t>(count);
   }
-  return near;
 }
 
 // Every tile of the zooms that some feature's bounds come near.
-std::vector<Tile> CandidateTiles(const Options& options, const std::vector<Bounds>& bounds) {
+std::vector<Tile> CandidateTiles(const Options& options, const std::vector<Extent>& extents) {
   std::vector<Tile> tiles;
   for (int z = options.minZoom; z <= options.maxZoom; ++z) {
     const int count = 1 << z;
@@ -86,7 +110,8 @@ std::vector<Tile> CandidateTiles(const Options& options, const std::vector<Bound
     const double size = kTileSize / std::ldexp(1.0, z);
     const double margin = kMarginPixels * size / kTileSize;
     const auto index = [&](double world) { return std::clamp(static_cast<int>(std::floor(world / size)), 0, count - 1); };
-    for (const Bounds& b : bounds) {
+    for (const Extent& extent : extents) {
+      const Bounds& b = extent.whole;
       for (int y = index(b.minY - margin); y <= index(b.maxY + margin); ++y) {
         for (int x = index(b.minX - margin); x <= index(b.maxX + margin); ++x) {
           marked[static_cast<size_t>(y) * count + x] = true;
@@ -115,23 +140,38 @@ struct SharedCounters {
 
 class TileRenderer {
  public:
-  TileRenderer(const Options& options, const std::vector<Feature>& features, const std::vector<Bounds>& bounds)
+  TileRenderer(const Options& options, const std::vector<Feature>& features, const std::vector<Extent>& extents)
       : options_(options),
         features_(features),
-        bounds_(bounds),
+        extents_(extents),
         style_(MakeStyle(options, features)),
-        background_(MakeCanvas(kTileSize, kTileSize, options.background)) {}
+        background_(MakeCanvas(kTileSize, kTileSize, options.background)),
+        canvas_(MakeCanvas(kTileSize, kTileSize, options.background)) {}
 
   // True when the tile was written, false when it holds only background.
   bool Render(const Tile& tile) {
-    Canvas canvas = MakeCanvas(kTileSize, kTileSize, options_.background);
-    DrawMap(features_, FeaturesNear(tile, bounds_), style_, TileView(tile), canvas, false);
-    if (IsBackgroundOnly(canvas, background_)) return false;
+    // Memory is reused from tile to tile: fresh pages cost more to fault in
+    // than the drawing of a tile.
+    const Bounds area = NearArea(tile);
+    std::vector<size_t> order;
+    nearStyle_ = style_;
+    for (size_t i = 0; i < features_.size(); ++i) {
+      if (!Overlap(extents_[i].whole, area)) continue;
+      if (near_.size() <= order.size()) near_.emplace_back();
+      Feature& part = near_[order.size()];
+      CopyRingsNear(features_[i].shape, extents_[i].rings, area, part.shape);
+      if (part.shape.RingCount() == 0) continue;
+      nearStyle_.features[order.size()] = style_.features[i];
+      order.push_back(order.size());
+    }
+    std::memcpy(canvas_.Row(0), background_.Row(0), static_cast<size_t>(canvas_.stride) * canvas_.height);
+    DrawMap(near_, order, nearStyle_, TileView(tile), canvas_, false);
+    if (IsBackgroundOnly(canvas_, background_)) return false;
     const std::filesystem::path directory =
         std::filesystem::path(options_.output) / std::to_string(tile.z) / std::to_string(tile.x);
     std::filesystem::create_directories(directory);
     OutputFile file(directory / (std::to_string(tile.y) + ".png"));
-    WritePng(canvas, file, {options_.compression, false});
+    WritePng(canvas_, file, {options_.compression, false});
     file.Commit();
     return true;
   }
@@ -139,9 +179,12 @@ class TileRenderer {
  private:
   const Options& options_;
   const std::vector<Feature>& features_;
-  const std::vector<Bounds>& bounds_;
+  const std::vector<Extent>& extents_;
   MapStyle style_;
   Canvas background_;
+  Canvas canvas_;
+  std::vector<Feature> near_;  // the rings of the features near the tile
+  MapStyle nearStyle_;         // their styles, parallel to near_
 };
 
 // Takes tiles from the shared counter until none is left.
@@ -275,9 +318,9 @@ TileCounts RenderTiles(const Options& options, GeoData& data) {
   }
   std::filesystem::create_directories(options.output);
   WriteWebMap(options, degrees.value_or(Bounds{-180, -kMaxLatitude, 180, kMaxLatitude}));
-  const std::vector<Bounds> bounds = ProjectFeatures(data.features);
-  const std::vector<Tile> tiles = CandidateTiles(options, bounds);
-  TileRenderer renderer(options, data.features, bounds);
+  const std::vector<Extent> extents = ProjectFeatures(data.features);
+  const std::vector<Tile> tiles = CandidateTiles(options, extents);
+  TileRenderer renderer(options, data.features, extents);
   SharedMemory shared;
   SharedCounters& counters = shared.Counters();
   Progress progress("tiles", tiles.size(), !options.quiet);

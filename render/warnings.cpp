@@ -11,10 +11,6 @@ std::string BoundsText(const Bounds& box) {
   return text.str();
 }
 
-bool Overlap(const Bounds& a, const Bounds& b) {
-  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
-}
-
 }  // namespace
 
 std::vector<std::string> Warnings(const Options& options, const GeoData& data, const MapStyle& style,

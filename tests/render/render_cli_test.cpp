@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "--compression wants a level from 0 to 9"},
         FailureCase{"TilesWithoutZoom", kGoodInput, {"tiles", "{dir}/in.geojson", "-o", "{dir}/t"}, 2,
                     "tiles need --zoom MIN-MAX"},
+        FailureCase{"TilesToStandardOutput", kGoodInput, {"tiles", "{dir}/in.geojson", "-o", "-", "--zoom", "1"}, 2,
+                    "no output directory"},
         FailureCase{"TilesZoomsReversed", kGoodInput, {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "3-1"},
                     2, "--zoom wants MIN-MAX"},
         FailureCase{"TilesZoomTooDeep", kGoodInput, {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "13"}, 2,
@@ -535,6 +537,9 @@ TEST_F(Picture, RingAroundAPoleIsClosedAlongIt) {
 // ---- Big inputs.
 
 TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
+#ifdef NIVRA_SANITIZED
+  GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine swamp the figure";
+#endif
   Scratch scratch;
   // 1,500 features of 1,000 points each: about 35 MB of text, 24 MB of points.
   std::string text = R"({"type":"FeatureCollection","features":[)";
