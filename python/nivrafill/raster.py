@@ -66,12 +66,14 @@ def rasterize(
     plain = out is None and 0 <= fill <= MAX_VALUE
     background = fill if plain else _unused_value({value for _, value in burns})
 
-    # One byte past the pixels, so that _decode may read each as 4 bytes.
-    memory = np.zeros(height * width * 3 + 1, dtype=np.uint8)
-    pixels = memory[:-1].reshape(height, width, 3)
-    if background:
-        pixels[...] = np.frombuffer(background.to_bytes(3, "little"), dtype=np.uint8)
     with _core.drawing_lock:
+        # One byte past the pixels, so that _decode may read each as 4 bytes.
+        memory = _working_memory(height * width * 3 + 1)
+        pixels = memory[:-1].reshape(height, width, 3)
+        if background:
+            pixels[...] = np.frombuffer(background.to_bytes(3, "little"), dtype=np.uint8)
+        else:
+            memory.fill(0)
         _core.init_bitmap(pixels)
         _core.set_matrix(*matrix)
         _core.set_xor_fill(False)
@@ -80,16 +82,31 @@ def rasterize(
         for polygon, value in burns:
             library.Fill_SetPenColor(_little_endian_color(value))
             _core.fill_polygon(polygon)
+        values = _decode(memory, height, width, target_dtype if plain else np.dtype(np.uint32))
 
     if plain:
-        return _decode(memory, height, width, target_dtype)
-    values = _decode(memory, height, width, np.dtype(np.uint32))
+        return values
     burned = values != background
     values = values.astype(target_dtype)
     if out is None:
         return np.where(burned, values, np.array(fill, dtype=target_dtype))
     out[burned] = values[burned]
     return out
+
+
+# The working bitmap is kept between calls up to this size: fresh memory costs
+# a page fault per 4 KiB on first touch, as much as the drawing itself.
+_KEPT_BYTES = 64 << 20
+_kept = np.empty(0, dtype=np.uint8)  # guarded by the drawing lock
+
+
+def _working_memory(size: int) -> np.ndarray:
+    global _kept
+    if size > _KEPT_BYTES:
+        return np.empty(size, dtype=np.uint8)
+    if _kept.size < size:
+        _kept = np.empty(size, dtype=np.uint8)
+    return _kept[:size]
 
 
 def _dtype(dtype) -> np.dtype:

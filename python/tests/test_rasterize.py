@@ -111,6 +111,14 @@ def test_any_fill_the_dtype_holds_even_beyond_the_pixel(dtype, fill):
     assert burned[0, 0] == 0 and burned[5, 5] == fill & 0xFF and burned[3, 0] == fill
 
 
+def test_each_result_is_an_array_of_its_own():
+    # The working bitmap is reused from call to call; the results are not.
+    first = nivrafill.rasterize([(shapely.geometry.box(0, 0, 2, 2), 5)], (4, 4), (1, 0, 0, 0, 1, 0))
+    kept = first.copy()
+    nivrafill.rasterize([(shapely.geometry.box(0, 0, 4, 4), 9)], (4, 4), (1, 0, 0, 0, 1, 0))
+    np.testing.assert_array_equal(first, kept)
+
+
 def test_out_keeps_what_no_shape_burns():
     out = np.full((6, 6), 9, dtype=np.uint16)
     result = nivrafill.rasterize([(shapely.geometry.box(0, 0, 2, 2), 0)], transform=(1, 0, 0, 0, 1, 0), dtype="uint16", out=out)
