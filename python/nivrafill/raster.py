@@ -136,7 +136,8 @@ def _matrix(transform) -> Tuple[float, float, float, float]:
     try:
         a, b, c, d, e, f = (float(v) for v in tuple(transform)[:6])
     except (TypeError, ValueError):
-        raise TypeError(f"transform is an affine.Affine or its six numbers a, b, c, d, e, f, not {transform!r}") from None
+        wanted = "an affine.Affine or its six numbers a, b, c, d, e, f"
+        raise TypeError(f"transform is {wanted}, not {transform!r}") from None
     if not all(math.isfinite(v) for v in (a, b, c, d, e, f)):
         raise ValueError(f"the transform's numbers must be finite: {transform!r}")
     if b != 0 or d != 0:

@@ -34,7 +34,8 @@ def draw(canvas, seed):
 def canvas_of(index):
     # Sizes, views and backgrounds all differ, so a call landing in the wrong
     # canvas or with the wrong view shows.
-    return nivrafill.Canvas(300 + 40 * index, 150 + 20 * index, background=(index * 60, 200, 90), bbox=(-180, -90, 180, 90))
+    size = (300 + 40 * index, 150 + 20 * index)
+    return nivrafill.Canvas(*size, background=(index * 60, 200, 90), bbox=(-180, -90, 180, 90))
 
 
 @pytest.fixture
