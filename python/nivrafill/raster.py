@@ -51,10 +51,10 @@ def rasterize(
     an edge pair including both of its end pixels (the pixels the edges cross
     the row in). rasterio and gdal_rasterize burn only pixels whose centre
     lies inside the polygon, or with all_touched every pixel the polygon
-    touches. The library's mask holds the centre-rule one's pixels and some
-    of the boundary pixels all_touched adds: thin shapes are never lost,
-    and neighbouring polygons share their boundary pixels (the later one
-    wins them).
+    touches. For the polygon with its vertices moved to those pixel centres,
+    the library's mask lies between the two: every pixel whose centre is
+    inside, and besides only pixels its outline touches. Neighbouring
+    polygons share their boundary pixels (the later one wins them).
     """
     target_dtype = _dtype(dtype)
     height, width = _shape(out_shape, out, target_dtype)
