@@ -36,6 +36,13 @@ class BuildWithLibrary(build_ext):
     """Compiles the library's sources: libnivrafill.so into the package, and
     the point test into the binding's extension."""
 
+    def finalize_options(self):
+        super().finalize_options()
+        # pip builds in the source tree: objects left by an earlier build may
+        # predate a change to the library's sources, which the extension's
+        # own dependency check does not see.
+        self.force = True
+
     def build_extensions(self):
         # The compiler exists from here on.
         self.check_tools()

@@ -36,13 +36,16 @@ def main():
         "shapely.vectorized": lambda: shapely.vectorized.contains(shape, xs, ys),
         "matplotlib": lambda: path.contains_points(np.column_stack([xs, ys])),
     }
-    answers = {name: run() for name, run in test.items()}
-    for name, answer in answers.items():
-        print(f"{name}: {np.count_nonzero(answer)} of {count} inside; same as nivrafill: {np.mean(answer == answers['nivrafill']):.6f}")
+    answers = {}
+    repeated = {name: test[name] for name in ("nivrafill", "shapely.vectorized")}
+    times = median_times(repeated, 3 if args.quick else 7, answers)
     # matplotlib tests every point against every edge: minutes for a million, so once.
-    times = median_times({name: test[name] for name in ("nivrafill", "shapely.vectorized")}, 3 if args.quick else 7)
-    times.update(median_times({"matplotlib": test["matplotlib"]}, 1))
-    report(f"{count:,} points against Canada at 1:10m ({points_in_rings:,} vertices, {len(canada['coordinates'])} polygons)", times)
+    times.update(median_times({"matplotlib": test["matplotlib"]}, 1, answers))
+    for name, answer in answers.items():
+        same = np.mean(answer == answers["nivrafill"])
+        print(f"{name}: {np.count_nonzero(answer)} of {count} inside; same as nivrafill: {same:.6f}")
+    polygons = len(canada["coordinates"])
+    report(f"{count:,} points against Canada at 1:10m ({points_in_rings:,} vertices, {polygons} polygons)", times)
 
 
 if __name__ == "__main__":

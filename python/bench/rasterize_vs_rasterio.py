@@ -25,7 +25,8 @@ def main():
     ours, theirs = burn["nivrafill"](), burn["rasterio"]()
     both = (ours != 0) & (theirs != 0)
     print(
-        f"{len(shapes)} countries; pixels burned: nivrafill {np.count_nonzero(ours)}, rasterio {np.count_nonzero(theirs)}; "
+        f"{len(shapes)} countries; pixels burned: "
+        f"nivrafill {np.count_nonzero(ours)}, rasterio {np.count_nonzero(theirs)}; "
         f"same id where both burned: {np.mean(ours[both] == theirs[both]):.4f}"
     )
     times = median_times(burn, 3 if args.quick else 9)

@@ -35,7 +35,8 @@ def main():
             n_workers=workers, processes=True, threads_per_worker=1, dashboard_address=None
         ) as cluster, distributed.Client(cluster) as client:
             written, seconds = timed_pyramid(args.geojson, zooms, client)
-        print(f"| Dask, {workers} worker process{'es' if workers > 1 else ''} | {written} | {seconds:.1f} | {written / seconds:.0f} |")
+        processes = f"{workers} worker process{'es' if workers > 1 else ''}"
+        print(f"| Dask, {processes} | {written} | {seconds:.1f} | {written / seconds:.0f} |")
 
 
 if __name__ == "__main__":

@@ -20,18 +20,21 @@ def features(path):
     return [f for f in collection["features"] if f.get("geometry") and f["geometry"]["coordinates"]]
 
 
-def median_times(runs, repeats):
+def median_times(runs, repeats, results=None):
     """{name: (median wall seconds, median CPU seconds)}. The runs alternate,
     so a burst of load on the machine falls on all of them alike; the CPU
-    time of this process is the steadier figure on a shared machine."""
+    time of this process is the steadier figure on a shared machine. The
+    last result of each run lands in `results` when given."""
     wall = {name: [] for name in runs}
     cpu = {name: [] for name in runs}
     for _ in range(repeats):
         for name, run in runs.items():
             wall_start, cpu_start = time.perf_counter(), time.process_time()
-            run()
+            result = run()
             wall[name].append(time.perf_counter() - wall_start)
             cpu[name].append(time.process_time() - cpu_start)
+            if results is not None:
+                results[name] = result
     return {name: (statistics.median(wall[name]), statistics.median(cpu[name])) for name in runs}
 
 

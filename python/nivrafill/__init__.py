@@ -48,6 +48,7 @@ from .canvas import Canvas, box_matrix
 from .hatches import HATCHES
 from .points import contains
 from .raster import rasterize
+from . import tiles  # Pillow and dask.distributed are imported only when used
 
 __all__ = [
     "HATCHES",
@@ -76,4 +77,5 @@ __all__ = [
     "stroke",
     "target",
     "thick_stroke",
+    "tiles",
 ]

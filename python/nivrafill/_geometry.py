@@ -80,7 +80,7 @@ def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
 
 def _checked(rings: Rings) -> Tuple[np.ndarray, np.ndarray]:
     points, counts = rings
-    if not (isinstance(points, np.ndarray) and points.dtype == np.float64 and points.ndim == 2 and points.shape[1] == 2):
+    if not (isinstance(points, np.ndarray) and points.dtype == np.float64 and points.shape[1:] == (2,)):
         raise ValueError("Rings.points must be a float64 array of shape (N, 2)")
     if not (isinstance(counts, np.ndarray) and counts.dtype == np.int32 and counts.ndim == 1):
         raise ValueError("Rings.counts must be a 1-D int32 array")

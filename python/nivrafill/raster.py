@@ -51,10 +51,10 @@ def rasterize(
     an edge pair including both of its end pixels (the pixels the edges cross
     the row in). rasterio and gdal_rasterize burn only pixels whose centre
     lies inside the polygon, or with all_touched every pixel the polygon
-    touches. The library's mask holds the centre-rule one's pixels and some
-    of the boundary pixels all_touched adds: thin shapes are never lost,
-    and neighbouring polygons share their boundary pixels (the later one
-    wins them).
+    touches. For the polygon with its vertices moved to those pixel centres,
+    the library's mask lies between the two: every pixel whose centre is
+    inside, and besides only pixels its outline touches. Neighbouring
+    polygons share their boundary pixels (the later one wins them).
     """
     target_dtype = _dtype(dtype)
     height, width = _shape(out_shape, out, target_dtype)
@@ -66,12 +66,14 @@ def rasterize(
     plain = out is None and 0 <= fill <= MAX_VALUE
     background = fill if plain else _unused_value({value for _, value in burns})
 
-    # One byte past the pixels, so that _decode may read each as 4 bytes.
-    memory = np.zeros(height * width * 3 + 1, dtype=np.uint8)
-    pixels = memory[:-1].reshape(height, width, 3)
-    if background:
-        pixels[...] = np.frombuffer(background.to_bytes(3, "little"), dtype=np.uint8)
     with _core.drawing_lock:
+        # One byte past the pixels, so that _decode may read each as 4 bytes.
+        memory = _working_memory(height * width * 3 + 1)
+        pixels = memory[:-1].reshape(height, width, 3)
+        if background:
+            pixels[...] = np.frombuffer(background.to_bytes(3, "little"), dtype=np.uint8)
+        else:
+            memory.fill(0)
         _core.init_bitmap(pixels)
         _core.set_matrix(*matrix)
         _core.set_xor_fill(False)
@@ -80,16 +82,31 @@ def rasterize(
         for polygon, value in burns:
             library.Fill_SetPenColor(_little_endian_color(value))
             _core.fill_polygon(polygon)
+        values = _decode(memory, height, width, target_dtype if plain else np.dtype(np.uint32))
 
     if plain:
-        return _decode(memory, height, width, target_dtype)
-    values = _decode(memory, height, width, np.dtype(np.uint32))
+        return values
     burned = values != background
     values = values.astype(target_dtype)
     if out is None:
         return np.where(burned, values, np.array(fill, dtype=target_dtype))
     out[burned] = values[burned]
     return out
+
+
+# The working bitmap is kept between calls up to this size: fresh memory costs
+# a page fault per 4 KiB on first touch, as much as the drawing itself.
+_KEPT_BYTES = 64 << 20
+_kept = np.empty(0, dtype=np.uint8)  # guarded by the drawing lock
+
+
+def _working_memory(size: int) -> np.ndarray:
+    global _kept
+    if size > _KEPT_BYTES:
+        return np.empty(size, dtype=np.uint8)
+    if _kept.size < size:
+        _kept = np.empty(size, dtype=np.uint8)
+    return _kept[:size]
 
 
 def _dtype(dtype) -> np.dtype:
@@ -119,7 +136,8 @@ def _matrix(transform) -> Tuple[float, float, float, float]:
     try:
         a, b, c, d, e, f = (float(v) for v in tuple(transform)[:6])
     except (TypeError, ValueError):
-        raise TypeError(f"transform is an affine.Affine or its six numbers a, b, c, d, e, f, not {transform!r}") from None
+        wanted = "an affine.Affine or its six numbers a, b, c, d, e, f"
+        raise TypeError(f"transform is {wanted}, not {transform!r}") from None
     if not all(math.isfinite(v) for v in (a, b, c, d, e, f)):
         raise ValueError(f"the transform's numbers must be finite: {transform!r}")
     if b != 0 or d != 0:

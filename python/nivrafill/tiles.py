@@ -108,6 +108,10 @@ def tiles_to_render(features: Sequence[ProjectedFeature], zooms: Iterable[int]) 
     return sorted(keys)
 
 
+def _overlaps(box: Tuple[float, ...], other: Tuple[float, ...]) -> bool:
+    return box[0] <= other[2] and box[2] >= other[0] and box[1] <= other[3] and box[3] >= other[1]
+
+
 def render_tile(features: Sequence[ProjectedFeature], key: TileKey, style: Style) -> Optional[bytes]:
     """The tile as PNG bytes, or None when it shows only the background."""
     zoom, tile_x, tile_y = key
@@ -118,7 +122,7 @@ def render_tile(features: Sequence[ProjectedFeature], key: TileKey, style: Style
     margin = _margin(zoom)
     left, top = tile_x / (1 << zoom) - margin, tile_y / (1 << zoom) - margin
     right, bottom = (tile_x + 1) / (1 << zoom) + margin, (tile_y + 1) / (1 << zoom) + margin
-    drawn = [f for f in features if f.bounds[0] <= right and f.bounds[2] >= left and f.bounds[1] <= bottom and f.bounds[3] >= top]
+    drawn = [f for f in features if _overlaps(f.bounds, (left, top, right, bottom))]
     background = canvas.pixels[0, 0].copy()
     for feature in drawn:
         canvas.fill(feature.rings, style.fill)
@@ -138,7 +142,9 @@ def _png(rgb: np.ndarray) -> bytes:
     return buffer.getvalue()
 
 
-def render_batch(features: Sequence[ProjectedFeature], keys: Sequence[TileKey], style: Style) -> List[Tuple[TileKey, bytes]]:
+def render_batch(
+    features: Sequence[ProjectedFeature], keys: Sequence[TileKey], style: Style
+) -> List[Tuple[TileKey, bytes]]:
     """The non-empty tiles of a batch: the unit of work shipped to a worker."""
     rendered = ((key, render_tile(features, key, style)) for key in keys)
     return [(key, png) for key, png in rendered if png is not None]

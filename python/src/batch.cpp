@@ -3,11 +3,12 @@
 // flatten_rings: rings held as Python lists of (x, y) into the library's
 // packed points and ring counts, without a Python object per number.
 //
-// contains: Fill_PointInPolygon's answer for many points in one call. The polygon's edges are bucketed once per call by the rows of y they span,
-// so a point costs the edges of its bucket rather than all edges. Every edge
-// a point meets is tested with the library's own arithmetic, in the same
-// order of operations, and the parity of the counts does not depend on the
-// order of the edges: the answers equal the library's bit for bit.
+// contains: Fill_PointInPolygon's answer for many points in one call. The
+// polygon's edges are bucketed once per call by the rows of y they span, so
+// a point costs the edges of its bucket rather than all edges. Every edge a
+// point meets is tested with the library's own arithmetic, in the same order
+// of operations, and the parity of the counts does not depend on the order
+// of the edges: the answers equal the library's bit for bit.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -65,7 +66,9 @@ IndexedEdge Indexed(const WorldPoint& p, const WorldPoint& q) { return {p.X, p.Y
 class Buckets {
  public:
   Buckets(double low, double high, size_t count)
-      : low_(low), count_(high > low ? count : 1), scale_(high > low ? static_cast<double>(count) / (high - low) : 0.0) {}
+      : low_(low),
+        count_(high > low ? count : 1),
+        scale_(high > low ? static_cast<double>(count) / (high - low) : 0.0) {}
 
   size_t Count() const { return count_; }
 
@@ -187,7 +190,8 @@ const char* CheckSizes(const Buffers& b) {
   for (Py_ssize_t r = 0; r < b.counts.len / static_cast<Py_ssize_t>(sizeof(int32_t)); ++r) {
     used += std::max<int32_t>(counts[r], 1);
   }
-  if (used > b.points.len / static_cast<Py_ssize_t>(sizeof(WorldPoint))) return "the ring counts ask for more points than given";
+  if (used > b.points.len / static_cast<Py_ssize_t>(sizeof(WorldPoint)))
+    return "the ring counts ask for more points than given";
   return nullptr;
 }
 
@@ -243,7 +247,8 @@ bool ReadPoint(PyObject* borrowed, double* out) {
   const Owned items(PySequence_Fast(point.Object, kRingWanted));
   if (items.Object == nullptr) return false;
   if (PySequence_Fast_GET_SIZE(items.Object) < 2) {
-    PyErr_Format(PyExc_ValueError, "%s; got a point of %zd numbers", kRingWanted, PySequence_Fast_GET_SIZE(items.Object));
+    PyErr_Format(PyExc_ValueError, "%s; got a point of %zd numbers", kRingWanted,
+                 PySequence_Fast_GET_SIZE(items.Object));
     return false;
   }
   const Owned x(NewReference(PySequence_Fast_GET_ITEM(items.Object, 0)));
@@ -323,8 +328,15 @@ PyMethodDef kMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "nivrafill._batch", "Batched point-in-polygon tests", -1, kMethods,
-                       nullptr, nullptr, nullptr, nullptr};
+PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
+                       "nivrafill._batch",
+                       "The binding's compiled helpers: flatten_rings, contains",
+                       -1,
+                       kMethods,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr};
 
 }  // namespace
 

@@ -67,7 +67,10 @@ SQUARE = [[(0, 0), (10, 0), (10, 10), (0, 10)]]
         [[(0, 0), (1e308, 0), (1e308, 1e308), (-1e308, -1e308)]],
         [],
     ],
-    ids=["square", "hole", "diamond", "one point", "NaN vertex", "NaN ring", "infinite x", "infinite y", "huge", "no rings"],
+    ids=[
+        *("square", "hole", "diamond", "one point", "NaN vertex", "NaN ring"),
+        *("infinite x", "infinite y", "huge", "no rings"),
+    ],
 )
 def test_special_polygons_and_points_answer_as_the_library(polygon):
     values = [-INF, -1e308, -1, 0, 2.5, 3, 5, 7, 10, 1e6, 1e308, INF, NAN]
@@ -84,13 +87,16 @@ def test_the_result_takes_the_points_shape_and_the_polygon_forms():
     assert inside[6, 6] and not inside[0, 0]
 
 
+COUNTS_3, COUNTS_4 = np.array([3], dtype=np.int32), np.array([4], dtype=np.int32)
+
+
 @pytest.mark.parametrize(
     "arguments, words",
     [
-        ((np.zeros((3, 2)), np.array([4], dtype=np.int32), np.zeros(2), np.zeros(2), bytearray(2)), "more points"),
-        ((np.zeros((3, 2)), np.array([3], dtype=np.int32), np.zeros(2), np.zeros(3), bytearray(2)), "one length"),
-        ((np.zeros((3, 2)), np.array([3], dtype=np.int32), np.zeros(2), np.zeros(2), bytearray(1)), "one byte per point"),
-        ((np.zeros(5), np.array([1], dtype=np.int32), np.zeros(2), np.zeros(2), bytearray(2)), "whole"),
+        ((np.zeros((3, 2)), COUNTS_4, np.zeros(2), np.zeros(2), bytearray(2)), "more points"),
+        ((np.zeros((3, 2)), COUNTS_3, np.zeros(2), np.zeros(3), bytearray(2)), "one length"),
+        ((np.zeros((3, 2)), COUNTS_3, np.zeros(2), np.zeros(2), bytearray(1)), "one byte per point"),
+        ((np.zeros(5), COUNTS_3, np.zeros(2), np.zeros(2), bytearray(2)), "whole"),
     ],
 )
 def test_the_compiled_call_refuses_arrays_that_disagree(arguments, words):

@@ -292,3 +292,16 @@ def test_a_missing_library_is_a_clear_error():
     )
     assert result.returncode != 0
     assert "cannot load libnivrafill: set NIVRAFILL_LIBRARY" in result.stderr
+
+
+def test_an_install_without_a_compiler_stops_with_the_command_to_run(tmp_path):
+    environment = dict(os.environ, CXX="/nonexistent/g++")
+    source = Path(__file__).resolve().parents[1]
+    result = subprocess.run(
+        [sys.executable, "-m", "pip", "wheel", "--no-deps", "--no-build-isolation", "--no-index", "-w", tmp_path, source],
+        env=environment,
+        capture_output=True,
+        text=True,
+    )
+    assert result.returncode != 0 and not list(tmp_path.glob("*.whl"))
+    assert "install them first (Debian, Ubuntu: apt-get install g++ python3-dev) and run pip again" in result.stdout + result.stderr

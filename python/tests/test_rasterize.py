@@ -111,17 +111,27 @@ def test_any_fill_the_dtype_holds_even_beyond_the_pixel(dtype, fill):
     assert burned[0, 0] == 0 and burned[5, 5] == fill & 0xFF and burned[3, 0] == fill
 
 
+def test_each_result_is_an_array_of_its_own():
+    # The working bitmap is reused from call to call; the results are not.
+    first = nivrafill.rasterize([(shapely.geometry.box(0, 0, 2, 2), 5)], (4, 4), (1, 0, 0, 0, 1, 0))
+    kept = first.copy()
+    nivrafill.rasterize([(shapely.geometry.box(0, 0, 4, 4), 9)], (4, 4), (1, 0, 0, 0, 1, 0))
+    np.testing.assert_array_equal(first, kept)
+
+
 def test_out_keeps_what_no_shape_burns():
     out = np.full((6, 6), 9, dtype=np.uint16)
-    result = nivrafill.rasterize([(shapely.geometry.box(0, 0, 2, 2), 0)], transform=(1, 0, 0, 0, 1, 0), dtype="uint16", out=out)
+    shapes = [(shapely.geometry.box(0, 0, 2, 2), 0)]
+    result = nivrafill.rasterize(shapes, transform=(1, 0, 0, 0, 1, 0), dtype="uint16", out=out)
     assert result is out
     assert (out[:3, :3] == 0).all() and (out[3:, :] == 9).all() and (out[:, 3:] == 9).all()
 
 
 def test_a_bare_geometry_burns_the_default_value_and_six_numbers_equal_an_affine():
     ring = [(0, 0), (4, 0), (4, 4)]  # a pair of points here would read as (geometry, value)
-    with_affine = nivrafill.rasterize([{"type": "Polygon", "coordinates": [ring]}], (5, 5), Affine(1, 0, 0, 0, 1, 0), default_value=3)
-    with_numbers = nivrafill.rasterize([{"type": "Polygon", "coordinates": [ring]}], (5, 5), (1, 0, 0, 0, 1, 0), default_value=3)
+    shapes = [{"type": "Polygon", "coordinates": [ring]}]
+    with_affine = nivrafill.rasterize(shapes, (5, 5), Affine(1, 0, 0, 0, 1, 0), default_value=3)
+    with_numbers = nivrafill.rasterize(shapes, (5, 5), (1, 0, 0, 0, 1, 0), default_value=3)
     np.testing.assert_array_equal(with_affine, with_numbers)
     assert set(np.unique(with_affine)) == {0, 3}
 

@@ -12,8 +12,10 @@ THREADS = 4
 
 
 def draw(canvas, seed):
-    """Many short drawing calls, each setting the library's whole state."""
+    """Many short drawing calls, each setting the library's whole state, and
+    a few rasterize calls among them; returns what those burned."""
     rng = np.random.default_rng(seed)
+    burned = []
     for step in range(150):
         x, y = rng.uniform(-170, 150, 2)
         ring = np.array([[x, y], [x + 25, y], [x + 12, y + 30]])
@@ -24,12 +26,16 @@ def draw(canvas, seed):
             canvas.fill(ring, colour, xor=True)
         else:
             canvas.outline(ring, colour, thick=step % 2 == 0)
+        if step % 25 == 0:
+            burned.append(nivrafill.rasterize([(ring, step + 1)], (90, 180), (2, 0, -180, 0, -2, 90), dtype="uint16"))
+    return burned
 
 
 def canvas_of(index):
     # Sizes, views and backgrounds all differ, so a call landing in the wrong
     # canvas or with the wrong view shows.
-    return nivrafill.Canvas(300 + 40 * index, 150 + 20 * index, background=(index * 60, 200, 90), bbox=(-180, -90, 180, 90))
+    size = (300 + 40 * index, 150 + 20 * index)
+    return nivrafill.Canvas(*size, background=(index * 60, 200, 90), bbox=(-180, -90, 180, 90))
 
 
 @pytest.fixture
@@ -41,18 +47,19 @@ def fast_thread_switches():
 
 
 def test_threads_drawing_separate_canvases_match_single_threaded_runs(fast_thread_switches):
-    expected = []
+    expected, expected_burns = [], []
     for index in range(THREADS):
         canvas = canvas_of(index)
-        draw(canvas, index)
+        expected_burns.append(draw(canvas, index))
         expected.append(canvas.pixels)
 
     canvases = [canvas_of(index) for index in range(THREADS)]
+    burns = [None] * THREADS
     start = threading.Barrier(THREADS)
 
     def run(index):
         start.wait()
-        draw(canvases[index], index)
+        burns[index] = draw(canvases[index], index)
 
     threads = [threading.Thread(target=run, args=(index,)) for index in range(THREADS)]
     for thread in threads:
@@ -61,3 +68,4 @@ def test_threads_drawing_separate_canvases_match_single_threaded_runs(fast_threa
         thread.join()
     for index in range(THREADS):
         np.testing.assert_array_equal(canvases[index].pixels, expected[index], err_msg=f"canvas {index}")
+        np.testing.assert_array_equal(burns[index], expected_burns[index], err_msg=f"rasterize in thread {index}")

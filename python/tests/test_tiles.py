@@ -13,13 +13,19 @@ from nivrafill import tiles
 WORLD = {
     "type": "FeatureCollection",
     "features": [
-        {"type": "Feature", "properties": {}, "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [20, 0], [20, 20], [0, 20], [0, 0]]]}},
+        {
+            "type": "Feature",
+            "properties": {},
+            "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [20, 0], [20, 20], [0, 20], [0, 0]]]},
+        },
         {
             "type": "Feature",
             "properties": {},
             "geometry": {
                 "type": "MultiPolygon",
-                "coordinates": [[[[-170, 10], [-10, 10], [-10, 80], [-170, 80]], [[-160, 20], [-20, 20], [-20, 75], [-160, 75]]]],
+                "coordinates": [
+                    [[[-170, 10], [-10, 10], [-10, 80], [-170, 80]], [[-160, 20], [-20, 20], [-20, 75], [-160, 75]]]
+                ],
             },
         },
         {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [100, 0]}},
