@@ -23,13 +23,21 @@ CXX_FLAGS = ["-std=c++20", "-O2", "-ffp-contract=off", "-fno-fast-math", "-Wall"
 
 
 def fill_sources():
-    sources = sorted(str(path) for path in (FILL / "src").glob("*.cpp"))
+    sources = sorted(str(path) for path in (FILL / "src").glob("*.cpp") if not path.stem.endswith("_test"))
     if not sources:
         raise SetupError(
             f"nivrafill: the library's sources are not in {FILL / 'src'}; install from a checkout of the "
             "repository, from its root: pip install ./python"
         )
     return sources
+
+
+def write_version_script(path):
+    """The thirteen names of fill/exports.txt global, everything else local."""
+    lines = (FILL / "exports.txt").read_text().splitlines()
+    names = [line.split()[0] for line in lines if line.startswith("Fill_")]
+    path.write_text("{\n  global:\n" + "".join(f"    {name};\n" for name in names) + "  local: *;\n};\n")
+    return path
 
 
 class BuildWithLibrary(build_ext):
@@ -64,7 +72,7 @@ class BuildWithLibrary(build_ext):
             sources,
             output_dir=output_dir,
             macros=macros,
-            include_dirs=[str(FILL / "include")],
+            include_dirs=[str(FILL / "include"), str(FILL / "src")],
             extra_postargs=[*CXX_FLAGS, "-fPIC", "-fvisibility=hidden", *flags],
         )
 
@@ -80,12 +88,13 @@ class BuildWithLibrary(build_ext):
         objects = self.compile_fill(
             fill_sources(), self.build_temp, [("NIVRAFILL_BUILDING", None)], ["-fvisibility-inlines-hidden"]
         )
+        version_script = write_version_script(Path(self.build_temp) / "nivrafill.map")
         package_dir = Path(self.build_lib) / "nivrafill"
         package_dir.mkdir(parents=True, exist_ok=True)
         self.compiler.link_shared_object(
             objects,
             str(package_dir / "libnivrafill.so"),
-            extra_postargs=[f"-Wl,--version-script={FILL / 'nivrafill.map'}", "-Wl,--no-undefined"],
+            extra_postargs=[f"-Wl,--version-script={version_script}", "-Wl,--no-undefined"],
             target_lang="c++",
         )
         if self.inplace:
@@ -95,7 +104,7 @@ class BuildWithLibrary(build_ext):
 batch = Extension(
     "nivrafill._batch",
     sources=["src/batch.cpp"],
-    include_dirs=[str(FILL / "include")],
+    include_dirs=[str(FILL / "include"), str(FILL / "src")],
     extra_compile_args=[*CXX_FLAGS, "-fvisibility=hidden"],
     language="c++",
 )

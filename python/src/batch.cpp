@@ -18,9 +18,11 @@
 #include <new>
 #include <vector>
 
-#include "nivrafill.h"
+#include "point_in_polygon.h"
 
 namespace {
+
+using nivrafill::PolygonInput;
 
 // One edge (P, Q) as the library walks it, with the slope it computes.
 struct IndexedEdge {
@@ -30,35 +32,11 @@ struct IndexedEdge {
   double Slope;
 };
 
-// The library's rule: an edge with both ends strictly on one side never
-// counts; otherwise it counts unless it meets the test line right of x (an
-// edge along the line gives NaN and counts).
+IndexedEdge Indexed(const WorldPoint& p, const WorldPoint& q) { return {p.X, p.Y, q.Y, nivrafill::InverseSlope(p, q)}; }
+
 inline bool CountsEdge(const IndexedEdge& e, double x, double y) {
-  if ((e.PY > y && e.QY > y) || (e.PY < y && e.QY < y)) return false;
-  const double h = e.Slope * (y - e.PY) + e.PX;
-  return !(x < h);
+  return nivrafill::ReachesLine(e.PY, e.QY, y) && nivrafill::CrossesAtOrLeft(e.PX, e.PY, e.Slope, x, y);
 }
-
-struct Polygon {
-  const WorldPoint* Points;
-  const int32_t* RingCounts;
-  int32_t RingCount;
-};
-
-// Every edge in the library's order: the ring's segments, then the closing
-// edge from the first point to the last.
-template <class Visit>
-void ForEachEdge(const Polygon& polygon, Visit&& visit) {
-  const WorldPoint* ring = polygon.Points;
-  for (int32_t r = 0; r < polygon.RingCount; ++r) {
-    const int32_t n = std::max<int32_t>(polygon.RingCounts[r], 1);
-    for (int32_t i = 0; i + 1 < n; ++i) visit(ring[i], ring[i + 1]);
-    visit(ring[0], ring[n - 1]);
-    ring += n;
-  }
-}
-
-IndexedEdge Indexed(const WorldPoint& p, const WorldPoint& q) { return {p.X, p.Y, q.Y, (q.X - p.X) / (q.Y - p.Y)}; }
 
 // Buckets of equal height over [Low, High]. Bucket() never decreases as y
 // grows, so an edge listed in the buckets of its lowest and highest y and
@@ -87,9 +65,9 @@ class Buckets {
 
 class EdgeIndex {
  public:
-  explicit EdgeIndex(const Polygon& polygon) {
+  explicit EdgeIndex(const PolygonInput& polygon) {
     std::vector<IndexedEdge> finite;
-    ForEachEdge(polygon, [&](const WorldPoint& p, const WorldPoint& q) {
+    nivrafill::ForEachPointTestEdge(polygon, [&](const WorldPoint& p, const WorldPoint& q) {
       // An edge with an end of no finite y is met by every test line it may
       // reach: it is tested for every point.
       (std::isfinite(p.Y) && std::isfinite(q.Y) ? finite : everywhere_).push_back(Indexed(p, q));
@@ -157,12 +135,11 @@ class EdgeIndex {
   std::vector<IndexedEdge> listed_;  // the edges of bucket b at [starts_[b], starts_[b + 1])
 };
 
-void AnswerAll(const Polygon& polygon, const double* xs, const double* ys, uint8_t* out, size_t n) {
+void AnswerAll(const PolygonInput& polygon, const double* xs, const double* ys, uint8_t* out, size_t n) {
   const EdgeIndex index(polygon);
   for (size_t i = 0; i < n; ++i) {
     // A NaN y meets every edge's arithmetic: the library itself answers it.
-    out[i] = std::isnan(ys[i]) ? static_cast<uint8_t>(Fill_PointInPolygon(xs[i], ys[i], polygon.Points,
-                                                                          polygon.RingCounts, polygon.RingCount))
+    out[i] = std::isnan(ys[i]) ? static_cast<uint8_t>(nivrafill::PointInPolygon(xs[i], ys[i], polygon))
                                : static_cast<uint8_t>(index.Inside(xs[i], ys[i]));
   }
 }
@@ -202,8 +179,8 @@ PyObject* Contains(PyObject*, PyObject* args) {
     PyErr_SetString(PyExc_ValueError, problem);
     return nullptr;
   }
-  const Polygon polygon{static_cast<const WorldPoint*>(b.points.buf), static_cast<const int32_t*>(b.counts.buf),
-                        static_cast<int32_t>(b.counts.len / static_cast<Py_ssize_t>(sizeof(int32_t)))};
+  const PolygonInput polygon{static_cast<const WorldPoint*>(b.points.buf), static_cast<const int32_t*>(b.counts.buf),
+                             static_cast<int32_t>(b.counts.len / static_cast<Py_ssize_t>(sizeof(int32_t)))};
   bool outOfMemory = false;
   // The test reads only these buffers: other threads may run meanwhile.
   Py_BEGIN_ALLOW_THREADS;
