@@ -140,9 +140,10 @@ void MarkCities() {
   for (const City& city : kCities) {
     const double x = city.longitude;
     const double y = city.latitude;
-    const std::array<WorldPoint, 4> square{
-        {{x - kHalfSize, y - kHalfSize}, {x + kHalfSize, y - kHalfSize}, {x + kHalfSize, y + kHalfSize},
-         {x - kHalfSize, y + kHalfSize}}};
+    const std::array<WorldPoint, 4> square{{{x - kHalfSize, y - kHalfSize},
+                                            {x + kHalfSize, y - kHalfSize},
+                                            {x + kHalfSize, y + kHalfSize},
+                                            {x - kHalfSize, y + kHalfSize}}};
     Fill_FillPolygon(square.data(), &ringCount, 1);
   }
   Fill_SetXorFill(0);

@@ -118,26 +118,54 @@ class Xorshift {
   uint32_t state_;
 };
 
-const std::array<int32_t, 16> kSpecialInts = {0,       1,       -1,     2,       -2,          255,
-                                              256,     0x7FFF,  0x8000, 0xFFFF,  0x10000,     kMinInt,
-                                              kMinInt + 1, kMaxInt, kMaxInt - 1, 0x40000000};
+const std::array<int32_t, 16> kSpecialInts = {
+    0, 1, -1, 2, -2, 255, 256, 0x7FFF, 0x8000, 0xFFFF, 0x10000, kMinInt, kMinInt + 1, kMaxInt, kMaxInt - 1, 0x40000000};
 
-const std::array<double, 32> kSpecialDoubles = {
-    0.0,      -0.0,      kNaN,         -kNaN,        kInf,        -kInf,         kMaxDouble, -kMaxDouble,
-    kMinNormal, -kMinNormal, kMinDenormal, -kMinDenormal, 0.5,       -0.5,          1.5,        -1.5,
-    0.49999999999999994, 2147483647.5, -2147483648.5, 2147483648.0, -2147483649.0, 4294967296.0,
-    9007199254740992.0, -9007199254740992.0, 9007199254740994.0, 9223372036854775808.0,
-    -9223372036854775808.0, 1.8446744073709552e19, 1e300, -1e300, 3e9, 1e-300};
+const std::array<double, 32> kSpecialDoubles = {0.0,
+                                                -0.0,
+                                                kNaN,
+                                                -kNaN,
+                                                kInf,
+                                                -kInf,
+                                                kMaxDouble,
+                                                -kMaxDouble,
+                                                kMinNormal,
+                                                -kMinNormal,
+                                                kMinDenormal,
+                                                -kMinDenormal,
+                                                0.5,
+                                                -0.5,
+                                                1.5,
+                                                -1.5,
+                                                0.49999999999999994,
+                                                2147483647.5,
+                                                -2147483648.5,
+                                                2147483648.0,
+                                                -2147483649.0,
+                                                4294967296.0,
+                                                9007199254740992.0,
+                                                -9007199254740992.0,
+                                                9007199254740994.0,
+                                                9223372036854775808.0,
+                                                -9223372036854775808.0,
+                                                1.8446744073709552e19,
+                                                1e300,
+                                                -1e300,
+                                                3e9,
+                                                1e-300};
 
 // Scales and offsets a caller would really use.
-const std::array<double, 16> kTypicalDoubles = {0, 1, -1, 0.5, -0.5, 2, 0.25, 3.7, -2.5, 10, 100, 0.1,
-                                                1.0 / 3, 1e-3, 61, 97};
+const std::array<double, 16> kTypicalDoubles = {0,    1,  -1,  0.5, -0.5,    2,    0.25, 3.7,
+                                                -2.5, 10, 100, 0.1, 1.0 / 3, 1e-3, 61,   97};
 
 int32_t AnyInt(ByteReader& in) {
   switch (in.Byte() % 4) {
-    case 0: return static_cast<int8_t>(in.Byte());
-    case 1: return in.Pick(kSpecialInts);
-    default: return static_cast<int32_t>(in.Bits(4));
+    case 0:
+      return static_cast<int8_t>(in.Byte());
+    case 1:
+      return in.Pick(kSpecialInts);
+    default:
+      return static_cast<int32_t>(in.Bits(4));
   }
 }
 
@@ -145,9 +173,12 @@ double AnyDouble(ByteReader& in) {
   switch (in.Byte() % 8) {
     case 0:
     case 1:
-    case 2: return static_cast<int16_t>(in.Bits(2)) / 64.0;  // on a small target, halves included
-    case 3: return in.Pick(kTypicalDoubles);
-    case 4: return in.Pick(kSpecialDoubles);
+    case 2:
+      return static_cast<int16_t>(in.Bits(2)) / 64.0;  // on a small target, halves included
+    case 3:
+      return in.Pick(kTypicalDoubles);
+    case 4:
+      return in.Pick(kSpecialDoubles);
     case 5: {  // any bit pattern: NaN payloads, denormals
       const uint64_t bits = in.Bits(8);
       double d;
@@ -158,7 +189,8 @@ double AnyDouble(ByteReader& in) {
       const auto mantissa = static_cast<int16_t>(in.Bits(2));
       return std::ldexp(mantissa, in.Byte() * 9 - 1100);
     }
-    default: return static_cast<int32_t>(in.Bits(4));  // whole numbers up to the 32-bit edges
+    default:
+      return static_cast<int32_t>(in.Bits(4));  // whole numbers up to the 32-bit edges
   }
 }
 
@@ -174,8 +206,13 @@ class Canvas {
   // rowZero: offset of row 0 within the body (the last row's for a negative stride).
   Canvas(int32_t width, int32_t height, int32_t stride, size_t bodyBytes, size_t rowZero, bool nullBits,
          uint8_t background)
-      : width_(width), height_(height), stride_(stride), nullBits_(nullBits), size_(2 * kGuardBytes + bodyBytes),
-        memory_(new uint8_t[size_]), isPixel_(size_, 0) {
+      : width_(width),
+        height_(height),
+        stride_(stride),
+        nullBits_(nullBits),
+        size_(2 * kGuardBytes + bodyBytes),
+        memory_(new uint8_t[size_]),
+        isPixel_(size_, 0) {
     if (HasPixels()) MarkPixels(rowZero);
     for (size_t i = 0; i < size_; ++i) memory_[i] = isPixel_[i] ? background : Canary(i);
     FindOutside();
@@ -262,23 +299,31 @@ class Canvas {
 int32_t Dimension(ByteReader& in) {
   switch (in.Byte() % 4) {
     case 0:
-    case 1: return 1 + in.Byte() % 32;
-    case 2: return 1 + static_cast<int32_t>(in.Bits(2) % 512);
-    default: return 1 + static_cast<int32_t>(in.Bits(4) % 100000);
+    case 1:
+      return 1 + in.Byte() % 32;
+    case 2:
+      return 1 + static_cast<int32_t>(in.Bits(2) % 512);
+    default:
+      return 1 + static_cast<int32_t>(in.Bits(4) % 100000);
   }
 }
 
 int32_t Stride(ByteReader& in, int32_t rowBytes) {
   switch (in.Byte() % 6) {
-    case 0: return rowBytes;
-    case 1: return rowBytes + 1 + in.Byte() % 15;  // padded rows
-    case 2: return -(rowBytes + in.Byte() % 16);   // bottom-up
-    case 3: return 0;                              // every row on the same bytes
-    case 4: {                                      // rows overlapping
+    case 0:
+      return rowBytes;
+    case 1:
+      return rowBytes + 1 + in.Byte() % 15;  // padded rows
+    case 2:
+      return -(rowBytes + in.Byte() % 16);  // bottom-up
+    case 3:
+      return 0;  // every row on the same bytes
+    case 4: {    // rows overlapping
       const auto s = static_cast<int32_t>(1 + in.Bits(4) % static_cast<uint32_t>(rowBytes));
       return in.Byte() % 2 ? s : -s;
     }
-    default: return rowBytes + static_cast<int32_t>(in.Bits(2));  // wide padding
+    default:
+      return rowBytes + static_cast<int32_t>(in.Bits(2));  // wide padding
   }
 }
 
@@ -306,8 +351,8 @@ std::unique_ptr<Canvas> DecodeCanvas(ByteReader& in) {
   // The declared size |stride| * height, or what overlapping rows span.
   const int64_t body = std::max(step * height, step * (height - 1) + 3 * width);
   const int64_t rowZero = stride < 0 ? step * (height - 1) : 0;
-  return std::make_unique<Canvas>(width, height, stride, static_cast<size_t>(body), static_cast<size_t>(rowZero),
-                                  false, background);
+  return std::make_unique<Canvas>(width, height, stride, static_cast<size_t>(body), static_cast<size_t>(rowZero), false,
+                                  background);
 }
 
 struct PolygonArgs {
@@ -321,20 +366,28 @@ struct PolygonArgs {
 int32_t RingCount(ByteReader& in) {
   static constexpr std::array<int32_t, 4> kNoRings = {0, -1, -100, kMinInt};
   switch (in.Byte() % 8) {
-    case 0: return in.Pick(kNoRings);
-    case 6: return 1 + in.Byte() % 32;
-    case 7: return 1 + static_cast<int32_t>(in.Bits(2) % 2000);
-    default: return 1 + in.Byte() % 4;
+    case 0:
+      return in.Pick(kNoRings);
+    case 6:
+      return 1 + in.Byte() % 32;
+    case 7:
+      return 1 + static_cast<int32_t>(in.Bits(2) % 2000);
+    default:
+      return 1 + in.Byte() % 4;
   }
 }
 
 int32_t PointCount(ByteReader& in) {
   static constexpr std::array<int32_t, 4> kOddCounts = {0, -1, -7, kMinInt};
   switch (in.Byte() % 8) {
-    case 0: return in.Pick(kOddCounts);  // such a ring still consumes one point
-    case 6: return 1 + static_cast<int32_t>(in.Bits(2) % 300);
-    case 7: return 1 + static_cast<int32_t>(in.Bits(4) % kMaxRingPoints);
-    default: return 1 + in.Byte() % 8;
+    case 0:
+      return in.Pick(kOddCounts);  // such a ring still consumes one point
+    case 6:
+      return 1 + static_cast<int32_t>(in.Bits(2) % 300);
+    case 7:
+      return 1 + static_cast<int32_t>(in.Bits(4) % kMaxRingPoints);
+    default:
+      return 1 + in.Byte() % 8;
   }
 }
 
@@ -358,7 +411,8 @@ void FillPoints(ByteReader& in, WorldPoint* points, int64_t count) {
       points[i] = WorldPoint{originX + spread * a, originY + spread * b};
     } else {
       const double side = i % 2 ? 1.0 : -1.0;
-      points[i] = WorldPoint{originX + spread * (static_cast<double>(i) / count), originY + spread * side * std::abs(b)};
+      points[i] =
+          WorldPoint{originX + spread * (static_cast<double>(i) / count), originY + spread * side * std::abs(b)};
     }
   }
 }
@@ -390,8 +444,8 @@ PolygonArgs DecodePolygon(ByteReader& in) {
 constexpr int kTiles = 64;
 
 int32_t TileId(int k) {
-  static constexpr std::array<int32_t, 16> kSpecialIds = {kMinInt, kMinInt + 1, -65536, -2, -1, 0, 1, 2,
-                                                          3, 8, 100, 255, 65536, 0x12345678, kMaxInt - 1, kMaxInt};
+  static constexpr std::array<int32_t, 16> kSpecialIds = {
+      kMinInt, kMinInt + 1, -65536, -2, -1, 0, 1, 2, 3, 8, 100, 255, 65536, 0x12345678, kMaxInt - 1, kMaxInt};
   return k < 16 ? kSpecialIds[k] : static_cast<int32_t>(static_cast<uint32_t>(k) * 0x9E3779B1u);
 }
 
@@ -408,9 +462,15 @@ TileBytes MakeTile(int32_t width, int32_t height, uint32_t seed) {
   for (uint8_t& b : tile.Bytes) {
     const uint32_t r = stream.Next();
     switch (seed % 8) {
-      case 0: b = 0; break;
-      case 1: b = 0xFF; break;
-      default: b = (r >> 8) % 3 == 0 ? 0 : static_cast<uint8_t>(r | 1); break;
+      case 0:
+        b = 0;
+        break;
+      case 1:
+        b = 0xFF;
+        break;
+      default:
+        b = (r >> 8) % 3 == 0 ? 0 : static_cast<uint8_t>(r | 1);
+        break;
     }
   }
   return tile;
@@ -451,19 +511,45 @@ class CallRunner {
  private:
   void Call(uint8_t op) {
     switch (op) {
-      case 0: InitBitmap(); break;
-      case 1: SetMatrix(); break;
-      case 2: Draw(Fill_FillPolygon); break;
-      case 3: Draw(Fill_Stroke); break;
-      case 4: Draw(Fill_ThickStroke); break;
-      case 5: PointInPolygon(); break;
-      case 6: SetColors(); break;
-      case 7: PaintsNothing([&] { Fill_SetPenColor(static_cast<int32_t>(in_.Bits(4))); }); break;
-      case 8: PaintsNothing([&] { Fill_SetXorFill(AnyInt(in_)); }); break;
-      case 9: PaintsNothing([&] { Fill_SetTransparent(AnyInt(in_)); }); break;
-      case 10: RegisterPattern(); break;
-      case 11: SetPattern(); break;
-      default: Dither(); break;
+      case 0:
+        InitBitmap();
+        break;
+      case 1:
+        SetMatrix();
+        break;
+      case 2:
+        Draw(Fill_FillPolygon);
+        break;
+      case 3:
+        Draw(Fill_Stroke);
+        break;
+      case 4:
+        Draw(Fill_ThickStroke);
+        break;
+      case 5:
+        PointInPolygon();
+        break;
+      case 6:
+        SetColors();
+        break;
+      case 7:
+        PaintsNothing([&] { Fill_SetPenColor(static_cast<int32_t>(in_.Bits(4))); });
+        break;
+      case 8:
+        PaintsNothing([&] { Fill_SetXorFill(AnyInt(in_)); });
+        break;
+      case 9:
+        PaintsNothing([&] { Fill_SetTransparent(AnyInt(in_)); });
+        break;
+      case 10:
+        RegisterPattern();
+        break;
+      case 11:
+        SetPattern();
+        break;
+      default:
+        Dither();
+        break;
     }
   }
 

@@ -10,8 +10,9 @@
 
 int main(int argc, char** argv) {
   fillfuzz::RegisterPatternTiles();
-  return fuzzinputs::ReplayEach(argc, argv, "fill_replay", [](const std::string& name, const std::vector<uint8_t>& bytes) {
-    const uint64_t digest = fillfuzz::RunCallSequence(bytes.data(), bytes.size());
-    std::printf("%s %016" PRIx64 "\n", name.c_str(), digest);
-  });
+  return fuzzinputs::ReplayEach(argc, argv, "fill_replay",
+                                [](const std::string& name, const std::vector<uint8_t>& bytes) {
+                                  const uint64_t digest = fillfuzz::RunCallSequence(bytes.data(), bytes.size());
+                                  std::printf("%s %016" PRIx64 "\n", name.c_str(), digest);
+                                });
 }

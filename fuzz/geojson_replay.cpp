@@ -7,7 +7,8 @@
 #include "input_files.h"
 
 int main(int argc, char** argv) {
-  return fuzzinputs::ReplayEach(argc, argv, "geojson_replay", [](const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::printf("%s: %s\n", name.c_str(), geojsonfuzz::ReadAndDraw(bytes.data(), bytes.size()).c_str());
-  });
+  return fuzzinputs::ReplayEach(
+      argc, argv, "geojson_replay", [](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::printf("%s: %s\n", name.c_str(), geojsonfuzz::ReadAndDraw(bytes.data(), bytes.size()).c_str());
+      });
 }

@@ -12,7 +12,7 @@ constexpr REGSAM View32 = KEY_WOW64_32KEY;
 
 // An open registry key, closed with the object.
 class RegistryKey {
-public:
+ public:
   explicit RegistryKey(HKEY key) : key_(key) {}
   ~RegistryKey() {
     if (key_) RegCloseKey(key_);
@@ -20,7 +20,7 @@ public:
   RegistryKey(const RegistryKey&) = delete;
   RegistryKey& operator=(const RegistryKey&) = delete;
 
-private:
+ private:
   HKEY key_;
 };
 

@@ -14,43 +14,37 @@ constexpr char NoMapXCheck[] = "0";
 
 // The text of MapX's "Version" (UTF-8), read late-bound as a method or
 // property; nothing when the object, the member or a text cannot be had.
-std::optional<std::string> ReadMapXVersion()
-{
-    CLSID classId;
-    if (FAILED(CLSIDFromString(MapXClassId, &classId)))
-        return std::nullopt;
-    ui::ComPtr<IUnknown> mapX;
-    if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IUnknown,
-                                mapX.PutVoid())) ||
-        !mapX)
-        return std::nullopt;
-    ui::ComPtr<IDispatch> automation;
-    if (FAILED(mapX->QueryInterface(IID_IDispatch, automation.PutVoid())) || !automation)
-        return std::nullopt;
+std::optional<std::string> ReadMapXVersion() {
+  CLSID classId;
+  if (FAILED(CLSIDFromString(MapXClassId, &classId))) return std::nullopt;
+  ui::ComPtr<IUnknown> mapX;
+  if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IUnknown,
+                              mapX.PutVoid())) ||
+      !mapX)
+    return std::nullopt;
+  ui::ComPtr<IDispatch> automation;
+  if (FAILED(mapX->QueryInterface(IID_IDispatch, automation.PutVoid())) || !automation) return std::nullopt;
 
-    wchar_t memberName[] = L"Version";
-    LPOLESTR names[] = {memberName};
-    DISPID member = DISPID_UNKNOWN;
-    if (FAILED(automation->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &member)))
-        return std::nullopt;
+  wchar_t memberName[] = L"Version";
+  LPOLESTR names[] = {memberName};
+  DISPID member = DISPID_UNKNOWN;
+  if (FAILED(automation->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &member))) return std::nullopt;
 
-    DISPPARAMS noArguments{};
-    ui::ScopedVariant result;
-    ui::ScopedExcepInfo exception;
-    if (FAILED(automation->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                                  &noArguments, &result.value, &exception.value, nullptr)))
-        return std::nullopt;
-    if (FAILED(VariantChangeType(&result.value, &result.value, 0, VT_BSTR)))
-        return std::nullopt;
-    // A text with unpaired surrogates has no characters to compare.
-    return StrictUtf8FromWide({result.value.bstrVal, SysStringLen(result.value.bstrVal)});
+  DISPPARAMS noArguments{};
+  ui::ScopedVariant result;
+  ui::ScopedExcepInfo exception;
+  if (FAILED(automation->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                                &noArguments, &result.value, &exception.value, nullptr)))
+    return std::nullopt;
+  if (FAILED(VariantChangeType(&result.value, &result.value, 0, VT_BSTR))) return std::nullopt;
+  // A text with unpaired surrogates has no characters to compare.
+  return StrictUtf8FromWide({result.value.bstrVal, SysStringLen(result.value.bstrVal)});
 }
 
 }  // namespace
 
 InstallationCheck::Verdict InstallationCheck::Run() const {
-  return FileListFound() && AtlasComponentRegistered() && MapXRecentEnough() ? Verdict::Complete
-                                                                              : Verdict::Incomplete;
+  return FileListFound() && AtlasComponentRegistered() && MapXRecentEnough() ? Verdict::Complete : Verdict::Incomplete;
 }
 
 bool InstallationCheck::FileListFound() const {

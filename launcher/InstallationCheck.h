@@ -6,7 +6,7 @@
 #include "Warning.h"
 
 class InstallationCheck {
-public:
+ public:
   enum class Verdict { Complete, Incomplete };
 
   InstallationCheck(const LaunchOptions& options, Language language, const Warning& warning)
@@ -16,7 +16,7 @@ public:
   // then shown its warning.
   Verdict Run() const;
 
-private:
+ private:
   bool FileListFound() const;
   bool AtlasComponentRegistered() const;
   bool MapXRecentEnough() const;

@@ -8,21 +8,21 @@
 // Raised by an accessor of options that were never read from a command
 // line; names the unit and the source line of the failed assertion.
 class AssertionFailed : public std::logic_error {
-public:
+ public:
   AssertionFailed(const char* unitName, int lineNumber);
 
   std::string Message() const { return "Assertion failure"; }
   std::string UnitName() const { return unitName_; }
   int LineNumber() const { return lineNumber_; }
 
-private:
+ private:
   std::string unitName_;
   int lineNumber_;
 };
 
 // Option values exactly as given (UTF-8), empty when the option is absent.
 class LaunchOptions {
-public:
+ public:
   // Options not read from any command line: every accessor fails its
   // assertion.
   LaunchOptions() = default;
@@ -36,7 +36,7 @@ public:
   const std::string& Name() const;
   const std::string& AtlasDir() const;
 
-private:
+ private:
   void AssertRead(std::source_location where = std::source_location::current()) const;
 
   bool read_ = false;

@@ -30,11 +30,7 @@ std::string DataDirKey(const std::string& name) {
 
 MainWindow::MainWindow(const LaunchOptions& options, Language language, const Warning& warning,
                        FloatMessages floatMessages)
-    : Form(MainWindowLayout),
-      options_(options),
-      language_(language),
-      warning_(warning),
-      floatMessages_(floatMessages) {
+    : Form(MainWindowLayout), options_(options), language_(language), warning_(warning), floatMessages_(floatMessages) {
   SetText(Caption);
 }
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 class MainWindow : public ui::Form {
-public:
+ public:
   // The window's caption; also the title of every warning box.
   static constexpr wchar_t Caption[] = L"Marenta";
 
@@ -31,10 +31,10 @@ public:
   // Keystrokes meant for the page go to the control first.
   bool PreTranslateMessage(MSG& msg) override;
 
-protected:
+ protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+ private:
   void AnnounceMinimising(WPARAM sizeType);
 
   const LaunchOptions& options_;

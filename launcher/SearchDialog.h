@@ -13,7 +13,7 @@
 #include <string>
 
 class SearchDialog : public ui::Form {
-public:
+ public:
   // `fileListPath`: the file list sought first, as a full path (UTF-8); the
   // field shows its directory.
   SearchDialog(HWND owner, std::string fileListPath, Language language, const Warning& warning);
@@ -24,11 +24,11 @@ public:
   // opened and stored, so it keeps its meaning at the next start.
   std::string ConfirmedDirectory() const;
 
-protected:
+ protected:
   // Warns first, then shows the sought directory in the field.
   void OnShow() override;
 
-private:
+ private:
   void BrowseForFileList();
   void ConfirmIfFileListFound();
   std::string PathText() const;

@@ -28,16 +28,16 @@ SplashWindow::SplashWindow()
       title_(frame_, ui::Bounds(8, 53, 438, 51), {.font = TimesNewRoman(43, true, true), .alignment = DT_CENTER},
              L"Marenta"),
       edition_(frame_, ui::Bounds(8, 119, 438, 56),
-             {.font = TimesNewRoman(21, true, true), .alignment = DT_CENTER, .wordWrap = true},
-             L"Демонстраційна версія "),
+               {.font = TimesNewRoman(21, true, true), .alignment = DT_CENTER, .wordWrap = true},
+               L"Демонстраційна версія "),
       version_(frame_, ui::Bounds(320, 200, 105, 25),
-             {.font = TimesNewRoman(16, true, false), .color = RGB(0, 0, 128), .wordWrap = true}, L"Версія 1.00"),
+               {.font = TimesNewRoman(16, true, false), .color = RGB(0, 0, 128), .wordWrap = true}, L"Версія 1.00"),
       coHolderCopyright_(frame_, ui::Bounds(114, 239, 337, 14),
-             {.font = TimesNewRoman(11, false, false), .sizing = ui::Label::Sizing::FitText},
-             L"© 1999-2000 Співвласник майнових прав на Атлас"),
+                         {.font = TimesNewRoman(11, false, false), .sizing = ui::Label::Sizing::FitText},
+                         L"© 1999-2000 Співвласник майнових прав на Атлас"),
       makerCopyright_(frame_, ui::Bounds(114, 256, 207, 14),
-             {.font = TimesNewRoman(11, false, false), .sizing = ui::Label::Sizing::FitText},
-             L"© 1999-2000 NIVRA, розробник Атласу") {}
+                      {.font = TimesNewRoman(11, false, false), .sizing = ui::Label::Sizing::FitText},
+                      L"© 1999-2000 NIVRA, розробник Атласу") {}
 
 void SplashWindow::ShowNow() {
   Show();

@@ -8,16 +8,15 @@
 #include "ui/Panel.h"
 #include "ui/Picture.h"
 
-
 class SplashWindow : public ui::Form {
-public:
+ public:
   // Created hidden; ShowNow shows and paints it.
   SplashWindow();
 
   // Shows the window and paints it at once: no message loop runs yet.
   void ShowNow();
 
-private:
+ private:
   ui::Panel frame_;
   ui::Picture picture_;
   ui::Label title_;

@@ -12,7 +12,7 @@ namespace {
 // Top-most windows of this thread (the splash) would cover the box: they lose
 // their top-most place while it is open and get it back afterwards.
 class ScopedNormalTopMosts {
-public:
+ public:
   ScopedNormalTopMosts() {
     EnumThreadWindows(GetCurrentThreadId(), &ScopedNormalTopMosts::Collect, reinterpret_cast<LPARAM>(this));
     for (HWND window : windows_)
@@ -25,7 +25,7 @@ public:
   ScopedNormalTopMosts(const ScopedNormalTopMosts&) = delete;
   ScopedNormalTopMosts& operator=(const ScopedNormalTopMosts&) = delete;
 
-private:
+ private:
   static BOOL CALLBACK Collect(HWND window, LPARAM self) {
     if (IsWindowVisible(window) && (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST))
       reinterpret_cast<ScopedNormalTopMosts*>(self)->windows_.push_back(window);

@@ -4,7 +4,7 @@
 #include <string>
 
 class Warning {
-public:
+ public:
   explicit Warning(std::wstring caption) : caption_(std::move(caption)) {}
 
   // A box with a single OK button, modal to the application, above the
@@ -14,7 +14,7 @@ public:
   // `args` (UTF-8).
   void ShowFormatted(const std::string& format, std::initializer_list<std::string> args) const;
 
-private:
+ private:
   void ShowWide(const std::wstring& text) const;
 
   std::wstring caption_;

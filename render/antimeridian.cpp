@@ -18,8 +18,8 @@ bool Crosses(std::span<const WorldPoint> ring) {
     const WorldPoint& next = ring[(i + 1) % ring.size()];
     // From -180 to 180, or along a pole, is an edge of data already cut at
     // the line, not a step across it.
-    const bool alongTheMapsEdge = (std::abs(ring[i].X) == 180 && std::abs(next.X) == 180) ||
-                                  (std::abs(ring[i].Y) == 90 && next.Y == ring[i].Y);
+    const bool alongTheMapsEdge =
+        (std::abs(ring[i].X) == 180 && std::abs(next.X) == 180) || (std::abs(ring[i].Y) == 90 && next.Y == ring[i].Y);
     if (std::abs(next.X - ring[i].X) > 180 && !alongTheMapsEdge) return true;
   }
   return false;

@@ -43,11 +43,14 @@ std::optional<size_t> NestedEnd(std::string_view text, size_t at) {
         i = *end - 1;
         break;
       }
-      case Kind::kOpen: ++depth; break;
+      case Kind::kOpen:
+        ++depth;
+        break;
       case Kind::kClose:
         if (--depth == 0) return i + 1;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return std::nullopt;
@@ -63,10 +66,14 @@ size_t SkipSpace(std::string_view text, size_t at) {
 std::optional<size_t> ValueEnd(std::string_view text, size_t at) {
   if (at >= text.size()) return std::nullopt;
   switch (KindOf(text[at])) {
-    case Kind::kQuote: return StringEnd(text, at);
-    case Kind::kOpen: return NestedEnd(text, at);
-    case Kind::kOther: break;
-    default: return std::nullopt;
+    case Kind::kQuote:
+      return StringEnd(text, at);
+    case Kind::kOpen:
+      return NestedEnd(text, at);
+    case Kind::kOther:
+      break;
+    default:
+      return std::nullopt;
   }
   size_t end = at;
   while (end < text.size() && KindOf(text[end]) == Kind::kOther) ++end;

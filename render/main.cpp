@@ -101,9 +101,9 @@ int Render(const Options& options) {
   const MapStyle style = MakeStyle(options, data.features);
   const std::optional<Bounds> dataBounds = BoundsOf(data.features);
   const std::optional<Bounds> viewBox = options.bbox ? options.bbox : dataBounds;
-  const View view = !viewBox           ? View{1, -1, 0, 0}
-                    : options.bbox     ? MapBoxOntoImage(*viewBox, options.width, options.height)
-                                       : FitBoxIntoImage(*viewBox, options.width, options.height);
+  const View view = !viewBox       ? View{1, -1, 0, 0}
+                    : options.bbox ? MapBoxOntoImage(*viewBox, options.width, options.height)
+                                   : FitBoxIntoImage(*viewBox, options.width, options.height);
   for (const std::string& warning : Warnings(options, data, style, dataBounds)) {
     std::cerr << kProgram << ": warning: " << warning << '\n';
   }
@@ -140,9 +140,8 @@ int RenderTilePyramid(const Options& options) {
   }
   if (options.timing) {
     const size_t drawn = counts.written + counts.empty;
-    std::fprintf(stderr, "%s: read and parse %.1f ms; %zu tiles in %.1f ms, %.0f tiles/s with %d process%s\n",
-                 kProgram, readMs, drawn, tilesMs, drawn / (tilesMs / 1000), options.jobs,
-                 options.jobs == 1 ? "" : "es");
+    std::fprintf(stderr, "%s: read and parse %.1f ms; %zu tiles in %.1f ms, %.0f tiles/s with %d process%s\n", kProgram,
+                 readMs, drawn, tilesMs, drawn / (tilesMs / 1000), options.jobs, options.jobs == 1 ? "" : "es");
   }
   return 0;
 }

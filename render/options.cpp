@@ -123,10 +123,10 @@ Antimeridian ParseAntimeridian(std::string_view text) {
 void ParseZoom(std::string_view text, Options& options) {
   const size_t dash = text.find('-');
   const std::string_view last = dash == std::string_view::npos ? text : text.substr(dash + 1);
-  if (!ParseWhole(text.substr(0, dash), options.minZoom) || !ParseWhole(last, options.maxZoom) ||
-      options.minZoom < 0 || options.minZoom > options.maxZoom || options.maxZoom > kMaxZoom) {
-    throw UsageError("--zoom wants MIN-MAX (or one zoom), 0 <= MIN <= MAX <= " + std::to_string(kMaxZoom) +
-                     ", not '" + std::string(text) + "'");
+  if (!ParseWhole(text.substr(0, dash), options.minZoom) || !ParseWhole(last, options.maxZoom) || options.minZoom < 0 ||
+      options.minZoom > options.maxZoom || options.maxZoom > kMaxZoom) {
+    throw UsageError("--zoom wants MIN-MAX (or one zoom), 0 <= MIN <= MAX <= " + std::to_string(kMaxZoom) + ", not '" +
+                     std::string(text) + "'");
   }
 }
 
@@ -149,32 +149,76 @@ auto AsUsage(Parse parse) {
 
 void ApplyOption(int code, std::string_view value, Options& options) {
   switch (code) {
-    case 'o': options.output = value; break;
-    case 's': ParseSize(value, options); break;
-    case 'b': options.bbox = ParseBbox(value); break;
-    case kFill: options.fill = AsUsage([&] { return ParseColor(value); }); break;
-    case kBackground: options.background = AsUsage([&] { return ParseColor(value); }); break;
-    case kOutline: options.outline = AsUsage([&] { return ParseColor(value); }); break;
-    case kThickOutline: options.thickOutline = true; break;
-    case kColorBy: options.colorBy = value; break;
-    case kPalette: options.palette = AsUsage([&] { return ParseColorList(value); }); break;
+    case 'o':
+      options.output = value;
+      break;
+    case 's':
+      ParseSize(value, options);
+      break;
+    case 'b':
+      options.bbox = ParseBbox(value);
+      break;
+    case kFill:
+      options.fill = AsUsage([&] { return ParseColor(value); });
+      break;
+    case kBackground:
+      options.background = AsUsage([&] { return ParseColor(value); });
+      break;
+    case kOutline:
+      options.outline = AsUsage([&] { return ParseColor(value); });
+      break;
+    case kThickOutline:
+      options.thickOutline = true;
+      break;
+    case kColorBy:
+      options.colorBy = value;
+      break;
+    case kPalette:
+      options.palette = AsUsage([&] { return ParseColorList(value); });
+      break;
     case kPattern:
       AsUsage([&] { return PatternId(value); });
       options.pattern = value;
       break;
-    case kPatternColor: options.patternColor = AsUsage([&] { return ParseColor(value); }); break;
-    case kPatternWhere: options.patternWhere = ParsePropertyMatch(value); break;
-    case kTransparent: options.transparentPattern = true; break;
-    case kXor: options.xorFill = true; break;
-    case kDither: options.dither = true; break;
-    case kTiming: options.timing = true; break;
-    case kCompression: options.compression = ParseNumberIn(value, 0, 9, "--compression wants a level"); break;
-    case kNoWorldFile: options.worldFile = false; break;
-    case kAntimeridian: options.antimeridian = ParseAntimeridian(value); break;
-    case kZoom: ParseZoom(value, options); break;
-    case 'j': options.jobs = ParseNumberIn(value, 1, 256, "-j wants a number of worker processes"); break;
-    case 'q': options.quiet = true; break;
-    case 'h': options.help = true; break;
+    case kPatternColor:
+      options.patternColor = AsUsage([&] { return ParseColor(value); });
+      break;
+    case kPatternWhere:
+      options.patternWhere = ParsePropertyMatch(value);
+      break;
+    case kTransparent:
+      options.transparentPattern = true;
+      break;
+    case kXor:
+      options.xorFill = true;
+      break;
+    case kDither:
+      options.dither = true;
+      break;
+    case kTiming:
+      options.timing = true;
+      break;
+    case kCompression:
+      options.compression = ParseNumberIn(value, 0, 9, "--compression wants a level");
+      break;
+    case kNoWorldFile:
+      options.worldFile = false;
+      break;
+    case kAntimeridian:
+      options.antimeridian = ParseAntimeridian(value);
+      break;
+    case kZoom:
+      ParseZoom(value, options);
+      break;
+    case 'j':
+      options.jobs = ParseNumberIn(value, 1, 256, "-j wants a number of worker processes");
+      break;
+    case 'q':
+      options.quiet = true;
+      break;
+    case 'h':
+      options.help = true;
+      break;
   }
 }
 
@@ -270,7 +314,9 @@ std::string HelpText() {
          "                             256 colours are written with a palette\n"
          "      --no-world-file        write no OUTPUT.pgw (the world file that places the\n"
          "                             image for GIS programs)\n"
-         "      --zoom MIN-MAX         tiles: the zoom levels, 0 to " + std::to_string(kMaxZoom) + "\n"
+         "      --zoom MIN-MAX         tiles: the zoom levels, 0 to " +
+         std::to_string(kMaxZoom) +
+         "\n"
          "  -j, --jobs N               tiles: worker processes (default 1)\n"
          "      --timing               print how long reading, drawing and encoding took\n"
          "  -q, --quiet                no progress bars and no notes on stderr (warnings stay)\n"

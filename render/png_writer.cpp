@@ -101,8 +101,8 @@ class RowSource {
   std::vector<png_color> Palette() const {
     std::vector<png_color> palette;
     for (const uint32_t color : table_->Colors()) {
-      palette.push_back({static_cast<png_byte>(color >> 16), static_cast<png_byte>(color >> 8),
-                         static_cast<png_byte>(color)});
+      palette.push_back(
+          {static_cast<png_byte>(color >> 16), static_cast<png_byte>(color >> 8), static_cast<png_byte>(color)});
     }
     return palette;
   }

@@ -49,8 +49,8 @@ MapStyle MakeStyle(const Options& options, const std::vector<Feature>& features)
   const size_t whereIndex = options.colorBy ? 1 : 0;
   for (const Feature& feature : features) {
     const auto& category = options.colorBy ? feature.properties[0] : std::nullopt;
-    const bool hatched = options.pattern && (!options.patternWhere ||
-                                             feature.properties[whereIndex] == options.patternWhere->value);
+    const bool hatched =
+        options.pattern && (!options.patternWhere || feature.properties[whereIndex] == options.patternWhere->value);
     const bool colourGiven = category || options.fill;
     style.features.push_back({category ? categories.For(*category) : options.fill.value_or(kDefaultFill), hatched,
                               hatched && options.transparentPattern && colourGiven});

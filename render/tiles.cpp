@@ -109,7 +109,9 @@ std::vector<Tile> CandidateTiles(const Options& options, const std::vector<Exten
     std::vector<bool> marked(static_cast<size_t>(count) * count);
     const double size = kTileSize / std::ldexp(1.0, z);
     const double margin = kMarginPixels * size / kTileSize;
-    const auto index = [&](double world) { return std::clamp(static_cast<int>(std::floor(world / size)), 0, count - 1); };
+    const auto index = [&](double world) {
+      return std::clamp(static_cast<int>(std::floor(world / size)), 0, count - 1);
+    };
     for (const Extent& extent : extents) {
       const Bounds& b = extent.whole;
       for (int y = index(b.minY - margin); y <= index(b.maxY + margin); ++y) {

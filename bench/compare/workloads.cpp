@@ -92,8 +92,8 @@ void AddMapWorkloads(std::vector<Workload>& workloads, const MapScale& scale) {
       const double tolerance = kind.paint == Paint::Fill     ? MapFillTolerance(size)
                                : kind.paint == Paint::Stroke ? kThinLineTolerance
                                                              : kThickLineTolerance;
-      workloads.push_back(RasterWorkload("countries " + scale.label + " " + kind.name + " " + SizeText(size),
-                                         tolerance, {size.width, size.height, WholeWorld(size), map, kind.paint}));
+      workloads.push_back(RasterWorkload("countries " + scale.label + " " + kind.name + " " + SizeText(size), tolerance,
+                                         {size.width, size.height, WholeWorld(size), map, kind.paint}));
     }
   }
 }
@@ -225,8 +225,8 @@ std::vector<Workload> MakeWorkloads(const Profile& profile) {
   workloads.push_back(DitherWorkload(side));
   workloads.push_back(
       PointInPolygonWorkload(LoadMap(profile.pipMap), profile.pipLabel, profile.pipCountry, profile.pipPoints));
-  workloads.push_back(PointInPolygonWorkload(LoadMap(profile.coarsePipMap), profile.coarsePipLabel,
-                                             profile.pipCountry, profile.coarsePipPoints));
+  workloads.push_back(PointInPolygonWorkload(LoadMap(profile.coarsePipMap), profile.coarsePipLabel, profile.pipCountry,
+                                             profile.coarsePipPoints));
   return workloads;
 }
 

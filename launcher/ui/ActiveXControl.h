@@ -9,7 +9,7 @@
 namespace ui {
 
 class ActiveXControl {
-public:
+ public:
   // Null when the control is not registered, cannot be created or refuses
   // in-place activation.
   static std::unique_ptr<ActiveXControl> Create(const CLSID& classId, HWND container);
@@ -27,7 +27,7 @@ public:
   // The control's automation interface; null when it has none.
   IDispatch* Automation() const { return automation_.Get(); }
 
-private:
+ private:
   explicit ActiveXControl(HWND container) : container_(container) {}
 
   HWND container_;

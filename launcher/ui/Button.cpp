@@ -10,9 +10,12 @@ constexpr wchar_t kButtonProperty[] = L"NivraButton";
 // The dialog manager turns Enter and Esc into these command ids.
 int IdForRole(Button::Role role) {
   switch (role) {
-    case Button::Role::Default: return IDOK;
-    case Button::Role::Cancel: return IDCANCEL;
-    case Button::Role::Normal: break;
+    case Button::Role::Default:
+      return IDOK;
+    case Button::Role::Cancel:
+      return IDCANCEL;
+    case Button::Role::Normal:
+      break;
   }
   return 100;
 }
@@ -20,8 +23,7 @@ int IdForRole(Button::Role role) {
 }  // namespace
 
 Button::Button(Window& parent, const RECT& bounds, HFONT font, const std::wstring& caption, Setup setup)
-    : ChildControl(L"BUTTON",
-                   WS_TABSTOP | (setup.role == Role::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), bounds,
+    : ChildControl(L"BUTTON", WS_TABSTOP | (setup.role == Role::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), bounds,
                    parent.Handle(), IdForRole(setup.role), font),
       setup_(std::move(setup)) {
   SetText(caption);

@@ -10,7 +10,7 @@
 namespace ui {
 
 class Button : public ChildControl {
-public:
+ public:
   enum class Role { Normal, Default, Cancel };
   struct Setup {
     Role role = Role::Normal;
@@ -25,7 +25,7 @@ public:
   static Button* FromHandle(HWND handle);
   void Click();
 
-private:
+ private:
   Setup setup_;
 };
 

@@ -4,12 +4,10 @@
 
 namespace ui {
 
-ChildControl::ChildControl(const wchar_t* className, DWORD style, const RECT& bounds, HWND parent, int id,
-                           HFONT font)
+ChildControl::ChildControl(const wchar_t* className, DWORD style, const RECT& bounds, HWND parent, int id, HFONT font)
     : handle_(CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
                               bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                              nullptr)) {
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr)) {
   SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 

@@ -7,7 +7,7 @@
 namespace ui {
 
 class ChildControl {
-public:
+ public:
   ChildControl(const ChildControl&) = delete;
   ChildControl& operator=(const ChildControl&) = delete;
   ~ChildControl() { DestroyWindow(handle_); }
@@ -18,7 +18,7 @@ public:
   std::wstring Text() const;
   void SetText(const std::wstring& text);
 
-private:
+ private:
   HWND handle_;
 };
 

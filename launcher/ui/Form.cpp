@@ -39,7 +39,7 @@ HWND FindButtonById(HWND root, int id) {
 // Disables the thread's other enabled, visible top-level windows for one
 // modal showing, and enables them again afterwards.
 class OtherWindowsDisabled {
-public:
+ public:
   explicit OtherWindowsDisabled(HWND modal) : modal_(modal) {
     EnumThreadWindows(GetCurrentThreadId(), &OtherWindowsDisabled::Disable, reinterpret_cast<LPARAM>(this));
   }
@@ -49,7 +49,7 @@ public:
   OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
   OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
 
-private:
+ private:
   static BOOL CALLBACK Disable(HWND window, LPARAM state) {
     auto* self = reinterpret_cast<OtherWindowsDisabled*>(state);
     if (window != self->modal_ && IsWindowVisible(window) && IsWindowEnabled(window)) {
@@ -67,8 +67,7 @@ private:
 
 Form::Form(const FormLayout& layout) : showCommand_(layout.showCommand) {
   if (layout.font) font_ = CreateFontFrom(*layout.font);
-  CreateHandle({layout.className, layout.cursor}, layout.exStyle, layout.style, CentredOnScreen(layout),
-               layout.owner);
+  CreateHandle({layout.className, layout.cursor}, layout.exStyle, layout.style, CentredOnScreen(layout), layout.owner);
 }
 
 Form* Form::FromHandle(HWND handle) { return dynamic_cast<Form*>(Window::FromHandle(handle)); }

@@ -25,7 +25,7 @@ struct FormLayout {
 };
 
 class Form : public Window {
-public:
+ public:
   static Form* FromHandle(HWND handle);
 
   void Show();
@@ -41,12 +41,12 @@ public:
   // is dispatched; true when the form has taken it.
   virtual bool PreTranslateMessage(MSG&) { return false; }
 
-protected:
+ protected:
   explicit Form(const FormLayout& layout);
   virtual void OnShow() {}
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+ private:
   void Command(int id, HWND control);
   bool PressForEnter(HWND target);
 

@@ -17,7 +17,7 @@ using BitmapHandle = GdiObject<HBITMAP>;
 
 // A compatible memory DC with one object selected into it for its lifetime.
 class MemoryDc {
-public:
+ public:
   MemoryDc(HDC reference, HGDIOBJ selected)
       : dc_(CreateCompatibleDC(reference)), previous_(SelectObject(dc_, selected)) {}
   ~MemoryDc() {
@@ -28,20 +28,20 @@ public:
   MemoryDc& operator=(const MemoryDc&) = delete;
   HDC Get() const { return dc_; }
 
-private:
+ private:
   HDC dc_;
   HGDIOBJ previous_;
 };
 
 // Selects an object into a DC for one scope.
 class SelectedObject {
-public:
+ public:
   SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
   ~SelectedObject() { SelectObject(dc_, previous_); }
   SelectedObject(const SelectedObject&) = delete;
   SelectedObject& operator=(const SelectedObject&) = delete;
 
-private:
+ private:
   HDC dc_;
   HGDIOBJ previous_;
 };

@@ -6,7 +6,7 @@
 namespace ui {
 
 class GraphicControl {
-public:
+ public:
   GraphicControl(Window& parent, const RECT& bounds) : parent_(parent), bounds_(bounds) { parent.AddGraphic(*this); }
   GraphicControl(const GraphicControl&) = delete;
   GraphicControl& operator=(const GraphicControl&) = delete;
@@ -15,14 +15,14 @@ public:
   virtual void Paint(HDC dc) const = 0;
   const RECT& Bounds() const { return bounds_; }
 
-protected:
+ protected:
   void SetBounds(const RECT& bounds) {
     bounds_ = bounds;
     InvalidateRect(parent_.Handle(), nullptr, TRUE);
   }
   Window& Parent() const { return parent_; }
 
-private:
+ private:
   Window& parent_;
   RECT bounds_;
 };

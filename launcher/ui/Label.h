@@ -8,7 +8,7 @@
 namespace ui {
 
 class Label : public GraphicControl {
-public:
+ public:
   enum class Sizing { Fixed, FitText };
   struct Style {
     FontSpec font;
@@ -23,7 +23,7 @@ public:
   void SetCaption(std::wstring text);
   void Paint(HDC dc) const override;
 
-private:
+ private:
   UINT DrawFlags() const;
   void FitToText();
 

@@ -42,8 +42,8 @@ STDMETHODIMP OleControlSite::SetActiveObject(IOleInPlaceActiveObject* object, LP
   return S_OK;
 }
 
-STDMETHODIMP OleControlSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
-                                              LPRECT position, LPRECT clip, LPOLEINPLACEFRAMEINFO frameInfo) {
+STDMETHODIMP OleControlSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, LPRECT position,
+                                              LPRECT clip, LPOLEINPLACEFRAMEINFO frameInfo) {
   AddRef();
   *frame = this;
   *document = nullptr;

@@ -8,7 +8,7 @@
 namespace ui {
 
 class OleControlSite final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
-public:
+ public:
   // Created with one reference, owned by the caller.
   explicit OleControlSite(HWND container) : container_(container) {}
 
@@ -33,8 +33,8 @@ public:
   STDMETHODIMP CanInPlaceActivate() override { return S_OK; }
   STDMETHODIMP OnInPlaceActivate() override { return S_OK; }
   STDMETHODIMP OnUIActivate() override { return S_OK; }
-  STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, LPRECT position,
-                                LPRECT clip, LPOLEINPLACEFRAMEINFO frameInfo) override;
+  STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, LPRECT position, LPRECT clip,
+                                LPOLEINPLACEFRAMEINFO frameInfo) override;
   STDMETHODIMP Scroll(SIZE) override { return E_NOTIMPL; }
   STDMETHODIMP OnUIDeactivate(BOOL) override { return S_OK; }
   STDMETHODIMP OnInPlaceDeactivate() override { return S_OK; }
@@ -60,7 +60,7 @@ public:
   // What the control last handed to SetActiveObject; null when none.
   IOleInPlaceActiveObject* ActiveObject() const { return activeObject_.Get(); }
 
-private:
+ private:
   ~OleControlSite() = default;
 
   HWND container_;

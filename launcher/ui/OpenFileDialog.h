@@ -8,7 +8,7 @@
 namespace ui {
 
 class OpenFileDialog {
-public:
+ public:
   // "description|pattern", as many pairs as wanted.
   void SetFilter(const std::wstring& filter);
   void SetFileName(std::wstring name) { fileName_ = std::move(name); }
@@ -18,7 +18,7 @@ public:
   // need not exist; the read-only box is hidden; the dialog can be resized.
   std::optional<std::wstring> Execute(HWND owner);
 
-private:
+ private:
   std::wstring filter_;  // description NUL pattern NUL NUL
   std::wstring fileName_;
   std::wstring initialDir_;

@@ -6,7 +6,7 @@
 namespace ui {
 
 class Panel : public Window {
-public:
+ public:
   enum class Bevel { None, Raised, Lowered };
   struct Style {
     Bevel outer = Bevel::None;
@@ -15,10 +15,10 @@ public:
 
   Panel(Window& parent, const RECT& bounds, const Style& style);
 
-protected:
+ protected:
   void Paint(HDC dc, const RECT& client) override;
 
-private:
+ private:
   Style style_;
 };
 

@@ -23,9 +23,8 @@ PathEdit::PathEdit(Window& parent, const RECT& bounds, HFONT font, std::function
   GetClientRect(Handle(), &client);
   edit_ = std::make_unique<ChildControl>(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL,
                                          RECT{0, 0, client.right - kButtonWidth, client.bottom}, Handle(), 0, font);
-  button_ = std::make_unique<ChildControl>(L"BUTTON", BS_PUSHBUTTON,
-                                           RECT{client.right - kButtonWidth, 0, client.right, client.bottom}, Handle(),
-                                           0, font);
+  button_ = std::make_unique<ChildControl>(
+      L"BUTTON", BS_PUSHBUTTON, RECT{client.right - kButtonWidth, 0, client.right, client.bottom}, Handle(), 0, font);
   button_->SetText(L"...");
   SetPropW(edit_->Handle(), kPathEditProperty, this);
   editProcedure_ = reinterpret_cast<WNDPROC>(

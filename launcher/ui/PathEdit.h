@@ -11,17 +11,17 @@
 namespace ui {
 
 class PathEdit : public Window {
-public:
+ public:
   PathEdit(Window& parent, const RECT& bounds, HFONT font, std::function<void()> onButtonClick);
 
   HWND EditHandle() const { return edit_->Handle(); }
   std::wstring Text() const;
   void SetText(const std::wstring& text);
 
-protected:
+ protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+ private:
   static LRESULT CALLBACK EditProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
 
   std::function<void()> onButtonClick_;

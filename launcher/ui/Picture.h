@@ -7,11 +7,11 @@
 namespace ui {
 
 class Picture : public GraphicControl {
-public:
+ public:
   Picture(Window& parent, const RECT& bounds, int bitmapResourceId);
   void Paint(HDC dc) const override;
 
-private:
+ private:
   BitmapHandle bitmap_;
 };
 

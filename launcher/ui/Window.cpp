@@ -55,8 +55,7 @@ void Window::AddGraphic(const GraphicControl& control) {
   if (handle_) InvalidateRect(handle_, nullptr, TRUE);
 }
 
-void Window::CreateHandle(const WindowClass& windowClass, DWORD exStyle, DWORD style, const RECT& bounds,
-                          HWND parent) {
+void Window::CreateHandle(const WindowClass& windowClass, DWORD exStyle, DWORD style, const RECT& bounds, HWND parent) {
   RegisterOnce(windowClass, &Window::Procedure);
   CreateWindowExW(exStyle, windowClass.name, L"", style, bounds.left, bounds.top, bounds.right - bounds.left,
                   bounds.bottom - bounds.top, parent, nullptr, ThisModule(), this);

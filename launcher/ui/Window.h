@@ -24,7 +24,7 @@ struct WindowClass {
 };
 
 class Window {
-public:
+ public:
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
   virtual ~Window();
@@ -40,14 +40,14 @@ public:
   // Graphic controls register themselves and are painted in this order.
   void AddGraphic(const GraphicControl& control);
 
-protected:
+ protected:
   Window() = default;
   void CreateHandle(const WindowClass& windowClass, DWORD exStyle, DWORD style, const RECT& bounds, HWND parent);
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // Background and graphic controls; derived windows draw more first.
   virtual void Paint(HDC dc, const RECT& client);
 
-private:
+ private:
   static LRESULT CALLBACK Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
   void PaintMessage();
 

@@ -61,14 +61,14 @@ TEST(Dither, KnownPixels) {
   ResetDrawingState();
   Canvas c(3, 2);
   c.Bind();
-  const uint8_t in[2][3][3] = {{{0, 1, 255}, {192, 193, 100}, {48, 49, 0}}, {{128, 129, 0}, {64, 65, 0}, {176, 177, 0}}};
+  const uint8_t in[2][3][3] = {{{0, 1, 255}, {192, 193, 100}, {48, 49, 0}},
+                               {{128, 129, 0}, {64, 65, 0}, {176, 177, 0}}};
   const uint8_t out[2][3][3] = {{{0, 255, 255}, {0, 255, 0}, {0, 255, 0}}, {{0, 255, 0}, {0, 255, 0}, {0, 255, 0}}};
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) std::copy_n(in[y][x], 3, c.PixelAt(x, y));
   Fill_Dither();
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x)
-      EXPECT_TRUE(std::equal(out[y][x], out[y][x] + 3, c.PixelAt(x, y))) << x << "," << y;
+    for (int x = 0; x < 3; ++x) EXPECT_TRUE(std::equal(out[y][x], out[y][x] + 3, c.PixelAt(x, y))) << x << "," << y;
 }
 
 TEST(Dither, MidGreyBecomesHalfWhiteInEveryBlockAndIsStable) {

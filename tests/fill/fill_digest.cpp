@@ -68,9 +68,15 @@ void BusyScene(int index) {
     // is chosen again, so a fill after it is drawn with bands too.
     if (rng() % 4 != 0) Fill_SetPattern(rng() % 2 ? 950 : kNoPattern);
     switch (rng() % 3) {
-      case 0: Fill(p); break;
-      case 1: Stroke(p); break;
-      default: ThickStroke(p); break;
+      case 0:
+        Fill(p);
+        break;
+      case 1:
+        Stroke(p);
+        break;
+      default:
+        ThickStroke(p);
+        break;
     }
   }
   std::printf("busy %02d %016" PRIx64 "%s\n", index, Fnv1a(c.Pixels()), c.GuardsIntact() ? "" : " guards-overwritten");
@@ -93,10 +99,19 @@ void Scene(int index) {
     Fill_SetTransparent(static_cast<int32_t>(rng() % 2));
     Fill_SetPattern(rng() % 2 ? 900 + index % 3 : kNoPattern);
     switch (rng() % 4) {
-      case 0: Fill(p); break;
-      case 1: Stroke(p); break;
-      case 2: ThickStroke(p); break;
-      default: Fill(p); Stroke(p); break;
+      case 0:
+        Fill(p);
+        break;
+      case 1:
+        Stroke(p);
+        break;
+      case 2:
+        ThickStroke(p);
+        break;
+      default:
+        Fill(p);
+        Stroke(p);
+        break;
     }
   }
   const uint64_t beforeDither = Fnv1a(c.Pixels());

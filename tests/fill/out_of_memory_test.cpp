@@ -186,10 +186,11 @@ TEST(OutOfMemory, AFailedRegistrationTakesItsIdWithoutAPattern) {
   failures.Arm(1, true);
   Fill_RegisterPattern(77, tile, 1, 1);
   failures.Armed = false;
-  EXPECT_EQ(Painted(24, 12, [] {
-              Fill_SetPattern(77);
-              Fill(Polygon{{{2, 2}}});
-            }),
+  EXPECT_EQ(Painted(24, 12,
+                    [] {
+                      Fill_SetPattern(77);
+                      Fill(Polygon{{{2, 2}}});
+                    }),
             "2: 2-2");
 }
 

@@ -116,7 +116,10 @@ class PatternPainterTest : public ::testing::Test {
     std::string out;
     for (int x = 0; x < n; ++x) {
       const auto b = Bytes(c, x, y);
-      out += b == std::array<uint8_t, 3>{0, 0, 255} ? 'P' : b == std::array<uint8_t, 3>{0, 255, 0} ? 'B' : c.IsBackground(x, y) ? '.' : '?';
+      out += b == std::array<uint8_t, 3>{0, 0, 255}   ? 'P'
+             : b == std::array<uint8_t, 3>{0, 255, 0} ? 'B'
+             : c.IsBackground(x, y)                   ? '.'
+                                                      : '?';
     }
     return out;
   }

@@ -53,7 +53,8 @@ void ForEachEdge(const Polygon& p, F f) {
 
 double DistanceToOutline(double px, double py, const Polygon& p) {
   double best = INFINITY;
-  ForEachEdge(p, [&](const WorldPoint& a, const WorldPoint& b) { best = std::min(best, SegmentDistance(px, py, a, b)); });
+  ForEachEdge(p,
+              [&](const WorldPoint& a, const WorldPoint& b) { best = std::min(best, SegmentDistance(px, py, a, b)); });
   return best;
 }
 

@@ -6,8 +6,8 @@ namespace filltest {
 namespace {
 
 const std::string kSquareWithHole = Rows(0, 3, "0-10") + "; " + Rows(4, 6, "0-3 7-10") + "; " + Rows(7, 10, "0-10");
-const std::string kSquareWithHoleOdd = Rows(0, 2, "0-10") + "; 3: 0-2 4-6 8-10; " + Rows(4, 6, "0-3 7-10") +
-                                       "; 7: 0-2 4-6 8-10; " + Rows(8, 9, "0-10");
+const std::string kSquareWithHoleOdd =
+    Rows(0, 2, "0-10") + "; 3: 0-2 4-6 8-10; " + Rows(4, 6, "0-3 7-10") + "; 7: 0-2 4-6 8-10; " + Rows(8, 9, "0-10");
 const std::string kTwoRings = "1: 1-8; " + Rows(2, 5, "1-1 8-8") + "; 6: 1-8";
 
 struct FillCase {
@@ -24,7 +24,9 @@ class FillCases : public ::testing::TestWithParam<FillCase> {};
 TEST_P(FillCases, PaintsExactlyThesePixels) {
   const FillCase& c = GetParam();
   EXPECT_EQ(Painted(24, 12, [&] { Fill(c.Shape); }), c.Painted);
-  EXPECT_EQ(Painted(24, 12, [&] { Fill(c.Shape); }, true), c.OddPainted);
+  EXPECT_EQ(Painted(
+                24, 12, [&] { Fill(c.Shape); }, true),
+            c.OddPainted);
 }
 
 TEST_P(FillCases, ReversedRingsPaintTheSame) {

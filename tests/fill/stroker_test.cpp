@@ -18,7 +18,9 @@ class StrokeCases : public ::testing::TestWithParam<StrokeCase> {};
 TEST_P(StrokeCases, PaintsExactlyThesePixels) {
   const StrokeCase& c = GetParam();
   EXPECT_EQ(Painted(24, 12, [&] { Stroke(c.Shape); }), c.Painted);
-  EXPECT_EQ(Painted(24, 12, [&] { Stroke(c.Shape); }, true), c.OddPainted);
+  EXPECT_EQ(Painted(
+                24, 12, [&] { Stroke(c.Shape); }, true),
+            c.OddPainted);
 }
 
 TEST_P(StrokeCases, ReversedRingsPaintTheSame) {
@@ -44,14 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{{1, 1}, {10, 1}, {10, 5}, {1, 5}}},
                    "1: 1-10; " + Rows(2, 4, "1-1 10-10") + "; 5: 1-10",
                    "1: 2-9; " + Rows(2, 4, "1-1 10-10") + "; 5: 2-9"},
-        StrokeCase{"EnteringFromAbove",
-                   {{{0, -4}, {8, 4}}},
-                   "0: 4-4; 1: 4-5; 2: 5-6; 3: 6-7; 4: 7-8",
-                   ""},
+        StrokeCase{"EnteringFromAbove", {{{0, -4}, {8, 4}}}, "0: 4-4; 1: 4-5; 2: 5-6; 3: 6-7; 4: 7-8", ""},
         StrokeCase{"OnePointRing", {{{3, 3}}}, "3: 3-3", "3: 3-3"},
         StrokeCase{"HorizontalOnRowZero", {{{2, 0}, {9, 0}}}, "", ""},
-        StrokeCase{"HorizontalOnLastRow", {{{2, 11}, {9, 11}}}, "", ""},
-        StrokeCase{"NoRings", {}, "", ""}),
+        StrokeCase{"HorizontalOnLastRow", {{{2, 11}, {9, 11}}}, "", ""}, StrokeCase{"NoRings", {}, "", ""}),
     [](const ::testing::TestParamInfo<StrokeCase>& info) { return std::string(info.param.Name); });
 
 TEST(ThickStroke, WidensEveryRunToAFiveRowBandClippedToTheTarget) {

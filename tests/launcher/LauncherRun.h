@@ -12,7 +12,7 @@
 using namespace std::chrono_literals;
 
 class LauncherRun {
-public:
+ public:
   explicit LauncherRun(const std::wstring& arguments, const std::filesystem::path& currentDirectory = {});
   // Ends the program if it still runs.
   ~LauncherRun();
@@ -30,7 +30,7 @@ public:
   // The exit code, or nothing when the program still runs at the limit.
   std::optional<DWORD> WaitForExit(std::chrono::milliseconds limit = 15s) const;
 
-private:
+ private:
   PROCESS_INFORMATION process_{};
 };
 

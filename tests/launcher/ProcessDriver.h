@@ -10,16 +10,16 @@
 #include <vector>
 
 struct SeenMessageBox {
-    std::wstring caption;
-    std::wstring text;
-    std::vector<std::wstring> buttons;
+  std::wstring caption;
+  std::wstring text;
+  std::vector<std::wstring> buttons;
 };
 
 struct ProgramRun {
-    std::vector<SeenMessageBox> boxes;
-    bool mainWindowShown = false;
-    bool finished = false; // false: it was still running at the time limit and was ended
-    DWORD exitCode = 0;
+  std::vector<SeenMessageBox> boxes;
+  bool mainWindowShown = false;
+  bool finished = false;  // false: it was still running at the time limit and was ended
+  DWORD exitCode = 0;
 };
 
 // The window class name of a window.
@@ -41,12 +41,12 @@ ProgramRun RunAnsweringMessageBoxes(const std::filesystem::path& program, const 
 
 // Sets an environment variable for this process and the programs it starts.
 class ScopedEnvironmentVariable {
-public:
-    ScopedEnvironmentVariable(const wchar_t* name, const std::wstring& value);
-    ~ScopedEnvironmentVariable();
-    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
-    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+ public:
+  ScopedEnvironmentVariable(const wchar_t* name, const std::wstring& value);
+  ~ScopedEnvironmentVariable();
+  ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+  ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
 
-private:
-    const wchar_t* name_;
+ private:
+  const wchar_t* name_;
 };

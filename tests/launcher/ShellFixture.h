@@ -19,7 +19,7 @@ extern const std::wstring BrowserRequiredUkr;
 // list (one Cyrillic with a blank, one with Cyrillic, CJK and an emoji), one
 // without, one where a directory has the file list's name.
 class AtlasDirectories {
-public:
+ public:
   AtlasDirectories();
   ~AtlasDirectories();
 
@@ -31,7 +31,7 @@ public:
   std::filesystem::path NoList() const { return root_ / L"nolist"; }
   std::filesystem::path ListIsDirectory() const { return root_ / L"listdir"; }
 
-private:
+ private:
   std::filesystem::path root_;
 };
 
@@ -43,7 +43,7 @@ std::map<std::wstring, std::wstring> Recorded(HWND standIn);
 RECT WindowRectOf(HWND window);
 
 class LauncherShell : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() { dirs = new AtlasDirectories; }
   static void TearDownTestSuite() { delete dirs; }
 

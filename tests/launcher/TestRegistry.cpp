@@ -18,7 +18,7 @@ constexpr REGSAM View32 = KEY_WOW64_32KEY;
 
 // An open key, closed with the object; null when it could not be opened.
 class OpenKey {
-public:
+ public:
   OpenKey(HKEY root, const std::wstring& key, REGSAM access, bool create = false) {
     const LONG status = create ? RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, access, nullptr, &key_, nullptr)
                                : RegOpenKeyExW(root, key.c_str(), 0, access, &key_);
@@ -31,7 +31,7 @@ public:
   OpenKey& operator=(const OpenKey&) = delete;
   HKEY Get() const { return key_; }
 
-private:
+ private:
   HKEY key_ = nullptr;
 };
 
@@ -118,7 +118,9 @@ std::optional<RegistryValue> ScopedAtlasKey::RawDataDir() const {
   return value;
 }
 
-void ScopedAtlasKey::CreateDataDirKey() const { OpenKey(HKEY_LOCAL_MACHINE, Path() + L"\\DataDir", KEY_READ | View32, true); }
+void ScopedAtlasKey::CreateDataDirKey() const {
+  OpenKey(HKEY_LOCAL_MACHINE, Path() + L"\\DataDir", KEY_READ | View32, true);
+}
 
 void ScopedAtlasKey::Deny(ACCESS_MASK access, bool nameKey) const {
   const std::wstring key = nameKey ? L"Software\\NIVRA\\" + name_ : Path();

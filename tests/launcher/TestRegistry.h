@@ -16,7 +16,7 @@ struct RegistryValue {
 // or a file that does not exist) and puts the original back afterwards, also
 // after a run that was killed before it could.
 class ScopedWebBrowserServer {
-public:
+ public:
   explicit ScopedWebBrowserServer(const std::wstring& serverPath);
   ~ScopedWebBrowserServer();
   ScopedWebBrowserServer(const ScopedWebBrowserServer&) = delete;
@@ -27,7 +27,7 @@ public:
 // 32-bit registry view, under HKLM (and under HKCU for the fallback),
 // removed (with the name's key) before and after a test.
 class ScopedAtlasKey {
-public:
+ public:
   explicit ScopedAtlasKey(std::wstring name);
   ~ScopedAtlasKey();
   ScopedAtlasKey(const ScopedAtlasKey&) = delete;
@@ -55,7 +55,7 @@ public:
   // Gives everyone every right to both keys again.
   void AllowAll() const;
 
-private:
+ private:
   void Remove() const;
   std::wstring name_;
 };

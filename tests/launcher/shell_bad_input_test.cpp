@@ -24,7 +24,7 @@ std::vector<BYTE> operator+(std::vector<BYTE> bytes, const std::vector<BYTE>& mo
 // A directory holding the file list, more than MAX_PATH characters deep.
 // Removed by hand: the C++ library cannot remove paths that long.
 class LongDirectory {
-public:
+ public:
   explicit LongDirectory(const fs::path& root) {
     fs::path dir = root;
     for (wchar_t letter = L'a'; letter < L'g'; ++letter) {
@@ -43,12 +43,12 @@ public:
 
   const fs::path& Path() const { return levels_.back(); }
 
-private:
+ private:
   std::vector<fs::path> levels_;
 };
 
 class StoredDataDir : public LauncherShell {
-protected:
+ protected:
   // The dialog has come up on `field`: confirming the atlas there opens it.
   static void ExpectAskedAndConfirmed(const LauncherRun& run, const std::optional<std::wstring>& field) {
     HWND dialog = SearchDialog(run);
@@ -65,8 +65,8 @@ TEST_F(StoredDataDir, IsUsedOnlyAsAStringAndNeverReadPastItsEnd) {
     const char* label;
     DWORD type;
     std::vector<BYTE> bytes;
-    std::optional<fs::path> opens;        // else the dialog comes up
-    std::optional<std::wstring> field;    // what the dialog's field shows, when known
+    std::optional<fs::path> opens;      // else the dialog comes up
+    std::optional<std::wstring> field;  // what the dialog's field shows, when known
   };
   const std::wstring atlas = WithBackslash(dirs->Atlas());
   const std::wstring root = dirs->Root().wstring();
@@ -82,11 +82,20 @@ TEST_F(StoredDataDir, IsUsedOnlyAsAStringAndNeverReadPastItsEnd) {
       // Strings, however stored
       {"REG_SZ with its terminator", REG_SZ, BytesOf(atlas), dirs->Atlas(), {}},
       {"REG_SZ without a terminator", REG_SZ, BytesOf(atlas, false), dirs->Atlas(), {}},
-      {"REG_SZ with half a character after it", REG_SZ, BytesOf(atlas, false) + std::vector<BYTE>{'x'},
-       dirs->Atlas(), {}},
-      {"REG_SZ ending in the middle of its terminator", REG_SZ, BytesOf(atlas, false) + std::vector<BYTE>{0},
-       dirs->Atlas(), {}},
-      {"REG_SZ with text after an embedded terminator", REG_SZ, BytesOf(atlas) + BytesOf(L"garbage"), dirs->Atlas(),
+      {"REG_SZ with half a character after it",
+       REG_SZ,
+       BytesOf(atlas, false) + std::vector<BYTE>{'x'},
+       dirs->Atlas(),
+       {}},
+      {"REG_SZ ending in the middle of its terminator",
+       REG_SZ,
+       BytesOf(atlas, false) + std::vector<BYTE>{0},
+       dirs->Atlas(),
+       {}},
+      {"REG_SZ with text after an embedded terminator",
+       REG_SZ,
+       BytesOf(atlas) + BytesOf(L"garbage"),
+       dirs->Atlas(),
        {}},
       {"REG_SZ without a trailing backslash", REG_SZ, BytesOf(dirs->Atlas().wstring()), dirs->Atlas(), {}},
       {"REG_EXPAND_SZ without a terminator", REG_EXPAND_SZ, BytesOf(atlas, false), dirs->Atlas(), {}},
@@ -100,11 +109,20 @@ TEST_F(StoredDataDir, IsUsedOnlyAsAStringAndNeverReadPastItsEnd) {
       {"a terminator first", REG_SZ, BytesOf(L"") + BytesOf(atlas), {}, root},
       {"a million characters", REG_SZ, BytesOf(huge), {}, {}},
       {"an unpaired surrogate", REG_SZ, BytesOf(L"\xD800\\"), {}, {}},
-      {"a directory without the file list", REG_SZ, BytesOf(WithBackslash(dirs->NoList())), {},
+      {"a directory without the file list",
+       REG_SZ,
+       BytesOf(WithBackslash(dirs->NoList())),
+       {},
        dirs->NoList().wstring()},
-      {"a directory in place of the file list", REG_SZ, BytesOf(WithBackslash(dirs->ListIsDirectory())), {},
+      {"a directory in place of the file list",
+       REG_SZ,
+       BytesOf(WithBackslash(dirs->ListIsDirectory())),
+       {},
        dirs->ListIsDirectory().wstring()},
-      {"a UNC path to no server", REG_SZ, BytesOf(L"\\\\nivra-no-server\\share\\atlas\\"), {},
+      {"a UNC path to no server",
+       REG_SZ,
+       BytesOf(L"\\\\nivra-no-server\\share\\atlas\\"),
+       {},
        L"\\\\nivra-no-server\\share\\atlas"},
       // Other types, even when their bytes spell the atlas's path
       {"REG_MULTI_SZ", REG_MULTI_SZ, BytesOf(atlas) + BytesOf(L""), {}, root},
@@ -138,8 +156,8 @@ TEST_F(StoredDataDir, KeysThatCannotBeReadOrWrittenCountAsNoDirectory) {
     const char* label;
     void (*arrange)(const ScopedAtlasKey& key);
     std::wstring field;
-    std::optional<std::wstring> remains;      // "DataDir" afterwards
-    std::optional<std::wstring> forTheUser;   // under HKEY_CURRENT_USER
+    std::optional<std::wstring> remains;     // "DataDir" afterwards
+    std::optional<std::wstring> forTheUser;  // under HKEY_CURRENT_USER
   };
   const std::wstring root = dirs->Root().wstring();
   const std::wstring atlas = WithBackslash(dirs->Atlas());
@@ -158,8 +176,8 @@ TEST_F(StoredDataDir, KeysThatCannotBeReadOrWrittenCountAsNoDirectory) {
          key.Deny(KEY_QUERY_VALUE);
        },
        root, atlas, std::nullopt},
-      {"a key named DataDir where the value would be", [](const ScopedAtlasKey& key) { key.CreateDataDirKey(); },
-       root, atlas, std::nullopt},
+      {"a key named DataDir where the value would be", [](const ScopedAtlasKey& key) { key.CreateDataDirKey(); }, root,
+       atlas, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -175,7 +193,7 @@ TEST_F(StoredDataDir, KeysThatCannotBeReadOrWrittenCountAsNoDirectory) {
 
 // A data directory of its own, for a test to take away.
 class VanishingDirectory {
-public:
+ public:
   explicit VanishingDirectory(const fs::path& dir) : dir_(dir) {
     fs::create_directories(dir_);
     std::ofstream(dir_ / L"NIVRAAtlas.filelist") << "Index.htm\n";
@@ -187,7 +205,7 @@ public:
   const fs::path& Path() const { return dir_; }
   void Remove() const { fs::remove_all(dir_); }
 
-private:
+ private:
   fs::path dir_;
 };
 
@@ -248,10 +266,8 @@ TEST_F(StoredDataDir, OddAtlasNamesStillOpenTheAtlas) {
     bool storedUnderTheName;      // HKLM\Software\NIVRA\<fresh name>\1.0
   };
   const Case cases[] = {
-      {"CJK and an emoji", L"", L"地图\U0001F5FA", false},
-      {"a trailing backslash", L"", L"\\", true},
-      {"a key below the name", L"", L"\\inner", false},
-      {"an empty key before the name", L"\\", L"", false},
+      {"CJK and an emoji", L"", L"地图\U0001F5FA", false}, {"a trailing backslash", L"", L"\\", true},
+      {"a key below the name", L"", L"\\inner", false},    {"an empty key before the name", L"\\", L"", false},
       {"an option-like value", L"", L"=/Name=x", false},
   };
   for (const Case& c : cases) {

@@ -196,13 +196,13 @@ TEST_F(LauncherShell, AtlasOpensEvenWhenTheRegistryRefusesTheDirectory) {
 
 // A file that a test puts somewhere for its runs, removed afterwards.
 class ScopedFile {
-public:
+ public:
   explicit ScopedFile(fs::path path) : path_(std::move(path)) { std::ofstream(path_) << "Index.htm\n"; }
   ~ScopedFile() { fs::remove(path_); }
   ScopedFile(const ScopedFile&) = delete;
   ScopedFile& operator=(const ScopedFile&) = delete;
 
-private:
+ private:
   fs::path path_;
 };
 
@@ -256,9 +256,15 @@ TEST_F(LauncherShell, UserValueServesOnlyWhereTheMachineValueNamesNoAtlas) {
       {"no machine value", {}, dirs->Atlas(), dirs->Atlas(), {}},
       {"the machine's directory lacks the file list", dirs->NoList(), dirs->Atlas(), dirs->Atlas(), {}},
       {"the machine's directory holds it", dirs->Other(), dirs->Atlas(), dirs->Other(), {}},
-      {"neither holds it: asked on the machine's", dirs->NoList(), dirs->ListIsDirectory(), {},
+      {"neither holds it: asked on the machine's",
+       dirs->NoList(),
+       dirs->ListIsDirectory(),
+       {},
        dirs->NoList().wstring()},
-      {"only a user value without the list: asked on the current directory", {}, dirs->NoList(), {},
+      {"only a user value without the list: asked on the current directory",
+       {},
+       dirs->NoList(),
+       {},
        dirs->Root().wstring()},
   };
   for (const Stored& stored : cases) {
@@ -336,8 +342,7 @@ TEST_F(LauncherShell, GivingUpEndsWithExitCodeZeroAndLeavesTheRegistry) {
     void (*act)(HWND dialog);
   };
   const WayToGiveUp ways[] = {
-      {"Cancel button",
-       [](HWND dialog) { PostMessageW(ButtonCaptioned(dialog, L"Відмінити"), BM_CLICK, 0, 0); }},
+      {"Cancel button", [](HWND dialog) { PostMessageW(ButtonCaptioned(dialog, L"Відмінити"), BM_CLICK, 0, 0); }},
       {"Esc", [](HWND dialog) { PostMessageW(PathField(dialog), WM_KEYDOWN, VK_ESCAPE, 0); }},
       {"close box", [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
   };
@@ -406,7 +411,7 @@ TEST_F(LauncherShell, WithoutTheWebBrowserControlOneWarningAndACleanEnd) {
 // A top-level window of this (other) program that counts the launcher's
 // announcements by their registered names.
 class FloatingWindowCounter {
-public:
+ public:
   FloatingWindowCounter() {
     WNDCLASSW wc{};
     wc.lpfnWndProc = &FloatingWindowCounter::Procedure;
@@ -423,7 +428,7 @@ public:
   int restore = 0;
   int nonZeroParameters = 0;
 
-private:
+ private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     static const UINT Minimize = RegisterWindowMessageW(L"NIVRAAtlasFloatMessageMinimize");
     static const UINT Restore = RegisterWindowMessageW(L"NIVRAAtlasFloatMessageRestore");

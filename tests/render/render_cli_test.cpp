@@ -22,8 +22,8 @@ constexpr uint32_t kBlue = 0x0000ff;
 // A closed rectangular ring from corner (x0, y0) to corner (x1, y1).
 std::string Ring(double x0, double y0, double x1, double y1) {
   std::ostringstream ring;
-  ring << "[[" << x0 << ',' << y0 << "],[" << x1 << ',' << y0 << "],[" << x1 << ',' << y1 << "],[" << x0 << ','
-       << y1 << "],[" << x0 << ',' << y0 << "]]";
+  ring << "[[" << x0 << ',' << y0 << "],[" << x1 << ',' << y0 << "],[" << x1 << ',' << y1 << "],[" << x0 << ',' << y1
+       << "],[" << x0 << ',' << y0 << "]]";
   return ring.str();
 }
 
@@ -91,9 +91,8 @@ TEST_P(FailingRun, ExitsWithAOneLineMessageAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Input, FailingRun,
     ::testing::Values(
-        FailureCase{"MalformedJsonGivesLineAndColumn",
-                    "{\"type\": \"FeatureCollection\",\n \"features\": [,]}", kToOut, 1,
-                    "in.geojson:2:15: malformed JSON: syntax error"},
+        FailureCase{"MalformedJsonGivesLineAndColumn", "{\"type\": \"FeatureCollection\",\n \"features\": [,]}", kToOut,
+                    1, "in.geojson:2:15: malformed JSON: syntax error"},
         FailureCase{"TruncatedJsonPointsPastTheEnd", "{\"type\":\"Feature\"", kToOut, 1,
                     "in.geojson:1:18: malformed JSON"},
         FailureCase{"EmptyFile", "", kToOut, 1, "in.geojson:1:1: malformed JSON"},
@@ -110,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kToOut, 1, "in.geojson:2: feature 0 (name \"France\"): Polygon"},
         FailureCase{"TextAfterTheCollection", kGoodInput + "]", kToOut, 1, "in.geojson:3:3: malformed JSON"},
         FailureCase{"MalformedFeatureGivesLineAndColumn",
-                    Collection({Feature(Polygon(Ring(0, 0, 1, 1))), R"({"type":"Feature","geometry":nul})"}),
-                    kToOut, 1, "in.geojson:3:"},
+                    Collection({Feature(Polygon(Ring(0, 0, 1, 1))), R"({"type":"Feature","geometry":nul})"}), kToOut, 1,
+                    "in.geojson:3:"},
         FailureCase{"FeaturesNotAnArray", R"({"type":"FeatureCollection","features":{}})", kToOut, 1,
                     "a FeatureCollection needs an array \"features\""},
         FailureCase{"PositionWithText", Feature(R"({"type":"Polygon","coordinates":[[[0,0],[1,"a"],[1,1],[0,0]]]})"),
@@ -120,10 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "feature 0: unknown geometry type \"Circle\""},
         FailureCase{"MultiPolygonWithoutCoordinates", Feature(R"({"type":"MultiPolygon"})"), kToOut, 1,
                     "feature 0: MultiPolygon needs an array \"coordinates\""},
-        FailureCase{"MissingInput", kGoodInput, {"{dir}/absent.geojson", "-o", "{dir}/out.png"}, 1,
+        FailureCase{"MissingInput",
+                    kGoodInput,
+                    {"{dir}/absent.geojson", "-o", "{dir}/out.png"},
+                    1,
                     "absent.geojson: cannot open: No such file or directory"},
-        FailureCase{"OutputDirectoryMissing", kGoodInput, {"{dir}/in.geojson", "-o", "{dir}/no/out.png"}, 1,
-                    "cannot create"}),
+        FailureCase{
+            "OutputDirectoryMissing", kGoodInput, {"{dir}/in.geojson", "-o", "{dir}/no/out.png"}, 1, "cannot create"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,26 +143,42 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownPattern", kGoodInput, WithOut({"--pattern", "zigzag"}), 2,
                     "unknown pattern 'zigzag' (known: horizontal"},
         FailureCase{"TransparentWithoutPattern", kGoodInput, WithOut({"--transparent"}), 2, "need --pattern"},
-        FailureCase{"OutputNamedAsJpeg", kGoodInput, {"{dir}/in.geojson", "-o", "{dir}/p.jpg"}, 2,
+        FailureCase{"OutputNamedAsJpeg",
+                    kGoodInput,
+                    {"{dir}/in.geojson", "-o", "{dir}/p.jpg"},
+                    2,
                     "the output is a PNG: name it *.png"},
-        FailureCase{"OutputWithoutSuffix", kGoodInput, {"{dir}/in.geojson", "-o", "{dir}/picture"}, 2,
-                    "the output is a PNG"},
+        FailureCase{
+            "OutputWithoutSuffix", kGoodInput, {"{dir}/in.geojson", "-o", "{dir}/picture"}, 2, "the output is a PNG"},
         FailureCase{"CompressionAboveNine", kGoodInput, WithOut({"--compression", "10"}), 2,
                     "--compression wants a level from 0 to 9"},
-        FailureCase{"TilesWithoutZoom", kGoodInput, {"tiles", "{dir}/in.geojson", "-o", "{dir}/t"}, 2,
+        FailureCase{"TilesWithoutZoom",
+                    kGoodInput,
+                    {"tiles", "{dir}/in.geojson", "-o", "{dir}/t"},
+                    2,
                     "tiles need --zoom MIN-MAX"},
-        FailureCase{"TilesToStandardOutput", kGoodInput, {"tiles", "{dir}/in.geojson", "-o", "-", "--zoom", "1"}, 2,
+        FailureCase{"TilesToStandardOutput",
+                    kGoodInput,
+                    {"tiles", "{dir}/in.geojson", "-o", "-", "--zoom", "1"},
+                    2,
                     "no output directory"},
-        FailureCase{"TilesZoomsReversed", kGoodInput, {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "3-1"},
-                    2, "--zoom wants MIN-MAX"},
-        FailureCase{"TilesZoomTooDeep", kGoodInput, {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "13"}, 2,
-                    "<= 12"},
-        FailureCase{"TilesWithASize", kGoodInput,
-                    {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "1", "--size", "8x8"}, 2,
+        FailureCase{"TilesZoomsReversed",
+                    kGoodInput,
+                    {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "3-1"},
+                    2,
+                    "--zoom wants MIN-MAX"},
+        FailureCase{
+            "TilesZoomTooDeep", kGoodInput, {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "13"}, 2, "<= 12"},
+        FailureCase{"TilesWithASize",
+                    kGoodInput,
+                    {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "1", "--size", "8x8"},
+                    2,
                     "--size and --bbox do not apply"},
         FailureCase{"ZoomWithoutTiles", kGoodInput, WithOut({"--zoom", "1"}), 2, "--zoom and -j are for tiles"},
-        FailureCase{"TilesOfDataInMetres", Feature(Polygon(Ring(0, 0, 5000, 5000))),
-                    {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "1"}, 1,
+        FailureCase{"TilesOfDataInMetres",
+                    Feature(Polygon(Ring(0, 0, 5000, 5000))),
+                    {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "1"},
+                    1,
                     "tiles need longitude and latitude in degrees"},
         FailureCase{"UnknownAntimeridianMode", kGoodInput, WithOut({"--antimeridian", "wrap"}), 2,
                     "--antimeridian wants auto, split or keep"}),
@@ -211,8 +229,8 @@ TEST_F(Picture, BboxCornersLandOnTheCornerPixelsYUp) {
 }
 
 TEST_F(Picture, BboxStretchesEachAxisOnItsOwn) {
-  const RgbImage image = Render(Feature(Polygon(Ring(0, 0, 50, 1))),
-                                {"--bbox", "0,0,100,4", "--size", "21x9", "--fill", "#ff0000"});
+  const RgbImage image =
+      Render(Feature(Polygon(Ring(0, 0, 50, 1))), {"--bbox", "0,0,100,4", "--size", "21x9", "--fill", "#ff0000"});
   ExpectPixels(image, [](uint32_t x, uint32_t y) { return Inside(x, 0, 10) && Inside(y, 6, 8) ? kRed : kWhite; });
 }
 
@@ -224,8 +242,8 @@ TEST_F(Picture, WithoutBboxTheDataIsFittedCentredWithItsAspect) {
 
 TEST_F(Picture, HolesMultiPolygonsAndCollectionsAreDrawnOtherTypesSkipped) {
   const std::string squareWithHole = Polygon(Ring(0, 0, 6, 6) + "," + Ring(2, 2, 4, 4));
-  const std::string multi = R"({"type":"MultiPolygon","coordinates":[[)" + Ring(8, 0, 9, 1) + "],[" +
-                            Ring(8, 5, 9, 6) + "]]}";
+  const std::string multi =
+      R"({"type":"MultiPolygon","coordinates":[[)" + Ring(8, 0, 9, 1) + "],[" + Ring(8, 5, 9, 6) + "]]}";
   const std::string collection = R"({"type":"GeometryCollection","geometries":[{"type":"Point","coordinates":[0,0]},)" +
                                  Polygon(Ring(11, 0, 12, 6)) + "]}";
   const RgbImage image =
@@ -249,16 +267,16 @@ TEST_F(Picture, ColourByPropertyGivesEachValueItsPaletteColour) {
   const RgbImage image =
       Render(Collection({column(0, R"({"kind":"lake"})"), column(1, R"({"kind":7})"), column(2, R"({"kind":"lake"})"),
                          column(3, R"({"other":1})"), column(4, "null")}),
-             {"--bbox", "0,0,4,1", "--size", "5x2", "--color-by", "kind", "--palette", "#010203,#040506",
-              "--fill", "#ff0000"});
+             {"--bbox", "0,0,4,1", "--size", "5x2", "--color-by", "kind", "--palette", "#010203,#040506", "--fill",
+              "#ff0000"});
   const uint32_t expected[] = {0x010203, 0x040506, 0x010203, kRed, kRed};
   ExpectPixels(image, [&](uint32_t x, uint32_t) { return expected[x]; });
 }
 
 TEST_F(Picture, OutlinesOnePixelOrFiveThick) {
   const std::string square = Feature(Polygon(Ring(5, 5, 15, 15)));
-  const std::vector<std::string> common = {"--bbox", "0,0,20,20", "--size", "21x21", "--fill", "#ff0000",
-                                           "--outline", "#0000ff"};
+  const std::vector<std::string> common = {"--bbox", "0,0,20,20", "--size",    "21x21",
+                                           "--fill", "#ff0000",   "--outline", "#0000ff"};
   const RgbImage thin = Render(square, common);
   ExpectPixels(thin, [](uint32_t x, uint32_t y) {
     if (!Inside(x, 5, 15) || !Inside(y, 5, 15)) return kWhite;
@@ -276,8 +294,8 @@ TEST_F(Picture, OutlinesOnePixelOrFiveThick) {
 TEST_F(Picture, HatchesOverTheFillOrTransparentOverWhatLiesBelow) {
   // The horizontal hatch inks every eighth row, counted from the image's top.
   const std::string everything = Feature(Polygon(Ring(0, 0, 15, 15)));
-  const std::vector<std::string> hatch = {"--bbox", "0,0,15,15", "--size", "16x16", "--pattern", "horizontal",
-                                          "--pattern-color", "#0000ff"};
+  const std::vector<std::string> hatch = {"--bbox",    "0,0,15,15",  "--size",          "16x16",
+                                          "--pattern", "horizontal", "--pattern-color", "#0000ff"};
   const auto with = [&](std::vector<std::string> extra) {
     extra.insert(extra.begin(), hatch.begin(), hatch.end());
     return extra;
@@ -303,9 +321,8 @@ TEST_F(Picture, PatternWhereHatchesOnlyTheMatchingFeatures) {
 }
 
 TEST_F(Picture, XorMakesOverlapsCancel) {
-  const RgbImage image =
-      Render(Collection({Feature(Polygon(Ring(0, 0, 5, 3))), Feature(Polygon(Ring(3, 0, 8, 3)))}),
-             {"--bbox", "0,0,8,3", "--size", "9x4", "--fill", "#ff0000", "--xor"});
+  const RgbImage image = Render(Collection({Feature(Polygon(Ring(0, 0, 5, 3))), Feature(Polygon(Ring(3, 0, 8, 3)))}),
+                                {"--bbox", "0,0,8,3", "--size", "9x4", "--fill", "#ff0000", "--xor"});
   ExpectPixels(image, [](uint32_t x, uint32_t) { return Inside(x, 3, 5) ? kWhite : kRed; });
 }
 
@@ -352,14 +369,19 @@ INSTANTIATE_TEST_SUITE_P(
     Options, WarnedRun,
     ::testing::Values(
         WarningCase{"EmptyFeatureCollection", Collection({}), {}, "holds no polygons"},
-        WarningCase{"OnlyPoints", Collection({Feature(R"({"type":"Point","coordinates":[0,0]})")}), {},
-                    "holds no polygons"},
-        WarningCase{"BboxAwayFromTheData", Feature(Polygon(Ring(500000, 500000, 600000, 600000))),
-                    {"--bbox", "-180,-90,180,90"}, "--bbox -180,-90,180,90 holds none of the data"},
+        WarningCase{
+            "OnlyPoints", Collection({Feature(R"({"type":"Point","coordinates":[0,0]})")}), {}, "holds no polygons"},
+        WarningCase{"BboxAwayFromTheData",
+                    Feature(Polygon(Ring(500000, 500000, 600000, 600000))),
+                    {"--bbox", "-180,-90,180,90"},
+                    "--bbox -180,-90,180,90 holds none of the data"},
         WarningCase{"ColorByAbsentProperty", kKinds, {"--color-by", "name"}, "--color-by name: no feature has"},
-        WarningCase{"PatternWhereMatchingNothing", kKinds, {"--pattern", "dots", "--pattern-where", "kind=sea"},
+        WarningCase{"PatternWhereMatchingNothing",
+                    kKinds,
+                    {"--pattern", "dots", "--pattern-where", "kind=sea"},
                     "--pattern-where kind=sea matches no feature"},
-        WarningCase{"PaletteWithoutColorBy", kKinds, {"--palette", "#000000"}, "--palette is used only with --color-by"}),
+        WarningCase{
+            "PaletteWithoutColorBy", kKinds, {"--palette", "#000000"}, "--palette is used only with --color-by"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RendererRun, UsedOptionsGiveNoWarning) {
@@ -405,9 +427,9 @@ TEST(Output, FewColoursGoToAPaletteOfFewBitsManyToRgbPixelsUnchanged) {
       palette += colour;
     }
     scratch.Write("in.geojson", Collection(features));
-    const RunResult run = scratch.Render(WithOut({"--bbox", "0,0," + std::to_string(count - 1) + ",1", "--size",
-                                                  std::to_string(count) + "x2", "--color-by", "n", "--palette",
-                                                  palette}));
+    const RunResult run =
+        scratch.Render(WithOut({"--bbox", "0,0," + std::to_string(count - 1) + ",1", "--size",
+                                std::to_string(count) + "x2", "--color-by", "n", "--palette", palette}));
     EXPECT_EQ(run.status, 0) << run.err;
     const RgbImage image = scratch.ReadPng("out.png");
     ExpectPixels(image, [](uint32_t x, uint32_t) { return x * 0x0103 + 0x100000; });
@@ -427,9 +449,9 @@ TEST(Output, CompressionLevelsTradeSizeForTheSamePixels) {
   std::vector<RgbImage> images;
   for (const char* level : {"0", "9"}) {
     // Grey dithered to black and white: two colours, one bit a pixel.
-    ASSERT_EQ(scratch.Render(WithOut({"--size", "300x300", "--fill", "#808080", "--compression", level, "--dither"}))
-                  .status,
-              0);
+    ASSERT_EQ(
+        scratch.Render(WithOut({"--size", "300x300", "--fill", "#808080", "--compression", level, "--dither"})).status,
+        0);
     sizes.push_back(ReadBytes(scratch.Path("out.png")).size());
     images.push_back(scratch.ReadPng("out.png"));
   }
@@ -442,10 +464,10 @@ TEST(Output, CompressionLevelsTradeSizeForTheSamePixels) {
 TEST(Output, WorldFileBesideThePngPlacesItForGdal) {
   Scratch scratch;
   scratch.Write("in.geojson", kGoodInput);
-  ASSERT_EQ(scratch.Render({"{dir}/in.geojson", "-o", "{dir}/map.png", "--bbox", "-180,-90,180,90", "--size",
-                            "361x181"})
-                .status,
-            0);
+  ASSERT_EQ(
+      scratch.Render({"{dir}/in.geojson", "-o", "{dir}/map.png", "--bbox", "-180,-90,180,90", "--size", "361x181"})
+          .status,
+      0);
   EXPECT_EQ(ReadBytes(scratch.Path("map.pgw")), "1\n0\n0\n-1\n-180\n90\n");
   // GDAL's origin is the top-left corner of the top-left pixel, half a pixel out from its centre.
   const RunResult info = scratch.Run("gdalinfo", {"{dir}/map.png"});
@@ -494,12 +516,12 @@ TEST_F(Picture, ByteOrderMarkIsSkipped) {
 }
 
 TEST_F(Picture, MembersInAnyOrderAndBracketsInsideStrings) {
-  const std::string features =
-      Feature(Polygon(Ring(0, 0, 1, 1)), R"({"kind":"]}\"{[","note":"\\"})") + "," +
-      R"({"properties":{"kind":"x"},"geometry":)" + Polygon(Ring(2, 0, 3, 1)) + R"(,"type":"Feature"})";
-  const RgbImage image = Render(R"({"bbox":[0,0,3,1],"features":[)" + features + R"(],"type":"FeatureCollection"})",
-                                {"--bbox", "0,0,3,1", "--size", "4x2", "--color-by", "kind", "--palette",
-                                 "#ff0000,#0000ff"});
+  const std::string features = Feature(Polygon(Ring(0, 0, 1, 1)), R"({"kind":"]}\"{[","note":"\\"})") + "," +
+                               R"({"properties":{"kind":"x"},"geometry":)" + Polygon(Ring(2, 0, 3, 1)) +
+                               R"(,"type":"Feature"})";
+  const RgbImage image =
+      Render(R"({"bbox":[0,0,3,1],"features":[)" + features + R"(],"type":"FeatureCollection"})",
+             {"--bbox", "0,0,3,1", "--size", "4x2", "--color-by", "kind", "--palette", "#ff0000,#0000ff"});
   ExpectPixels(image, [](uint32_t x, uint32_t) { return x < 2 ? kRed : kBlue; });
 }
 
@@ -510,15 +532,13 @@ TEST_F(Picture, RingsAcrossTheAntimeridianAreCutThereUnlessKept) {
       Feature(R"({"type":"Polygon","coordinates":[[[170,0],[-170,0],[-170,10],[170,10],[170,0]]]})");
   const std::vector<std::string> world = {"--bbox", "-180,-90,180,90", "--size", "37x19", "--fill", "#ff0000"};
   const auto inBand = [](uint32_t y) { return Inside(y, 8, 9); };  // latitudes 10 and 0
-  ExpectPixels(Render(acrossTheLine, world), [&](uint32_t x, uint32_t y) {
-    return inBand(y) && (x <= 1 || x >= 35) ? kRed : kWhite;
-  });
+  ExpectPixels(Render(acrossTheLine, world),
+               [&](uint32_t x, uint32_t y) { return inBand(y) && (x <= 1 || x >= 35) ? kRed : kWhite; });
   EXPECT_NE(lastRun_.err.find("cut 1 ring at the antimeridian"), std::string::npos) << lastRun_.err;
   std::vector<std::string> kept = world;
   kept.insert(kept.end(), {"--antimeridian", "keep"});
-  ExpectPixels(Render(acrossTheLine, kept), [&](uint32_t x, uint32_t y) {
-    return inBand(y) && Inside(x, 1, 35) ? kRed : kWhite;
-  });
+  ExpectPixels(Render(acrossTheLine, kept),
+               [&](uint32_t x, uint32_t y) { return inBand(y) && Inside(x, 1, 35) ? kRed : kWhite; });
   // Data in metres is never cut unless asked.
   const std::string metres =
       Feature(R"({"type":"Polygon","coordinates":[[[170,0],[-170,0],[-170,10],[1000,10],[170,0]]]})");
@@ -528,8 +548,8 @@ TEST_F(Picture, RingsAcrossTheAntimeridianAreCutThereUnlessKept) {
 
 TEST_F(Picture, RingAroundAPoleIsClosedAlongIt) {
   // Around the south pole at latitude -60, crossing the line on its way back to the start.
-  const std::string aroundThePole = Feature(
-      R"({"type":"Polygon","coordinates":[[[-179,-60],[-90,-60],[0,-60],[90,-60],[179,-60],[-179,-60]]]})");
+  const std::string aroundThePole =
+      Feature(R"({"type":"Polygon","coordinates":[[[-179,-60],[-90,-60],[0,-60],[90,-60],[179,-60],[-179,-60]]]})");
   ExpectPixels(Render(aroundThePole, {"--bbox", "-180,-90,180,90", "--size", "37x19", "--fill", "#ff0000"}),
                [](uint32_t, uint32_t y) { return y >= 15 ? kRed : kWhite; });
 }
@@ -545,7 +565,8 @@ TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
   std::string text = R"({"type":"FeatureCollection","features":[)";
   char position[64];
   for (int feature = 0; feature < 1500; ++feature) {
-    text += std::string(feature ? "," : "") + R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[[)";
+    text += std::string(feature ? "," : "") +
+            R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[[)";
     for (int i = 0; i <= 1000; ++i) {
       const double angle = 2 * 3.14159265358979 * (i % 1000) / 1000;
       std::snprintf(position, sizeof position, "%s[%.9f,%.9f]", i ? "," : "", feature + std::cos(angle) * 0.4,

@@ -20,13 +20,11 @@ constexpr uint32_t kBlue = 0x0000ff;
 
 // A frame around the world: its inside, the four middle tiles of zoom 2,
 // lies in its hole. No edge is longer than 180 degrees.
-const std::string kFrame =
-    R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[)"
-    R"([[-170,-80],[0,-80],[170,-80],[170,80],[0,80],[-170,80],[-170,-80]],)"
-    R"([[-160,-70],[0,-70],[160,-70],[160,70],[0,70],[-160,70],[-160,-70]]]}})";
-const std::string kSquare =
-    R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[)"
-    R"([[-60,-40],[60,-40],[60,40],[-60,40],[-60,-40]]]}})";
+const std::string kFrame = R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[)"
+                           R"([[-170,-80],[0,-80],[170,-80],[170,80],[0,80],[-170,80],[-170,-80]],)"
+                           R"([[-160,-70],[0,-70],[160,-70],[160,70],[0,70],[-160,70],[-160,-70]]]}})";
+const std::string kSquare = R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[)"
+                            R"([[-60,-40],[60,-40],[60,40],[-60,40],[-60,-40]]]}})";
 const std::vector<std::string> kColours = {"--fill", "#ff0000", "--background", "#0000ff"};
 
 std::vector<std::string> Arguments(std::vector<std::string> extra) {
@@ -58,7 +56,8 @@ TEST(Tiles, TilesWithNothingOnThemAreNotWritten) {
   std::set<std::string> expected = {"0/0/0.png", "1/0/0.png", "1/0/1.png", "1/1/0.png", "1/1/1.png"};
   for (int x = 0; x < 4; ++x) {
     for (int y = 0; y < 4; ++y) {
-      if (!(x >= 1 && x <= 2 && y >= 1 && y <= 2)) expected.insert("2/" + std::to_string(x) + "/" + std::to_string(y) + ".png");
+      if (!(x >= 1 && x <= 2 && y >= 1 && y <= 2))
+        expected.insert("2/" + std::to_string(x) + "/" + std::to_string(y) + ".png");
     }
   }
   EXPECT_EQ(TileNames(scratch.Path("tiles")), expected);
@@ -76,9 +75,15 @@ TEST(Tiles, ZoomZeroIsTheWorldInWebMercator) {
   ASSERT_EQ(tile.height, 256u);
   // Longitude -60..60 is x 85.3..170.7; latitude 40 is 31.1 pixels from the
   // middle in Mercator (y 96.9 and 159.1), not 28.4 as on a flat map.
-  for (const auto& [x, y, colour] : std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>{
-           {128, 128, kRed}, {87, 128, kRed}, {169, 128, kRed}, {83, 128, kBlue}, {172, 128, kBlue},
-           {128, 98, kRed}, {128, 95, kBlue}, {128, 158, kRed}, {128, 161, kBlue}}) {
+  for (const auto& [x, y, colour] : std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>{{128, 128, kRed},
+                                                                                          {87, 128, kRed},
+                                                                                          {169, 128, kRed},
+                                                                                          {83, 128, kBlue},
+                                                                                          {172, 128, kBlue},
+                                                                                          {128, 98, kRed},
+                                                                                          {128, 95, kBlue},
+                                                                                          {128, 158, kRed},
+                                                                                          {128, 161, kBlue}}) {
     EXPECT_EQ(tile.At(x, y), colour) << x << "," << y;
   }
 }
@@ -86,13 +91,14 @@ TEST(Tiles, ZoomZeroIsTheWorldInWebMercator) {
 TEST(Tiles, TwoWorkersWriteTheSameBytesAsOne) {
   Scratch scratch;
   scratch.Write("in.geojson", "{\"type\":\"FeatureCollection\",\"features\":[" + kFrame + "," + kSquare + "]}");
-  ASSERT_EQ(scratch.Render({"tiles", "{dir}/in.geojson", "-o", "{dir}/one", "--zoom", "0-4", "--outline", "#000000"})
-                .status,
-            0);
-  ASSERT_EQ(scratch.Render({"tiles", "{dir}/in.geojson", "-o", "{dir}/two", "--zoom", "0-4", "--outline", "#000000",
-                            "-j", "2"})
-                .status,
-            0);
+  ASSERT_EQ(
+      scratch.Render({"tiles", "{dir}/in.geojson", "-o", "{dir}/one", "--zoom", "0-4", "--outline", "#000000"}).status,
+      0);
+  ASSERT_EQ(
+      scratch
+          .Render({"tiles", "{dir}/in.geojson", "-o", "{dir}/two", "--zoom", "0-4", "--outline", "#000000", "-j", "2"})
+          .status,
+      0);
   const std::set<std::string> names = TileNames(scratch.Path("one"));
   ASSERT_EQ(TileNames(scratch.Path("two")), names);
   ASSERT_GT(names.size(), 100u);
@@ -129,10 +135,10 @@ TEST(Tiles, HeadlessChromiumShowsTheMapAtZoomTwo) {
   Scratch scratch;
   scratch.Write("in.geojson", kSquare);
   ASSERT_EQ(scratch.Render(Arguments({"--zoom", "0-3"})).status, 0);
-  const RunResult browser = scratch.Run(
-      "chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars", "--window-size=600,400",
-                   "--virtual-time-budget=10000", "--screenshot={dir}/shot.png",
-                   "file://{dir}/tiles/index.html#2/0/0"});
+  const RunResult browser =
+      scratch.Run("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                               "--window-size=600,400", "--virtual-time-budget=10000", "--screenshot={dir}/shot.png",
+                               "file://{dir}/tiles/index.html#2/0/0"});
   ASSERT_EQ(browser.status, 0) << browser.err;
   const RgbImage shot = scratch.ReadPng("shot.png");
   ASSERT_EQ(shot.width, 600u);

@@ -36,9 +36,11 @@ void RegisterWindowClass() {
   RegisterClassW(&wc);
 }
 
-class StandInBrowser final : public IOleObject, public IOleInPlaceObject, public IOleInPlaceActiveObject,
+class StandInBrowser final : public IOleObject,
+                             public IOleInPlaceObject,
+                             public IOleInPlaceActiveObject,
                              public IDispatch {
-public:
+ public:
   StandInBrowser() { InterlockedIncrement(&liveObjects); }
 
   // IUnknown
@@ -153,9 +155,7 @@ public:
   STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
 
   // From the window's procedure.
-  void KeyReachedWindow(WPARAM key) {
-    Append(dispatched_, key);
-  }
+  void KeyReachedWindow(WPARAM key) { Append(dispatched_, key); }
   void FocusReachedWindow() {
     ++focused_;
     Record();
@@ -179,10 +179,8 @@ public:
     }
     return S_OK;
   }
-  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                      UINT*) override {
-    if (id == VisibleId && (flags & DISPATCH_PROPERTYPUT) && params->cArgs == 1 &&
-        params->rgvarg[0].vt == VT_BOOL) {
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
+    if (id == VisibleId && (flags & DISPATCH_PROPERTYPUT) && params->cArgs == 1 && params->rgvarg[0].vt == VT_BOOL) {
       visible_ = params->rgvarg[0].boolVal != VARIANT_FALSE ? L"1" : L"0";
     } else if (id == NavigateId && (flags & DISPATCH_METHOD) && params->cArgs >= 1) {
       const VARIANT& url = params->rgvarg[params->cArgs - 1];  // arguments come last first
@@ -195,7 +193,7 @@ public:
     return S_OK;
   }
 
-private:
+ private:
   ~StandInBrowser() {
     DestroyOwnWindow();
     if (site_) site_->Release();
@@ -234,9 +232,9 @@ private:
   }
 
   void Record() {
-    const std::wstring text = L"Visible=" + visible_ + L"\nNavigate=" + navigate_ + L"\nNavigateArgs=" +
-                              navigateArgs_ + L"\nOffered=" + offered_ + L"\nDispatched=" + dispatched_ +
-                              L"\nFocused=" + std::to_wstring(focused_);
+    const std::wstring text = L"Visible=" + visible_ + L"\nNavigate=" + navigate_ + L"\nNavigateArgs=" + navigateArgs_ +
+                              L"\nOffered=" + offered_ + L"\nDispatched=" + dispatched_ + L"\nFocused=" +
+                              std::to_wstring(focused_);
     if (window_) SetWindowTextW(window_, text.c_str());
   }
 
@@ -266,7 +264,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 class Factory final : public IClassFactory {
-public:
+ public:
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
     if (iid != IID_IUnknown && iid != IID_IClassFactory) {
       *object = nullptr;
