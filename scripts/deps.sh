@@ -8,7 +8,7 @@ library=(cmake ninja-build g++)
 # The native preset builds the side-by-side benchmark too, so its peer
 # libraries belong here.
 native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev libpng-dev
-        libagg-dev libopencv-dev libcairo2-dev libboost-dev clang-14 libclang-rt-14-dev)
+        libagg-dev libopencv-dev libcairo2-dev libboost-dev clang-14 libclang-rt-14-dev clang-format-14)
 # The renderer, the Python binding and the Debian package.
 native+=(libsimdjson-dev nlohmann-json3-dev python3-numpy python3-pytest python3-venv python3-pip python3-setuptools
          python3-wheel python3-dev dpkg-dev)

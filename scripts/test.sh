@@ -11,6 +11,9 @@ cd "$root"
 jobs=$(nproc)
 stage() { printf '\n=== %s\n' "$*"; }
 
+stage "style: every C and C++ source as .clang-format has it"
+"$root/tools/format.sh" --check
+
 stage "native build and tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
