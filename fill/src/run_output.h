@@ -50,6 +50,9 @@ class RunOutput {
 
   int32_t Width() const { return solid_.Bitmap().Width; }
 
+  // The solid runs, when runs go straight to the bitmap in the pen colour.
+  const SolidRuns* SolidPainter() const { return painter_ == Painter::Solid ? &solid_ : nullptr; }
+
   // Paints columns x1 .. x2 of row y, both included, clipped to the target.
   void Span(int32_t x1, int32_t x2, int32_t y) {
     if (painter_ == Painter::Solid) {

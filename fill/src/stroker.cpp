@@ -78,12 +78,116 @@ void PaintSegment(const DeviceSegment& s, int32_t width, int32_t height, RunOutp
   }
 }
 
+void StrokeRing(std::span<const DevicePoint> ring, RunOutput& output) {
+  for (const DeviceSegment& s : RingSegments(ring, output.JoinsRows())) {
+    PaintSegment(s, output.Width(), output.Height(), output);
+  }
+}
+
+// The solid painter's path for a ring whose every vertex lies in the target,
+// where most outlines are: each segment is painted straight into the bitmap
+// with 32-bit columns and rows, and with the same runs as PaintRows.
+class InsideRing {
+ public:
+  InsideRing(const SolidRuns& runs, int32_t height) : runs_(runs), lastRow_(height - 1) {}
+
+  static bool Holds(std::span<const DevicePoint> ring, int32_t width, int32_t height) {
+    return std::all_of(ring.begin(), ring.end(), [=](const DevicePoint& p) {
+      return static_cast<uint64_t>(p.X) < static_cast<uint64_t>(width) &&
+             static_cast<uint64_t>(p.Y) < static_cast<uint64_t>(height);
+    });
+  }
+
+  // Unless pixels are mixed by xor, the vertices that follow each other on
+  // a row are painted as one run: the same pixels as each segment by itself.
+  template <bool kJoinRows>
+  void Stroke(std::span<const DevicePoint> ring) {
+    const DevicePoint* p = ring.data();
+    const size_t count = ring.size();
+    for (size_t i = 0; i < count; ++i) {
+      const DevicePoint& a = p[i];
+      const DevicePoint& b = p[i + 1 < count ? i + 1 : 0];
+      const auto x0 = static_cast<int32_t>(a.X), y0 = static_cast<int32_t>(a.Y);
+      const auto x1 = static_cast<int32_t>(b.X), y1 = static_cast<int32_t>(b.Y);
+      if (y0 != y1) {
+        if constexpr (kJoinRows) Release();
+        PaintSteep(x0, y0, x1, y1);
+      } else if constexpr (kJoinRows) {
+        Hold(x0, x1, y0);
+      } else {
+        PaintRow(std::min(x0, x1), std::max(x0, x1), y0);
+      }
+    }
+    if constexpr (kJoinRows) Release();
+  }
+
+ private:
+  // Horizontal runs on the first and the last row are not painted.
+  void PaintRow(int32_t x1, int32_t x2, int32_t y) const {
+    if (y > 0 && y < lastRow_) runs_.SpanInside(x1, x2, y);
+  }
+
+  // Extends the held run along a horizontal segment from (x0, y), which the
+  // held run ends at, to (x1, y).
+  void Hold(int32_t x0, int32_t x1, int32_t y) {
+    if (!held_) {
+      held_ = true;
+      heldY_ = y;
+      heldLeft_ = heldRight_ = x0;
+    }
+    heldLeft_ = std::min(heldLeft_, x1);
+    heldRight_ = std::max(heldRight_, x1);
+  }
+
+  void Release() {
+    if (!held_) return;
+    held_ = false;
+    PaintRow(heldLeft_, heldRight_, heldY_);
+  }
+
+  void PaintSteep(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
+    const bool down = y0 < y1;
+    const int32_t topX = down ? x0 : x1;
+    const int32_t bottomX = down ? x1 : x0;
+    const int32_t top = down ? y0 : y1;
+    const int32_t rows = down ? y1 - y0 : y0 - y1;
+    runs_.SpanInside(topX, topX, top);
+    if (rows == 1) {
+      runs_.SpanInside(std::min(topX, bottomX), std::max(topX, bottomX), top + 1);
+      return;
+    }
+    // NOTE: the same doubles as MakeEdge and the loop of PaintRows; columns
+    // stay near the ends' columns, so no range check is needed.
+    const double slope = static_cast<double>(bottomX - topX) / static_cast<double>(rows);
+    double x = static_cast<double>(topX);
+    int32_t previous = topX;
+    for (int32_t r = top + 1; r <= top + rows; ++r) {
+      x += slope;
+      const int32_t column = FloorOfSmall<int32_t>(x + 0.5);
+      runs_.SpanInside(std::min(previous, column), std::max(previous, column), r);
+      previous = column;
+    }
+  }
+
+  const SolidRuns runs_;
+  const int32_t lastRow_;
+  bool held_ = false;
+  int32_t heldY_ = 0;
+  int32_t heldLeft_ = 0;
+  int32_t heldRight_ = 0;
+};
+
 }  // namespace
 
 void Stroke(const PolygonInput& poly, const ViewTransform& view, std::vector<DevicePoint>& ring, RunOutput& output) {
+  const SolidRuns* solid = output.SolidPainter();
   for (std::span<const DevicePoint> points : DeviceRings(poly, view, ring)) {
-    for (const DeviceSegment& s : RingSegments(points, output.JoinsRows())) {
-      PaintSegment(s, output.Width(), output.Height(), output);
+    if (solid == nullptr || !InsideRing::Holds(points, output.Width(), output.Height())) {
+      StrokeRing(points, output);
+    } else if (output.JoinsRows()) {
+      InsideRing(*solid, output.Height()).Stroke<true>(points);
+    } else {
+      InsideRing(*solid, output.Height()).Stroke<false>(points);
     }
   }
 }
