@@ -101,59 +101,64 @@ class InsideRing {
   // Unless pixels are mixed by xor, the vertices that follow each other on
   // a row are painted as one run: the same pixels as each segment by itself.
   template <bool kJoinRows>
-  void Stroke(std::span<const DevicePoint> ring) {
+  void Stroke(std::span<const DevicePoint> ring) const {
     const DevicePoint* p = ring.data();
-    const size_t count = ring.size();
-    for (size_t i = 0; i < count; ++i) {
-      const DevicePoint& a = p[i];
-      const DevicePoint& b = p[i + 1 < count ? i + 1 : 0];
-      const auto x0 = static_cast<int32_t>(a.X), y0 = static_cast<int32_t>(a.Y);
-      const auto x1 = static_cast<int32_t>(b.X), y1 = static_cast<int32_t>(b.Y);
-      if (y0 != y1) {
-        if constexpr (kJoinRows) Release();
-        PaintSteep(x0, y0, x1, y1);
+    const size_t last = ring.size() - 1;
+    size_t i = 0;
+    while (i < last) {
+      if (p[i + 1].Y != p[i].Y) {
+        PaintSegment(p[i], p[i + 1]);
+        ++i;
       } else if constexpr (kJoinRows) {
-        Hold(x0, x1, y0);
+        i = PaintRowOfVertices(p, i, last);
       } else {
-        PaintRow(std::min(x0, x1), std::max(x0, x1), y0);
+        PaintSegment(p[i], p[i + 1]);
+        ++i;
       }
     }
-    if constexpr (kJoinRows) Release();
+    PaintSegment(p[last], p[0]);
   }
 
  private:
+  static int32_t X(const DevicePoint& p) { return static_cast<int32_t>(p.X); }
+  static int32_t Y(const DevicePoint& p) { return static_cast<int32_t>(p.Y); }
+
   // Horizontal runs on the first and the last row are not painted.
   void PaintRow(int32_t x1, int32_t x2, int32_t y) const {
     if (y > 0 && y < lastRow_) runs_.SpanInside(x1, x2, y);
   }
 
-  // Extends the held run along a horizontal segment from (x0, y), which the
-  // held run ends at, to (x1, y).
-  void Hold(int32_t x0, int32_t x1, int32_t y) {
-    if (!held_) {
-      held_ = true;
-      heldY_ = y;
-      heldLeft_ = heldRight_ = x0;
+  // The vertices from `first` on that lie on its row, as one run; returns
+  // the last of them.
+  size_t PaintRowOfVertices(const DevicePoint* p, size_t first, size_t last) const {
+    const DeviceCoord row = p[first].Y;
+    int32_t left = X(p[first]);
+    int32_t right = left;
+    size_t i = first + 1;
+    for (; i <= last && p[i].Y == row; ++i) {
+      left = std::min(left, X(p[i]));
+      right = std::max(right, X(p[i]));
     }
-    heldLeft_ = std::min(heldLeft_, x1);
-    heldRight_ = std::max(heldRight_, x1);
+    PaintRow(left, right, static_cast<int32_t>(row));
+    return i - 1;
   }
 
-  void Release() {
-    if (!held_) return;
-    held_ = false;
-    PaintRow(heldLeft_, heldRight_, heldY_);
+  void PaintSegment(const DevicePoint& a, const DevicePoint& b) const {
+    if (a.Y == b.Y) {
+      PaintRow(std::min(X(a), X(b)), std::max(X(a), X(b)), Y(a));
+    } else if (a.Y < b.Y) {
+      PaintDown(X(a), Y(a), X(b), Y(b));
+    } else {
+      PaintDown(X(b), Y(b), X(a), Y(a));
+    }
   }
 
-  void PaintSteep(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
-    const bool down = y0 < y1;
-    const int32_t topX = down ? x0 : x1;
-    const int32_t bottomX = down ? x1 : x0;
-    const int32_t top = down ? y0 : y1;
-    const int32_t rows = down ? y1 - y0 : y0 - y1;
+  // A segment from its top end down.
+  void PaintDown(int32_t topX, int32_t top, int32_t bottomX, int32_t bottom) const {
     runs_.SpanInside(topX, topX, top);
+    const int32_t rows = bottom - top;
     if (rows == 1) {
-      runs_.SpanInside(std::min(topX, bottomX), std::max(topX, bottomX), top + 1);
+      runs_.SpanInside(std::min(topX, bottomX), std::max(topX, bottomX), bottom);
       return;
     }
     // NOTE: the same doubles as MakeEdge and the loop of PaintRows; columns
@@ -161,7 +166,7 @@ class InsideRing {
     const double slope = static_cast<double>(bottomX - topX) / static_cast<double>(rows);
     double x = static_cast<double>(topX);
     int32_t previous = topX;
-    for (int32_t r = top + 1; r <= top + rows; ++r) {
+    for (int32_t r = top + 1; r <= bottom; ++r) {
       x += slope;
       const int32_t column = FloorOfSmall<int32_t>(x + 0.5);
       runs_.SpanInside(std::min(previous, column), std::max(previous, column), r);
@@ -171,10 +176,6 @@ class InsideRing {
 
   const SolidRuns runs_;
   const int32_t lastRow_;
-  bool held_ = false;
-  int32_t heldY_ = 0;
-  int32_t heldLeft_ = 0;
-  int32_t heldRight_ = 0;
 };
 
 }  // namespace
