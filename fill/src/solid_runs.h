@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "raster_target.h"
 #include "run_color.h"
 
@@ -52,6 +56,29 @@ inline void XorRun(uint8_t* p, int64_t pixels, const uint8_t* inverted) {
   for (int64_t i = 0; i < 3 * pixels; ++i) p[i] ^= inverted[i];
 }
 
+#if defined(__SSE2__)
+// The pixels of a run of 1 .. 5 pixels within 16 bytes: 3 * n bytes set.
+inline constexpr int kShortRunPixels = 5;
+alignas(16) inline constexpr uint8_t kShortRunMasks[kShortRunPixels + 1][16] = {
+    {},
+    {255, 255, 255},
+    {255, 255, 255, 255, 255, 255},
+    {255, 255, 255, 255, 255, 255, 255, 255, 255},
+    {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+    {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}};
+
+// Writes (or xor-mixes) a run of 1 .. 5 pixels as one 16-byte load, blend
+// and store: one path for every length, where outlines mix lengths at
+// random. The bytes past the run are stored as they were read.
+inline void MixShortRun(uint8_t* p, int64_t pixels, const uint8_t* bytes, bool xorMix) {
+  const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kShortRunMasks[pixels]));
+  const __m128i color = _mm_and_si128(mask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+  const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i mixed = xorMix ? _mm_xor_si128(old, color) : _mm_or_si128(_mm_andnot_si128(mask, old), color);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), mixed);
+}
+#endif
+
 // Clips a run to the target's columns; false when nothing is left.
 inline bool ClipColumns(int32_t& x1, int32_t& x2, int32_t width) {
   if (width <= 0 || x2 < 0 || x1 > width - 1) return false;
@@ -87,6 +114,14 @@ class SolidRuns {
     // never read or written.
     __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + target_.Stride), 1);
     const int64_t pixels = int64_t{x2} - x1 + 1;
+#if defined(__SSE2__)
+    // NOTE: the 16 bytes from the run's first pixel must lie in the row's
+    // pixels: a run ending near the right edge is written the long way.
+    if (pixels <= kShortRunPixels && x1 <= target_.Width - 6) {
+      MixShortRun(p, pixels, color_, xor_);
+      return;
+    }
+#endif
     if (xor_) {
       XorRun(p, pixels, color_);
     } else {
