@@ -164,12 +164,28 @@ class InsideRing {
     // NOTE: the same doubles as MakeEdge and the loop of PaintRows; columns
     // stay near the ends' columns, so no range check is needed.
     const double slope = static_cast<double>(bottomX - topX) / static_cast<double>(rows);
+    if (bottomX >= topX) {
+      PaintRowsBelow<true>(topX, top, bottom, slope);
+    } else {
+      PaintRowsBelow<false>(topX, top, bottom, slope);
+    }
+  }
+
+  // The rows below the top one. Stepping by a slope of one sign keeps x,
+  // and so the columns, moving one way: which end of each run is the
+  // previous row's column is known before the loop.
+  template <bool kRightwards>
+  void PaintRowsBelow(int32_t topX, int32_t top, int32_t bottom, double slope) const {
     double x = static_cast<double>(topX);
     int32_t previous = topX;
     for (int32_t r = top + 1; r <= bottom; ++r) {
       x += slope;
       const int32_t column = FloorOfSmall<int32_t>(x + 0.5);
-      runs_.SpanInside(std::min(previous, column), std::max(previous, column), r);
+      if constexpr (kRightwards) {
+        runs_.SpanInside(previous, column, r);
+      } else {
+        runs_.SpanInside(column, previous, r);
+      }
       previous = column;
     }
   }
