@@ -92,7 +92,8 @@ inline bool ClipColumns(int32_t& x1, int32_t& x2, int32_t width) {
 // loops keep it in registers.
 class SolidRuns {
  public:
-  SolidRuns(const RasterTarget& target, const RunColor& pen, bool xorMix) : target_(target), xor_(xorMix) {
+  SolidRuns(const RasterTarget& target, const RunColor& pen, bool xorMix)
+      : target_(target), xor_(xorMix), lastBlendColumn_(LastBlendColumn(target)) {
     std::memcpy(color_, pen.Bytes(xorMix), sizeof color_);
   }
 
@@ -115,9 +116,7 @@ class SolidRuns {
     __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + target_.Stride), 1);
     const int64_t pixels = int64_t{x2} - x1 + 1;
 #if defined(__SSE2__)
-    // NOTE: the 16 bytes from the run's first pixel must lie in the row's
-    // pixels: a run ending near the right edge is written the long way.
-    if (pixels <= kShortRunPixels && x1 <= target_.Width - 6) {
+    if (pixels <= kShortRunPixels && x1 <= lastBlendColumn_) {
       MixShortRun(p, pixels, color_, xor_);
       return;
     }
@@ -130,8 +129,22 @@ class SolidRuns {
   }
 
  private:
+  // The last column a short run may be blended from: the 16 bytes from its
+  // first pixel must lie in the row's pixels. None where the bitmap is
+  // larger than the caches hold: there the load of a blend mostly misses
+  // and stalls the stores behind it, where plain stores would not wait.
+  static int32_t LastBlendColumn(const RasterTarget& target) {
+#if defined(__SSE2__)
+    constexpr int64_t kCachedBytes = int64_t{8} << 20;
+    if (int64_t{target.Height} * 3 * target.Width <= kCachedBytes) return target.Width - 6;
+#endif
+    static_cast<void>(target);
+    return -1;
+  }
+
   const RasterTarget target_;
   const bool xor_;
+  const int32_t lastBlendColumn_;
   uint8_t color_[RunColor::kBytes];
 };
 
