@@ -98,6 +98,9 @@ class SolidRuns {
   }
 
   const RasterTarget& Bitmap() const { return target_; }
+  bool Xor() const { return xor_; }
+  // The bytes of 16 pixels, or of their complement when mixing by xor.
+  const uint8_t* Color() const { return color_; }
 
   // Paints columns x1 .. x2 of row y, both included, clipped to the target.
   void Span(int32_t x1, int32_t x2, int32_t y) const {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "edges.h"
+#include "masked_runs.h"
 
 namespace nivrafill {
 
@@ -84,19 +85,21 @@ void StrokeRing(std::span<const DevicePoint> ring, RunOutput& output) {
   }
 }
 
+bool IsInside(std::span<const DevicePoint> ring, int32_t width, int32_t height) {
+  return std::all_of(ring.begin(), ring.end(), [=](const DevicePoint& p) {
+    return static_cast<uint64_t>(p.X) < static_cast<uint64_t>(width) &&
+           static_cast<uint64_t>(p.Y) < static_cast<uint64_t>(height);
+  });
+}
+
 // The solid painter's path for a ring whose every vertex lies in the target,
 // where most outlines are: each segment is painted straight into the bitmap
-// with 32-bit columns and rows, and with the same runs as PaintRows.
+// with 32-bit columns and rows, and with the same runs as PaintRows. Runs
+// are SolidRuns or MaskedRuns.
+template <class Runs>
 class InsideRing {
  public:
-  InsideRing(const SolidRuns& runs, int32_t height) : runs_(runs), lastRow_(height - 1) {}
-
-  static bool Holds(std::span<const DevicePoint> ring, int32_t width, int32_t height) {
-    return std::all_of(ring.begin(), ring.end(), [=](const DevicePoint& p) {
-      return static_cast<uint64_t>(p.X) < static_cast<uint64_t>(width) &&
-             static_cast<uint64_t>(p.Y) < static_cast<uint64_t>(height);
-    });
-  }
+  InsideRing(const Runs& runs, int32_t height) : runs_(runs), lastRow_(height - 1) {}
 
   // Unless pixels are mixed by xor, the vertices that follow each other on
   // a row are painted as one run: the same pixels as each segment by itself.
@@ -190,21 +193,49 @@ class InsideRing {
     }
   }
 
-  const SolidRuns runs_;
+  const Runs runs_;
   const int32_t lastRow_;
 };
+
+template <class Runs>
+void StrokeInside(std::span<const DevicePoint> ring, const Runs& runs, int32_t height, bool joinRows) {
+  const InsideRing<Runs> inside(runs, height);
+  if (joinRows) {
+    inside.template Stroke<true>(ring);
+  } else {
+    inside.template Stroke<false>(ring);
+  }
+}
+
+#if defined(NIVRAFILL_HAS_MASKED_RUNS)
+// NOTE: flatten inlines the whole ring's loop here, where MaskedRuns may be
+// inlined; its copies elsewhere stay compiled for every processor.
+__attribute__((target("avx512bw,avx512vl"), flatten)) void StrokeInsideMasked(std::span<const DevicePoint> ring,
+                                                                               const SolidRuns& runs, int32_t height,
+                                                                               bool joinRows) {
+  StrokeInside(ring, MaskedRuns(runs), height, joinRows);
+}
+#endif
+
+void StrokeInside(std::span<const DevicePoint> ring, const SolidRuns& runs, int32_t height, bool joinRows) {
+#if defined(NIVRAFILL_HAS_MASKED_RUNS)
+  if (kHasMaskedRuns) {
+    StrokeInsideMasked(ring, runs, height, joinRows);
+    return;
+  }
+#endif
+  StrokeInside<SolidRuns>(ring, runs, height, joinRows);
+}
 
 }  // namespace
 
 void Stroke(const PolygonInput& poly, const ViewTransform& view, std::vector<DevicePoint>& ring, RunOutput& output) {
   const SolidRuns* solid = output.SolidPainter();
   for (std::span<const DevicePoint> points : DeviceRings(poly, view, ring)) {
-    if (solid == nullptr || !InsideRing::Holds(points, output.Width(), output.Height())) {
-      StrokeRing(points, output);
-    } else if (output.JoinsRows()) {
-      InsideRing(*solid, output.Height()).Stroke<true>(points);
+    if (solid != nullptr && IsInside(points, output.Width(), output.Height())) {
+      StrokeInside(points, *solid, output.Height(), output.JoinsRows());
     } else {
-      InsideRing(*solid, output.Height()).Stroke<false>(points);
+      StrokeRing(points, output);
     }
   }
 }

@@ -1,0 +1,51 @@
+// Short runs written by one masked store, on processors that have byte
+// masks (AVX-512BW with VL): no branch on a run's length and no load of
+// the bitmap, where outlines mix short runs at random.
+#pragma once
+
+#include <cstdint>
+
+#include "solid_runs.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define NIVRAFILL_HAS_MASKED_RUNS 1
+#include <immintrin.h>
+
+namespace nivrafill {
+
+// Asked once at load.
+extern const bool kHasMaskedRuns;
+
+// Only code compiled for those processors may call SpanInside: a function
+// with their target that inlines it.
+class MaskedRuns {
+ public:
+  explicit MaskedRuns(const SolidRuns& runs) : runs_(runs) {}
+
+  // Span for a run known to lie within the target, as SolidRuns::SpanInside.
+  __attribute__((target("avx512bw,avx512vl"))) void SpanInside(int32_t x1, int32_t x2, int32_t y) const {
+    const int64_t pixels = int64_t{x2} - x1 + 1;
+    if (pixels > kPixels) {
+      runs_.SpanInside(x1, x2, y);
+      return;
+    }
+    uint8_t* p = runs_.Bitmap().Pixel(x1, y);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + runs_.Bitmap().Stride), 1);
+    const auto mask = static_cast<__mmask32>((uint64_t{1} << (3 * pixels)) - 1);
+    const __m256i color = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(runs_.Color()));
+    // Masked-off bytes are neither read nor written, nor can they fault.
+    if (runs_.Xor()) {
+      _mm256_mask_storeu_epi8(p, mask, _mm256_xor_si256(_mm256_maskz_loadu_epi8(mask, p), color));
+    } else {
+      _mm256_mask_storeu_epi8(p, mask, color);
+    }
+  }
+
+ private:
+  static constexpr int64_t kPixels = 10;  // 30 of the 32 bytes
+
+  const SolidRuns runs_;
+};
+
+}  // namespace nivrafill
+#endif
