@@ -211,8 +211,8 @@ void StrokeInside(std::span<const DevicePoint> ring, const Runs& runs, int32_t h
 // NOTE: flatten inlines the whole ring's loop here, where MaskedRuns may be
 // inlined; its copies elsewhere stay compiled for every processor.
 __attribute__((target("avx512bw,avx512vl"), flatten)) void StrokeInsideMasked(std::span<const DevicePoint> ring,
-                                                                               const SolidRuns& runs, int32_t height,
-                                                                               bool joinRows) {
+                                                                              const SolidRuns& runs, int32_t height,
+                                                                              bool joinRows) {
   StrokeInside(ring, MaskedRuns(runs), height, joinRows);
 }
 #endif
