@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -81,41 +80,57 @@ inline bool ToDevice(const ViewTransform& view, const WorldPoint& p, DevicePoint
   return FloorToDevice(x, out.X) && FloorToDevice(y, out.Y);
 }
 
+// The fast paths below convert a whole ring where every coordinate rounds
+// into the int32 range, and decline the ring otherwise (NaN included): the
+// scalar conversion then decides. They answer exactly as ToDevice does.
+inline constexpr double kInt32Limit = 2147483647.0;
+
 #if defined(__SSE2__)
-// ToDevice for both coordinates at once, where both round into the int32
-// range (false otherwise, NaN included): the same operations, two lanes wide.
-inline bool ToDeviceInt32(__m128d scale, __m128d offset, const WorldPoint& p, DevicePoint& out) {
-  const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set_pd(p.Y, p.X), scale), offset), _mm_set1_pd(0.5));
-  const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
-  if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(2147483647.0))) != 3) return false;
-  const __m128i truncated = _mm_cvttpd_epi32(v);
-  // All ones (-1) in a lane where truncation went up, i.e. below zero.
-  const __m128i roundedUp = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), v));
-  const __m128i floor = _mm_add_epi32(truncated, _mm_shuffle_epi32(roundedUp, _MM_SHUFFLE(3, 3, 2, 0)));
-  const __m128i widened = _mm_unpacklo_epi32(floor, _mm_srai_epi32(floor, 31));
-  static_assert(sizeof(DevicePoint) == sizeof(__m128i));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&out), widened);
-  return true;
+// ToDevice for both coordinates of each point at once, two lanes wide. The
+// range is checked once for the ring: a lane out of it only makes the
+// result unused.
+inline bool ToDeviceInt32Sse2(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out) {
+  const __m128d scale = _mm_set_pd(view.ScaleY, view.ScaleX);
+  const __m128d offset = _mm_set_pd(view.OffsetY, view.OffsetX);
+  const __m128d half = _mm_set1_pd(0.5);
+  const __m128d signBit = _mm_set1_pd(-0.0);
+  const __m128d limit = _mm_set1_pd(kInt32Limit);
+  __m128d inRange = _mm_cmpeq_pd(half, half);
+  for (int32_t i = 0; i < count; ++i) {
+    const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(&points[i].X), scale), offset), half);
+    inRange = _mm_and_pd(inRange, _mm_cmplt_pd(_mm_andnot_pd(signBit, v), limit));
+    const __m128i truncated = _mm_cvttpd_epi32(v);
+    // All ones (-1) in a lane where truncation went up, i.e. below zero.
+    const __m128i roundedUp = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), v));
+    const __m128i floor = _mm_add_epi32(truncated, _mm_shuffle_epi32(roundedUp, _MM_SHUFFLE(3, 3, 2, 0)));
+    const __m128i widened = _mm_unpacklo_epi32(floor, _mm_srai_epi32(floor, 31));
+    static_assert(sizeof(DevicePoint) == sizeof(__m128i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), widened);
+  }
+  return _mm_movemask_pd(inRange) == 3;
 }
 #endif
 
-// Converts count points into out (resized to count); false as soon as one
-// has no device position.
-inline bool ToDevice(const ViewTransform& view, const WorldPoint* points, int32_t count,
-                     std::vector<DevicePoint>& out) {
-  out.resize(static_cast<size_t>(count));
-  DevicePoint* device = out.data();
-#if defined(__SSE2__)
-  const __m128d scale = _mm_set_pd(view.ScaleY, view.ScaleX);
-  const __m128d offset = _mm_set_pd(view.OffsetY, view.OffsetX);
-  for (int32_t i = 0; i < count; ++i) {
-    if (!ToDeviceInt32(scale, offset, points[i], device[i]) && !ToDevice(view, points[i], device[i])) return false;
-  }
-#else
-  for (int32_t i = 0; i < count; ++i) {
-    if (!ToDevice(view, points[i], device[i])) return false;
-  }
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
+#define NIVRAFILL_HAS_AVX2_PATH 1
+// Two points per step, on processors with AVX2 (device_coords_avx2.cpp).
+bool ToDeviceInt32Avx2(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out);
+bool HasAvx2();
 #endif
+
+// Converts count points into out[0 .. count); false when one has no device
+// position.
+inline bool ToDevice(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out) {
+#if defined(NIVRAFILL_HAS_AVX2_PATH)
+  if (HasAvx2() ? ToDeviceInt32Avx2(view, points, count, out) : ToDeviceInt32Sse2(view, points, count, out)) {
+    return true;
+  }
+#elif defined(__SSE2__)
+  if (ToDeviceInt32Sse2(view, points, count, out)) return true;
+#endif
+  for (int32_t i = 0; i < count; ++i) {
+    if (!ToDevice(view, points[i], out[i])) return false;
+  }
   return true;
 }
 
