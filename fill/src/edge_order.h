@@ -33,10 +33,14 @@ class EdgesByTop {
   std::vector<int32_t> rowCounts_;
 };
 
-inline bool ByColumn(const ActiveEdge& a, const ActiveEdge& b) { return a.Column < b.Column; }
+// A type of its own, not a function: std::sort and std::merge then inline
+// the comparison instead of calling through a pointer.
+struct ByColumn {
+  bool operator()(const ActiveEdge& a, const ActiveEdge& b) const { return a.Column < b.Column; }
+};
 
 // Re-sorts active edges that are nearly in order (two crossed on a row).
-inline void SortByColumn(std::vector<ActiveEdge>& active) { InsertionSort(active.begin(), active.end(), ByColumn); }
+inline void SortByColumn(std::vector<ActiveEdge>& active) { InsertionSort(active.begin(), active.end(), ByColumn{}); }
 
 // Puts the edges that joined on this row, behind the `stepped` sorted ones,
 // in their places; merged is scratch space. Many joining at once (a dense
@@ -49,10 +53,10 @@ inline void JoinEntering(std::vector<ActiveEdge>& active, size_t stepped, std::v
     SortByColumn(active);
     return;
   }
-  std::sort(middle, active.end(), ByColumn);
+  std::sort(middle, active.end(), ByColumn{});
   if (stepped == 0 || (middle - 1)->Column <= middle->Column) return;
   merged.resize(active.size());
-  std::merge(active.begin(), middle, middle, active.end(), merged.begin(), ByColumn);
+  std::merge(active.begin(), middle, middle, active.end(), merged.begin(), ByColumn{});
   active.swap(merged);
 }
 
