@@ -113,9 +113,11 @@ inline bool ToDeviceInt32Sse2(const ViewTransform& view, const WorldPoint* point
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
 #define NIVRAFILL_HAS_AVX2_PATH 1
-// Two points per step, on processors with AVX2 (device_coords_avx2.cpp).
+// Whether the processor has AVX2, asked once at load (device_coords_avx2.cpp).
+extern const bool kHasAvx2;
+inline bool HasAvx2() { return kHasAvx2; }
+// Two points per step, on processors with AVX2.
 bool ToDeviceInt32Avx2(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out);
-bool HasAvx2();
 #endif
 
 // Converts count points into out[0 .. count); false when one has no device
