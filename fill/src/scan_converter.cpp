@@ -148,13 +148,30 @@ void ScanConverter::StepActive(int32_t row) {
   if (!ordered) SortByColumn(active_);
 }
 
-// With a single target row an odd crossing can be left unpaired.
+// With a single target row an odd crossing can be left unpaired. Where
+// painting a pixel twice changes nothing (all but xor), runs that touch or
+// overlap go out as one: a dense outline's crossings crowd into a few
+// pixels, and each run written costs far more than the pixel.
 void ScanConverter::PaintPairs(int32_t row, RunOutput& output) const {
   // Locals: pixel stores may alias the list's members, which would be read
   // again after every run.
   const ActiveEdge* edges = active_.data();
   const size_t count = active_.size();
-  for (size_t i = 0; i + 1 < count; i += 2) output.Span(edges[i].Column, edges[i + 1].Column, row);
+  if (!output.JoinsRows()) {
+    for (size_t i = 0; i + 1 < count; i += 2) output.Span(edges[i].Column, edges[i + 1].Column, row);
+    return;
+  }
+  if (count < 2) return;
+  int32_t start = edges[0].Column;
+  int32_t end = edges[1].Column;
+  for (size_t i = 2; i + 1 < count; i += 2) {
+    if (int64_t{edges[i].Column} > int64_t{end} + 1) {
+      output.Span(start, end, row);
+      start = edges[i].Column;
+    }
+    end = edges[i + 1].Column;
+  }
+  output.Span(start, end, row);
 }
 
 }  // namespace nivrafill
