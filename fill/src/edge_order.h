@@ -39,8 +39,11 @@ struct ByColumn {
   bool operator()(const ActiveEdge& a, const ActiveEdge& b) const { return a.Column < b.Column; }
 };
 
-// Re-sorts active edges that are nearly in order (two crossed on a row).
-inline void SortByColumn(std::vector<ActiveEdge>& active) { InsertionSort(active.begin(), active.end(), ByColumn{}); }
+// Re-sorts active edges that are nearly in order (two crossed on a row),
+// the first `sorted` of which are in order.
+inline void SortByColumn(std::vector<ActiveEdge>& active, size_t sorted) {
+  InsertionSort(active.begin(), active.begin() + static_cast<std::ptrdiff_t>(sorted), active.end(), ByColumn{});
+}
 
 // Puts the edges that joined on this row, behind the `stepped` sorted ones,
 // in their places; merged is scratch space. Many joining at once (a dense
@@ -50,7 +53,7 @@ inline void SortByColumn(std::vector<ActiveEdge>& active) { InsertionSort(active
 inline void JoinEntering(std::vector<ActiveEdge>& active, size_t stepped, std::vector<ActiveEdge>& merged) {
   const auto middle = active.begin() + static_cast<std::ptrdiff_t>(stepped);
   if (active.end() - middle <= 8) {
-    SortByColumn(active);
+    SortByColumn(active, stepped);
     return;
   }
   std::sort(middle, active.end(), ByColumn{});

@@ -109,9 +109,10 @@ TEST(JoinEntering, EveryPathLeavesTheListOrderedByColumn) {
   }
 }
 
+// Only the edges from the first out of order on are put in their places.
 TEST(SortByColumn, RestoresOrderAfterACrossing) {
   std::vector<ActiveEdge> active = ActiveWithColumns({1, 4, 3, 8, 8, 7});
-  SortByColumn(active);
+  SortByColumn(active, 2);
   std::vector<int32_t> columns;
   for (const ActiveEdge& e : active) columns.push_back(e.Column);
   EXPECT_EQ(columns, (std::vector<int32_t>{1, 3, 4, 7, 8, 8}));

@@ -134,18 +134,20 @@ void ScanConverter::StepActive(int32_t row) {
   const size_t count = active_.size();
   size_t kept = 0;
   int32_t previousColumn = std::numeric_limits<int32_t>::min();
-  bool ordered = true;
+  // The list is in order before the first edge that moved left of the one
+  // before it.
+  size_t ordered = count;
   for (size_t i = 0; i < count; ++i) {
     ActiveEdge e = edges[i];
     if (e.Bottom < row) continue;
     e.X = e.X + e.Slope;
     e.Column = PixelColumn(e.X);
-    ordered &= previousColumn <= e.Column;
+    if (previousColumn > e.Column && ordered == count) ordered = kept;
     previousColumn = e.Column;
     edges[kept++] = e;
   }
   active_.resize(kept);
-  if (!ordered) SortByColumn(active_);
+  if (ordered < count) SortByColumn(active_, ordered);
 }
 
 // With a single target row an odd crossing can be left unpaired. Where
