@@ -50,12 +50,25 @@ inline bool FloorToDevice(double y, DeviceCoord& out) {
 // floor(x + 0.5) of an edge's x, held to the int32 range. Runs are clipped
 // to the bitmap's columns, so holding a far-out column paints the same
 // pixels. Edges never carry NaN; it would land on the largest column.
+inline int32_t PixelColumnOfFar(double y) {
+  return y <= std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min()
+                                                  : std::numeric_limits<int32_t>::max();
+}
+
 inline int32_t PixelColumn(double x) {
-  constexpr double lo = std::numeric_limits<int32_t>::min();
-  constexpr double hi = std::numeric_limits<int32_t>::max();
   const double y = x + 0.5;
-  if (y > lo && y < hi) return FloorOfSmall<int32_t>(y);
-  return y <= lo ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+#if defined(__SSE2__)
+  // The processor's truncation answers INT32_MIN for every y out of its
+  // range (NaN included) and for no y above -2^31 within it: one test
+  // instead of two.
+  const int32_t t = _mm_cvttsd_si32(_mm_set_sd(y));
+  if (t != std::numeric_limits<int32_t>::min()) return t - static_cast<int32_t>(static_cast<double>(t) > y);
+#else
+  if (y > std::numeric_limits<int32_t>::min() && y < std::numeric_limits<int32_t>::max()) {
+    return FloorOfSmall<int32_t>(y);
+  }
+#endif
+  return PixelColumnOfFar(y);
 }
 
 inline int32_t ClampToInt32(DeviceCoord v) {

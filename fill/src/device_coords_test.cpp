@@ -127,6 +127,42 @@ TEST(DeviceCoords, RingConversionMatchesPointByPoint) {
   }
 }
 
+// floor(x + 0.5) held to the int32 range, around the halves and the limits,
+// where the fast test of the range must agree with the two comparisons.
+TEST(DeviceCoords, PixelColumnRoundsHalvesUpAndHoldsToInt32) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  struct Case {
+    double X;
+    int32_t Column;
+  };
+  const Case cases[] = {
+      {0.0, 0},
+      {-0.0, 0},
+      {0.5, 1},
+      {-0.5, 0},
+      {0.49999999999999994, 1},  // x + 0.5 rounds to 1 before the floor
+      {-0.50000000000000011, -1},
+      {-1.5, -1},
+      {2147483646.0, 2147483646},
+      {2147483646.4, 2147483646},
+      {2147483646.5, kMax},
+      {2147483647.0, kMax},
+      {2147483647.5, kMax},
+      {4e9, kMax},
+      {-2147483647.5, -2147483647},
+      {-2147483648.0, kMin},
+      {-2147483648.4, kMin},
+      {-2147483648.5, kMin},
+      {-2147483649.0, kMin},
+      {-4e9, kMin},
+      {kInf, kMax},
+      {-kInf, kMin},
+      {kNaN, kMax},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PixelColumn(c.X), c.Column) << c.X;
+}
+
 TEST(DeviceCoords, RoundsHalvesUpAndHoldsFarValues) {
   struct Case {
     double In;
