@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "edges.h"
@@ -26,7 +27,7 @@ class EdgesByTop {
  public:
   EdgesByTop();
   // Sorts in place, or returns an ordered copy kept in this object.
-  const std::vector<Edge>& Order(std::vector<Edge>& table);
+  std::span<const Edge> Order(std::vector<Edge>& table);
 
  private:
   std::vector<Edge> ordered_;

@@ -67,7 +67,7 @@ void ScanConverter::CloseRing(const RingState& ring) {
 // join, and the crossings, ordered by column, are painted in pairs.
 void ScanConverter::ScanEdges(RunOutput& output) {
   if (edgeTable_.empty()) return;
-  const std::vector<Edge>& edges = edgesByTop_.Order(edgeTable_);
+  const std::span<const Edge> edges = edgesByTop_.Order(edgeTable_);
   size_t next = 0;
   int32_t row = edges.front().Top;
   while (next < edges.size() || !active_.empty()) {
