@@ -47,14 +47,15 @@ inline bool FloorToDevice(double y, DeviceCoord& out) {
   return true;
 }
 
-// floor(x + 0.5) of an edge's x, held to the int32 range. Runs are clipped
-// to the bitmap's columns, so holding a far-out column paints the same
-// pixels. Edges never carry NaN; it would land on the largest column.
+// The column of a y = x + 0.5 out of the int32 range, or NaN.
 inline int32_t PixelColumnOfFar(double y) {
   return y <= std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min()
                                                   : std::numeric_limits<int32_t>::max();
 }
 
+// floor(x + 0.5) of an edge's x, held to the int32 range. Runs are clipped
+// to the bitmap's columns, so holding a far-out column paints the same
+// pixels. Edges never carry NaN; it would land on the largest column.
 inline int32_t PixelColumn(double x) {
   const double y = x + 0.5;
 #if defined(__SSE2__)
