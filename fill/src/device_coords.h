@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -48,15 +47,29 @@ inline bool FloorToDevice(double y, DeviceCoord& out) {
   return true;
 }
 
+// The column of a y = x + 0.5 out of the int32 range, or NaN.
+inline int32_t PixelColumnOfFar(double y) {
+  return y <= std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min()
+                                                  : std::numeric_limits<int32_t>::max();
+}
+
 // floor(x + 0.5) of an edge's x, held to the int32 range. Runs are clipped
 // to the bitmap's columns, so holding a far-out column paints the same
 // pixels. Edges never carry NaN; it would land on the largest column.
 inline int32_t PixelColumn(double x) {
-  constexpr double lo = std::numeric_limits<int32_t>::min();
-  constexpr double hi = std::numeric_limits<int32_t>::max();
   const double y = x + 0.5;
-  if (y > lo && y < hi) return FloorOfSmall<int32_t>(y);
-  return y <= lo ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+#if defined(__SSE2__)
+  // The processor's truncation answers INT32_MIN for every y out of its
+  // range (NaN included) and for no y above -2^31 within it: one test
+  // instead of two.
+  const int32_t t = _mm_cvttsd_si32(_mm_set_sd(y));
+  if (t != std::numeric_limits<int32_t>::min()) return t - static_cast<int32_t>(static_cast<double>(t) > y);
+#else
+  if (y > std::numeric_limits<int32_t>::min() && y < std::numeric_limits<int32_t>::max()) {
+    return FloorOfSmall<int32_t>(y);
+  }
+#endif
+  return PixelColumnOfFar(y);
 }
 
 inline int32_t ClampToInt32(DeviceCoord v) {
@@ -81,41 +94,59 @@ inline bool ToDevice(const ViewTransform& view, const WorldPoint& p, DevicePoint
   return FloorToDevice(x, out.X) && FloorToDevice(y, out.Y);
 }
 
+// The fast paths below convert a whole ring where every coordinate rounds
+// into the int32 range, and decline the ring otherwise (NaN included): the
+// scalar conversion then decides. They answer exactly as ToDevice does.
+inline constexpr double kInt32Limit = 2147483647.0;
+
 #if defined(__SSE2__)
-// ToDevice for both coordinates at once, where both round into the int32
-// range (false otherwise, NaN included): the same operations, two lanes wide.
-inline bool ToDeviceInt32(__m128d scale, __m128d offset, const WorldPoint& p, DevicePoint& out) {
-  const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set_pd(p.Y, p.X), scale), offset), _mm_set1_pd(0.5));
-  const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
-  if (_mm_movemask_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(2147483647.0))) != 3) return false;
-  const __m128i truncated = _mm_cvttpd_epi32(v);
-  // All ones (-1) in a lane where truncation went up, i.e. below zero.
-  const __m128i roundedUp = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), v));
-  const __m128i floor = _mm_add_epi32(truncated, _mm_shuffle_epi32(roundedUp, _MM_SHUFFLE(3, 3, 2, 0)));
-  const __m128i widened = _mm_unpacklo_epi32(floor, _mm_srai_epi32(floor, 31));
-  static_assert(sizeof(DevicePoint) == sizeof(__m128i));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(&out), widened);
-  return true;
+// ToDevice for both coordinates of each point at once, two lanes wide. The
+// range is checked once for the ring: a lane out of it only makes the
+// result unused.
+inline bool ToDeviceInt32Sse2(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out) {
+  const __m128d scale = _mm_set_pd(view.ScaleY, view.ScaleX);
+  const __m128d offset = _mm_set_pd(view.OffsetY, view.OffsetX);
+  const __m128d half = _mm_set1_pd(0.5);
+  const __m128d signBit = _mm_set1_pd(-0.0);
+  const __m128d limit = _mm_set1_pd(kInt32Limit);
+  __m128d inRange = _mm_cmpeq_pd(half, half);
+  for (int32_t i = 0; i < count; ++i) {
+    const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(&points[i].X), scale), offset), half);
+    inRange = _mm_and_pd(inRange, _mm_cmplt_pd(_mm_andnot_pd(signBit, v), limit));
+    const __m128i truncated = _mm_cvttpd_epi32(v);
+    // All ones (-1) in a lane where truncation went up, i.e. below zero.
+    const __m128i roundedUp = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), v));
+    const __m128i floor = _mm_add_epi32(truncated, _mm_shuffle_epi32(roundedUp, _MM_SHUFFLE(3, 3, 2, 0)));
+    const __m128i widened = _mm_unpacklo_epi32(floor, _mm_srai_epi32(floor, 31));
+    static_assert(sizeof(DevicePoint) == sizeof(__m128i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), widened);
+  }
+  return _mm_movemask_pd(inRange) == 3;
 }
 #endif
 
-// Converts count points into out (resized to count); false as soon as one
-// has no device position.
-inline bool ToDevice(const ViewTransform& view, const WorldPoint* points, int32_t count,
-                     std::vector<DevicePoint>& out) {
-  out.resize(static_cast<size_t>(count));
-  DevicePoint* device = out.data();
-#if defined(__SSE2__)
-  const __m128d scale = _mm_set_pd(view.ScaleY, view.ScaleX);
-  const __m128d offset = _mm_set_pd(view.OffsetY, view.OffsetX);
-  for (int32_t i = 0; i < count; ++i) {
-    if (!ToDeviceInt32(scale, offset, points[i], device[i]) && !ToDevice(view, points[i], device[i])) return false;
-  }
-#else
-  for (int32_t i = 0; i < count; ++i) {
-    if (!ToDevice(view, points[i], device[i])) return false;
-  }
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
+#define NIVRAFILL_HAS_AVX2_PATH 1
+// Whether the processor has AVX2, asked once at load (device_coords_avx2.cpp).
+extern const bool kHasAvx2;
+inline bool HasAvx2() { return kHasAvx2; }
+// Two points per step, on processors with AVX2.
+bool ToDeviceInt32Avx2(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out);
 #endif
+
+// Converts count points into out[0 .. count); false when one has no device
+// position.
+inline bool ToDevice(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out) {
+#if defined(NIVRAFILL_HAS_AVX2_PATH)
+  if (HasAvx2() ? ToDeviceInt32Avx2(view, points, count, out) : ToDeviceInt32Sse2(view, points, count, out)) {
+    return true;
+  }
+#elif defined(__SSE2__)
+  if (ToDeviceInt32Sse2(view, points, count, out)) return true;
+#endif
+  for (int32_t i = 0; i < count; ++i) {
+    if (!ToDevice(view, points[i], out[i])) return false;
+  }
   return true;
 }
 

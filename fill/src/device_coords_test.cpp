@@ -54,52 +54,113 @@ bool SameDevicePoint(bool okA, const DevicePoint& a, bool okB, const DevicePoint
   return okA == okB && (!okA || (a.X == b.X && a.Y == b.Y));
 }
 
-#if defined(__SSE2__)
 bool WellInsideInt32(DeviceCoord v) { return v > -2147483000 && v < 2147483000; }
 
-// The two-lane conversion answers exactly as the scalar one wherever both
-// coordinates round into the int32 range, and declines everywhere else.
-TEST(DeviceCoords, Sse2ConversionMatchesScalar) {
-  for (const ViewTransform& view : kViews) {
-    const __m128d scale = _mm_set_pd(view.ScaleY, view.ScaleX);
-    const __m128d offset = _mm_set_pd(view.OffsetY, view.OffsetX);
-    for (double x : kCoordinates) {
-      for (double y : kCoordinates) {
-        const WorldPoint p{x, y};
-        DevicePoint scalar, fast;
-        const bool scalarOk = ToDevice(view, p, scalar);
-        const bool fastOk = ToDeviceInt32(scale, offset, p, fast);
-        if (scalarOk && WellInsideInt32(scalar.X) && WellInsideInt32(scalar.Y)) {
-          EXPECT_TRUE(fastOk) << x << ", " << y;
-        }
-        if (fastOk) {
-          EXPECT_TRUE(SameDevicePoint(true, fast, scalarOk, scalar)) << x << ", " << y;
+using RingConversion = bool (*)(const ViewTransform&, const WorldPoint*, int32_t, DevicePoint*);
+
+// The fast ring conversions this build and processor have.
+std::vector<RingConversion> FastConversions() {
+  std::vector<RingConversion> paths;
+#if defined(__SSE2__)
+  paths.push_back(ToDeviceInt32Sse2);
+#endif
+#if defined(NIVRAFILL_HAS_AVX2_PATH)
+  if (HasAvx2()) paths.push_back(ToDeviceInt32Avx2);
+#endif
+  return paths;
+}
+
+// Each fast path answers exactly as the scalar conversion wherever both
+// coordinates round into the int32 range, and declines everywhere else: the
+// point in every place of rings of one to five points at (0, 0), which every
+// view keeps in range (the wide path takes two at a time, an odd last alone).
+TEST(DeviceCoords, FastConversionsMatchScalar) {
+  for (RingConversion convert : FastConversions()) {
+    for (const ViewTransform& view : kViews) {
+      for (double x : kCoordinates) {
+        for (double y : kCoordinates) {
+          const WorldPoint p{x, y};
+          DevicePoint scalar;
+          const bool scalarOk = ToDevice(view, p, scalar);
+          const bool expectOk = scalarOk && WellInsideInt32(scalar.X) && WellInsideInt32(scalar.Y);
+          for (int32_t count = 1; count <= 5; ++count) {
+            for (int32_t at = 0; at < count; ++at) {
+              std::vector<WorldPoint> ring(static_cast<size_t>(count), WorldPoint{0, 0});
+              ring[static_cast<size_t>(at)] = p;
+              std::vector<DevicePoint> fast(ring.size());
+              const bool fastOk = convert(view, ring.data(), count, fast.data());
+              if (expectOk) {
+                EXPECT_TRUE(fastOk) << x << ", " << y << " at " << at << " of " << count;
+              }
+              if (!fastOk) continue;
+              for (int32_t i = 0; i < count; ++i) {
+                DevicePoint one;
+                ASSERT_TRUE(ToDevice(view, ring[static_cast<size_t>(i)], one));
+                EXPECT_TRUE(SameDevicePoint(true, fast[static_cast<size_t>(i)], true, one))
+                    << x << ", " << y << " at " << at << " of " << count;
+              }
+            }
+          }
         }
       }
     }
   }
 }
-#endif
 
 // The ring conversion, whichever path it takes, gives each point's scalar
-// result and stops at the first point without a device position.
+// result, and fails for a ring with a point without a device position.
 TEST(DeviceCoords, RingConversionMatchesPointByPoint) {
   for (const ViewTransform& view : kViews) {
     std::vector<WorldPoint> ring;
     for (double x : kCoordinates) {
       if (x == x) ring.push_back(WorldPoint{x, -x / 3});
     }
-    std::vector<DevicePoint> converted;
-    ASSERT_TRUE(ToDevice(view, ring.data(), static_cast<int32_t>(ring.size()), converted));
-    ASSERT_EQ(converted.size(), ring.size());
+    std::vector<DevicePoint> converted(ring.size() + 1);
+    ASSERT_TRUE(ToDevice(view, ring.data(), static_cast<int32_t>(ring.size()), converted.data()));
     for (size_t i = 0; i < ring.size(); ++i) {
       DevicePoint scalar;
       ASSERT_TRUE(ToDevice(view, ring[i], scalar));
       EXPECT_TRUE(SameDevicePoint(true, converted[i], true, scalar)) << ring[i].X;
     }
     ring.push_back(WorldPoint{kNaN, 0});
-    EXPECT_FALSE(ToDevice(view, ring.data(), static_cast<int32_t>(ring.size()), converted));
+    EXPECT_FALSE(ToDevice(view, ring.data(), static_cast<int32_t>(ring.size()), converted.data()));
   }
+}
+
+// floor(x + 0.5) held to the int32 range, around the halves and the limits,
+// where the fast test of the range must agree with the two comparisons.
+TEST(DeviceCoords, PixelColumnRoundsHalvesUpAndHoldsToInt32) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  struct Case {
+    double X;
+    int32_t Column;
+  };
+  const Case cases[] = {
+      {0.0, 0},
+      {-0.0, 0},
+      {0.5, 1},
+      {-0.5, 0},
+      {0.49999999999999994, 1},  // x + 0.5 rounds to 1 before the floor
+      {-0.50000000000000011, -1},
+      {-1.5, -1},
+      {2147483646.0, 2147483646},
+      {2147483646.4, 2147483646},
+      {2147483646.5, kMax},
+      {2147483647.0, kMax},
+      {2147483647.5, kMax},
+      {4e9, kMax},
+      {-2147483647.5, -2147483647},
+      {-2147483648.0, kMin},
+      {-2147483648.4, kMin},
+      {-2147483648.5, kMin},
+      {-2147483649.0, kMin},
+      {-4e9, kMin},
+      {kInf, kMax},
+      {-kInf, kMin},
+      {kNaN, kMax},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PixelColumn(c.X), c.Column) << c.X;
 }
 
 TEST(DeviceCoords, RoundsHalvesUpAndHoldsFarValues) {

@@ -17,7 +17,7 @@ EdgesByTop::EdgesByTop() {
 
 // Edges crowd few rows in maps, so a counting sort over the rows is used
 // when the rows are not many more than the edges.
-const std::vector<Edge>& EdgesByTop::Order(std::vector<Edge>& table) {
+std::span<const Edge> EdgesByTop::Order(std::vector<Edge>& table) {
   const auto byTop = [](const Edge& a, const Edge& b) { return a.Top < b.Top; };
   if (table.size() <= 16) {
     // A few edges (a small shape): sorting in place costs least.
@@ -34,9 +34,10 @@ const std::vector<Edge>& EdgesByTop::Order(std::vector<Edge>& table) {
   rowCounts_.assign(rows + 1, 0);
   for (const Edge& e : table) ++rowCounts_[static_cast<size_t>(e.Top - firstRow) + 1];
   for (size_t r = 1; r <= rows; ++r) rowCounts_[r] += rowCounts_[r - 1];
-  ordered_.resize(table.size());
+  // Grown only: a table shorter than the last one costs no clearing.
+  if (ordered_.size() < table.size()) ordered_.resize(table.size());
   for (const Edge& e : table) ordered_[static_cast<size_t>(rowCounts_[static_cast<size_t>(e.Top - firstRow)]++)] = e;
-  return ordered_;
+  return {ordered_.data(), table.size()};
 }
 
 }  // namespace nivrafill

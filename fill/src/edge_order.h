@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "edges.h"
@@ -26,17 +27,24 @@ class EdgesByTop {
  public:
   EdgesByTop();
   // Sorts in place, or returns an ordered copy kept in this object.
-  const std::vector<Edge>& Order(std::vector<Edge>& table);
+  std::span<const Edge> Order(std::vector<Edge>& table);
 
  private:
   std::vector<Edge> ordered_;
   std::vector<int32_t> rowCounts_;
 };
 
-inline bool ByColumn(const ActiveEdge& a, const ActiveEdge& b) { return a.Column < b.Column; }
+// A type of its own, not a function: std::sort and std::merge then inline
+// the comparison instead of calling through a pointer.
+struct ByColumn {
+  bool operator()(const ActiveEdge& a, const ActiveEdge& b) const { return a.Column < b.Column; }
+};
 
-// Re-sorts active edges that are nearly in order (two crossed on a row).
-inline void SortByColumn(std::vector<ActiveEdge>& active) { InsertionSort(active.begin(), active.end(), ByColumn); }
+// Re-sorts active edges that are nearly in order (two crossed on a row),
+// the first `sorted` of which are in order.
+inline void SortByColumn(std::vector<ActiveEdge>& active, size_t sorted) {
+  InsertionSort(active.begin(), active.begin() + static_cast<std::ptrdiff_t>(sorted), active.end(), ByColumn{});
+}
 
 // Puts the edges that joined on this row, behind the `stepped` sorted ones,
 // in their places; merged is scratch space. Many joining at once (a dense
@@ -46,13 +54,13 @@ inline void SortByColumn(std::vector<ActiveEdge>& active) { InsertionSort(active
 inline void JoinEntering(std::vector<ActiveEdge>& active, size_t stepped, std::vector<ActiveEdge>& merged) {
   const auto middle = active.begin() + static_cast<std::ptrdiff_t>(stepped);
   if (active.end() - middle <= 8) {
-    SortByColumn(active);
+    SortByColumn(active, stepped);
     return;
   }
-  std::sort(middle, active.end(), ByColumn);
+  std::sort(middle, active.end(), ByColumn{});
   if (stepped == 0 || (middle - 1)->Column <= middle->Column) return;
   merged.resize(active.size());
-  std::merge(active.begin(), middle, middle, active.end(), merged.begin(), ByColumn);
+  std::merge(active.begin(), middle, middle, active.end(), merged.begin(), ByColumn{});
   active.swap(merged);
 }
 

@@ -24,7 +24,7 @@ std::vector<int32_t> RandomValues(size_t count, int32_t below, unsigned seed) {
 }
 
 // Ordered by Top and holding every edge of the table once.
-void ExpectOrderedPermutation(const std::vector<Edge>& ordered, const std::vector<Edge>& table) {
+void ExpectOrderedPermutation(std::span<const Edge> ordered, const std::vector<Edge>& table) {
   ASSERT_EQ(ordered.size(), table.size());
   EXPECT_TRUE(
       std::is_sorted(ordered.begin(), ordered.end(), [](const Edge& a, const Edge& b) { return a.Top < b.Top; }));
@@ -55,9 +55,20 @@ TEST(EdgesByTop, EveryPathOrdersByFirstRow) {
     std::vector<Edge> table = EdgesWithTops(c.Tops);
     const std::vector<Edge> original = table;
     EdgesByTop order;
-    const std::vector<Edge>& ordered = order.Order(table);
-    EXPECT_EQ(&ordered == &table, c.InPlace);
+    const std::span<const Edge> ordered = order.Order(table);
+    EXPECT_EQ(ordered.data() == table.data(), c.InPlace);
     ExpectOrderedPermutation(ordered, original);
+  }
+}
+
+// The copy is kept from call to call: a shorter table after a longer one
+// gives its own edges only.
+TEST(EdgesByTop, ShorterTableAfterALongerOne) {
+  EdgesByTop order;
+  for (size_t count : {500, 60, 300}) {
+    std::vector<Edge> table = EdgesWithTops(RandomValues(count, 40, static_cast<unsigned>(count)));
+    const std::vector<Edge> original = table;
+    ExpectOrderedPermutation(order.Order(table), original);
   }
 }
 
@@ -65,7 +76,7 @@ TEST(EdgesByTop, EveryPathOrdersByFirstRow) {
 TEST(EdgesByTop, CountingKeepsTableOrderWithinARow) {
   std::vector<Edge> table = EdgesWithTops(RandomValues(300, 10, 5));
   EdgesByTop order;
-  const std::vector<Edge>& ordered = order.Order(table);
+  const std::span<const Edge> ordered = order.Order(table);
   for (size_t i = 1; i < ordered.size(); ++i) {
     if (ordered[i].Top == ordered[i - 1].Top) {
       EXPECT_LT(ordered[i - 1].X, ordered[i].X);
@@ -109,9 +120,10 @@ TEST(JoinEntering, EveryPathLeavesTheListOrderedByColumn) {
   }
 }
 
+// Only the edges from the first out of order on are put in their places.
 TEST(SortByColumn, RestoresOrderAfterACrossing) {
   std::vector<ActiveEdge> active = ActiveWithColumns({1, 4, 3, 8, 8, 7});
-  SortByColumn(active);
+  SortByColumn(active, 2);
   std::vector<int32_t> columns;
   for (const ActiveEdge& e : active) columns.push_back(e.Column);
   EXPECT_EQ(columns, (std::vector<int32_t>{1, 3, 4, 7, 8, 8}));

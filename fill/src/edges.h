@@ -41,11 +41,18 @@ inline bool IsVisible(const DeviceSegment& s, int32_t height) {
   return std::max(s.Y0, s.Y1) > 0 && std::min(s.Y0, s.Y1) < DeviceCoord{height} - 1;
 }
 
-// A horizontal segment is painted as one run of its row, when visible.
+// A horizontal segment is painted as one run of its row, when visible; one
+// within the target's columns, as most are, needs no clipping.
 template <class Output>
 inline void PaintHorizontal(const DeviceSegment& s, int32_t height, Output& output) {
-  if (s.Y0 > 0 && s.Y0 < DeviceCoord{height} - 1) {
-    output.Span(ClampToInt32(std::min(s.X0, s.X1)), ClampToInt32(std::max(s.X0, s.X1)), static_cast<int32_t>(s.Y0));
+  if (s.Y0 <= 0 || s.Y0 >= DeviceCoord{height} - 1) return;
+  const DeviceCoord left = std::min(s.X0, s.X1);
+  const DeviceCoord right = std::max(s.X0, s.X1);
+  const auto row = static_cast<int32_t>(s.Y0);
+  if (left >= 0 && right < output.Width()) {
+    output.SpanInside(static_cast<int32_t>(left), static_cast<int32_t>(right), row);
+  } else {
+    output.Span(ClampToInt32(left), ClampToInt32(right), row);
   }
 }
 

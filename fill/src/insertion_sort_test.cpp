@@ -31,6 +31,23 @@ TEST(InsertionSort, SortsStablyLikeStableSort) {
   }
 }
 
+// Only the elements after a sorted front are inserted; the front may be
+// empty, the whole range, or anything between.
+TEST(InsertionSort, InsertsBehindASortedFront) {
+  const std::vector<int> keys = {1, 4, 4, 8, 3, 9, 0, 4, -2};
+  const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+  for (size_t sorted = 0; sorted <= 4; ++sorted) {
+    auto values = Tagged(keys);
+    auto expected = values;
+    InsertionSort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(sorted), values.end(), byKey);
+    std::stable_sort(expected.begin(), expected.end(), byKey);
+    EXPECT_EQ(values, expected) << "after " << sorted << " sorted";
+  }
+  std::vector<int> empty;
+  InsertionSort(empty.begin(), empty.begin(), empty.end(), std::less<int>());
+  EXPECT_TRUE(empty.empty());
+}
+
 TEST(InsertionSort, SortsOnlyTheGivenRange) {
   std::vector<int> values = {9, 3, 2, 1, 0};
   InsertionSort(values.begin() + 1, values.begin() + 4, std::less<int>());

@@ -18,8 +18,8 @@
 namespace nivrafill {
 
 // The rings that have a device position for every vertex, each converted
-// once into a buffer the caller keeps from call to call. A ring with a
-// vertex that has none (NaN) is skipped.
+// once into the front of a buffer the caller keeps from call to call. A ring
+// with a vertex that has none (NaN) is skipped.
 class DeviceRings {
  public:
   DeviceRings(const PolygonInput& poly, const ViewTransform& view, std::vector<DevicePoint>& buffer)
@@ -28,7 +28,7 @@ class DeviceRings {
   class Iterator {
    public:
     explicit Iterator(DeviceRings& rings) : rings_(&rings) {}
-    std::span<const DevicePoint> operator*() const { return rings_->buffer_; }
+    std::span<const DevicePoint> operator*() const { return {rings_->buffer_.data(), rings_->count_}; }
     Iterator& operator++() {
       rings_->LoadNext();
       return *this;
@@ -52,7 +52,10 @@ class DeviceRings {
       const int32_t count = std::max<int32_t>(poly_.RingCounts[ring_], 1);
       next_ += count;
       ++ring_;
-      if (ToDevice(view_, first, count, buffer_)) return;
+      count_ = static_cast<size_t>(count);
+      // Grown only: a ring shorter than the last one costs no clearing.
+      if (buffer_.size() < count_) buffer_.resize(count_);
+      if (ToDevice(view_, first, count, buffer_.data())) return;
     }
     done_ = true;
   }
@@ -61,6 +64,7 @@ class DeviceRings {
   const ViewTransform view_;
   std::vector<DevicePoint>& buffer_;
   const WorldPoint* next_;
+  size_t count_ = 0;
   int32_t ring_ = 0;
   bool done_ = false;
 };

@@ -67,7 +67,7 @@ void ScanConverter::CloseRing(const RingState& ring) {
 // join, and the crossings, ordered by column, are painted in pairs.
 void ScanConverter::ScanEdges(RunOutput& output) {
   if (edgeTable_.empty()) return;
-  const std::vector<Edge>& edges = edgesByTop_.Order(edgeTable_);
+  const std::span<const Edge> edges = edgesByTop_.Order(edgeTable_);
   size_t next = 0;
   int32_t row = edges.front().Top;
   while (next < edges.size() || !active_.empty()) {
@@ -134,27 +134,46 @@ void ScanConverter::StepActive(int32_t row) {
   const size_t count = active_.size();
   size_t kept = 0;
   int32_t previousColumn = std::numeric_limits<int32_t>::min();
-  bool ordered = true;
+  // The list is in order before the first edge that moved left of the one
+  // before it.
+  size_t ordered = count;
   for (size_t i = 0; i < count; ++i) {
     ActiveEdge e = edges[i];
     if (e.Bottom < row) continue;
     e.X = e.X + e.Slope;
     e.Column = PixelColumn(e.X);
-    ordered &= previousColumn <= e.Column;
+    if (previousColumn > e.Column && ordered == count) ordered = kept;
     previousColumn = e.Column;
     edges[kept++] = e;
   }
   active_.resize(kept);
-  if (!ordered) SortByColumn(active_);
+  if (ordered < count) SortByColumn(active_, ordered);
 }
 
-// With a single target row an odd crossing can be left unpaired.
+// With a single target row an odd crossing can be left unpaired. Where
+// painting a pixel twice changes nothing (all but xor), runs that touch or
+// overlap go out as one: a dense outline's crossings crowd into a few
+// pixels, and each run written costs far more than the pixel.
 void ScanConverter::PaintPairs(int32_t row, RunOutput& output) const {
   // Locals: pixel stores may alias the list's members, which would be read
   // again after every run.
   const ActiveEdge* edges = active_.data();
   const size_t count = active_.size();
-  for (size_t i = 0; i + 1 < count; i += 2) output.Span(edges[i].Column, edges[i + 1].Column, row);
+  if (!output.JoinsRows()) {
+    for (size_t i = 0; i + 1 < count; i += 2) output.Span(edges[i].Column, edges[i + 1].Column, row);
+    return;
+  }
+  if (count < 2) return;
+  int32_t start = edges[0].Column;
+  int32_t end = edges[1].Column;
+  for (size_t i = 2; i + 1 < count; i += 2) {
+    if (int64_t{edges[i].Column} > int64_t{end} + 1) {
+      output.Span(start, end, row);
+      start = edges[i].Column;
+    }
+    end = edges[i + 1].Column;
+  }
+  output.Span(start, end, row);
 }
 
 }  // namespace nivrafill

@@ -88,6 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
                  Rows(1, 3, "0-23") + "; " + Rows(4, 5, "0-2 4-6 8-10 12-14 16-18 20-23") + "; " + Rows(6, 10, "0-23"),
                  "2: 0-23; 3: 0-1 3-3 5-5 7-7 9-9 11-11 13-13 15-15 17-17 19-19 21-23; " +
                      Rows(4, 8, "0-2 4-6 8-10 12-14 16-18 20-23") + "; 9: 0-23"},
+        // The runs of a row that touch or share a column: painted once as
+        // one, or under xor each by itself, the shared column twice.
+        FillCase{"RunsTouchOnARow",
+                 {{{0, 1}, {5, 1}, {5, 6}, {0, 6}}, {{6, 1}, {11, 1}, {11, 6}, {6, 6}}},
+                 Rows(1, 6, "0-11"),
+                 Rows(2, 5, "0-11")},
+        FillCase{"RunsShareAColumn",
+                 {{{0, 1}, {5, 1}, {5, 6}, {0, 6}}, {{5, 1}, {11, 1}, {11, 6}, {5, 6}}},
+                 Rows(1, 6, "0-11"),
+                 Rows(2, 5, "0-4 6-11")},
         FillCase{"LargestRowIsZero", {{{0, -5}, {10, -5}, {10, 0}, {0, 0}}}, "", ""},
         FillCase{"SmallestRowIsLast", {{{0, 11}, {10, 11}, {10, 20}, {0, 20}}}, "", ""},
         FillCase{"NoRings", {}, "", ""}),
