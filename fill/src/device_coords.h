@@ -134,11 +134,16 @@ inline bool HasAvx2() { return kHasAvx2; }
 bool ToDeviceInt32Avx2(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out);
 #endif
 
+// Rings from this many points on take the wide path: for a short ring (a
+// triangle, a small island) its call and set-up outweigh its steps.
+inline constexpr int32_t kWideRingPoints = 16;
+
 // Converts count points into out[0 .. count); false when one has no device
 // position.
 inline bool ToDevice(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out) {
 #if defined(NIVRAFILL_HAS_AVX2_PATH)
-  if (HasAvx2() ? ToDeviceInt32Avx2(view, points, count, out) : ToDeviceInt32Sse2(view, points, count, out)) {
+  if (HasAvx2() && count >= kWideRingPoints ? ToDeviceInt32Avx2(view, points, count, out)
+                                            : ToDeviceInt32Sse2(view, points, count, out)) {
     return true;
   }
 #elif defined(__SSE2__)
