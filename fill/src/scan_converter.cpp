@@ -5,6 +5,20 @@
 
 namespace nivrafill {
 
+namespace {
+
+// The scanned rows lie within the target: a run within its columns as well,
+// as most are, goes out without clipping.
+void PaintRun(RunOutput& output, int32_t x1, int32_t x2, int32_t row, int32_t width) {
+  if (x1 >= 0 && x2 < width) {
+    output.SpanInside(x1, x2, row);
+  } else {
+    output.Span(x1, x2, row);
+  }
+}
+
+}  // namespace
+
 ScanConverter::ScanConverter() {
   // Room reserved at load; a load that cannot get it grows on first use.
   try {
@@ -109,12 +123,13 @@ void ScanConverter::ScanQuietRows(int32_t first, int32_t last, RunOutput& output
     // Locals, which the pixel stores cannot alias: they stay in registers.
     ActiveEdge a = active_[0];
     ActiveEdge b = active_[1];
+    const int32_t width = output.Width();
     for (int32_t row = first; row <= last; ++row) {
       a.X = a.X + a.Slope;
       b.X = b.X + b.Slope;
       a.Column = PixelColumn(a.X);
       b.Column = PixelColumn(b.X);
-      output.Span(std::min(a.Column, b.Column), std::max(a.Column, b.Column), row);
+      PaintRun(output, std::min(a.Column, b.Column), std::max(a.Column, b.Column), row, width);
     }
     if (b.Column < a.Column) std::swap(a, b);
     active_[0] = a;
@@ -164,16 +179,17 @@ void ScanConverter::PaintPairs(int32_t row, RunOutput& output) const {
     return;
   }
   if (count < 2) return;
+  const int32_t width = output.Width();
   int32_t start = edges[0].Column;
   int32_t end = edges[1].Column;
   for (size_t i = 2; i + 1 < count; i += 2) {
     if (int64_t{edges[i].Column} > int64_t{end} + 1) {
-      output.Span(start, end, row);
+      PaintRun(output, start, end, row, width);
       start = edges[i].Column;
     }
     end = edges[i + 1].Column;
   }
-  output.Span(start, end, row);
+  PaintRun(output, start, end, row, width);
 }
 
 }  // namespace nivrafill
