@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <random>
 #include <vector>
 
 #include "canvas.h"
@@ -58,6 +60,38 @@ TEST(Colors, LongRunsWriteEveryPixelAndNothingBeyond) {
       ASSERT_TRUE(fresh.GuardsIntact());
       ASSERT_EQ(Bytes(fresh, last, 1), (std::array<uint8_t, 3>{0x11, 0x22, 0x33}));
     }
+  }
+}
+
+// Short runs are written one way in bitmaps the caches hold and another in
+// larger ones: both must paint the same pixels, at every run length.
+TEST(SolidPainter, SameRunsInSmallAndLargeBitmaps) {
+  std::mt19937 rng(77);
+  std::uniform_real_distribution<double> start(40, 600), step(-7, 7);
+  std::vector<Polygon> shapes;
+  for (int s = 0; s < 30; ++s) {
+    std::vector<WorldPoint> ring{{start(rng), start(rng) * 0.7}};
+    for (int n = 0; n < 60; ++n) {
+      const WorldPoint& at = ring.back();
+      ring.push_back({std::clamp(at.X + step(rng), 20.0, 639.0), std::clamp(at.Y + step(rng), 20.0, 460.0)});
+    }
+    shapes.emplace_back().AddRing(ring);
+  }
+  enum class Kind { Fill, Stroke, XorFill, XorStroke };
+  for (Kind kind : {Kind::Fill, Kind::Stroke, Kind::XorFill, Kind::XorStroke}) {
+    const auto draw = [&](int32_t width, int32_t height) {
+      ResetDrawingState();
+      Canvas c(width, height);
+      c.Bind();
+      Fill_SetPenColor(0x123456);
+      Fill_SetXorFill(kind == Kind::XorFill || kind == Kind::XorStroke);
+      for (const Polygon& shape : shapes) {
+        kind == Kind::Fill || kind == Kind::XorFill ? Fill(shape) : Stroke(shape);
+      }
+      return c.GuardsIntact() ? c.Changed() : "guard bytes overwritten";
+    };
+    // 0.9 MB and 9.2 MB of pixels; the shapes stay in the smaller one.
+    EXPECT_EQ(draw(640, 480), draw(1800, 1700)) << static_cast<int>(kind);
   }
 }
 
