@@ -1,7 +1,6 @@
 #include "stroker.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "edges.h"
 #include "masked_runs.h"
@@ -10,72 +9,81 @@ namespace nivrafill {
 
 namespace {
 
-// A visible segment between neighbouring rows lies wholly in the target's
-// rows, and its slope is its column difference: with columns in the int32
-// range no arithmetic in doubles is needed to find its two runs.
-bool IsOneRowStep(const DeviceSegment& s) {
-  constexpr DeviceCoord lo = std::numeric_limits<int32_t>::min();
-  constexpr DeviceCoord hi = std::numeric_limits<int32_t>::max();
-  return (s.Y1 - s.Y0 == 1 || s.Y0 - s.Y1 == 1) && s.X0 >= lo && s.X0 <= hi && s.X1 >= lo && s.X1 <= hi;
-}
-
-// Gives a run to the output, unclipped where the segment lies within the
-// target.
-template <bool kInside>
-void Emit(RunOutput& output, int32_t x1, int32_t x2, int32_t y) {
-  if constexpr (kInside) {
-    output.SpanInside(x1, x2, y);
-  } else {
-    output.Span(x1, x2, y);
+// The rows below a segment's top one, both ends within the target. Each row
+// gets the run from the column of the row above to its own, so a shallow
+// line stays connected. Stepping by a slope of one sign keeps x, and so the
+// columns, moving one way: which end of each run is the previous row's
+// column is known before the loop. Runs is RunOutput, SolidRuns or
+// MaskedRuns.
+template <bool kRightwards, class Runs>
+void PaintRowsBelow(Runs& runs, int32_t topX, int32_t top, int32_t bottom, double slope) {
+  double x = static_cast<double>(topX);
+  int32_t previous = topX;
+  for (int32_t r = top + 1; r <= bottom; ++r) {
+    x += slope;
+    const int32_t column = FloorOfSmall<int32_t>(x + 0.5);
+    if constexpr (kRightwards) {
+      runs.SpanInside(previous, column, r);
+    } else {
+      runs.SpanInside(column, previous, r);
+    }
+    previous = column;
   }
 }
 
-template <bool kInside>
-void PaintOneRowStep(const DeviceSegment& s, RunOutput& output) {
-  const bool down = s.Y0 < s.Y1;
-  const auto topX = static_cast<int32_t>(down ? s.X0 : s.X1);
-  const auto bottomX = static_cast<int32_t>(down ? s.X1 : s.X0);
-  const auto top = static_cast<int32_t>(std::min(s.Y0, s.Y1));
-  Emit<kInside>(output, topX, topX, top);
-  Emit<kInside>(output, std::min(topX, bottomX), std::max(topX, bottomX), top + 1);
-}
-
-// Each row gets the run from the column of the row above to its own, so a
-// shallow line stays connected; a segment and its reverse paint alike.
-template <bool kInside>
-void PaintRows(const DeviceSegment& s, int32_t height, RunOutput& output) {
-  if (IsOneRowStep(s)) {
-    PaintOneRowStep<kInside>(s, output);
+// A segment that is not horizontal, both ends within the target: then so is
+// every run between them, as the columns of the rows between lie between
+// the ends' columns. A segment and its reverse paint alike.
+template <class Runs>
+void PaintSteepInside(Runs& runs, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  const bool down = y0 < y1;
+  const int32_t topX = down ? x0 : x1;
+  const int32_t bottomX = down ? x1 : x0;
+  const int32_t top = down ? y0 : y1;
+  const int32_t bottom = down ? y1 : y0;
+  runs.SpanInside(topX, topX, top);
+  const int32_t rows = bottom - top;
+  if (rows == 1) {
+    runs.SpanInside(std::min(topX, bottomX), std::max(topX, bottomX), bottom);
     return;
   }
+  // NOTE: the same doubles as MakeEdge and the loop of PaintClipped; columns
+  // stay near the ends' columns, so no range check is needed.
+  const double slope = static_cast<double>(bottomX - topX) / static_cast<double>(rows);
+  if (bottomX >= topX) {
+    PaintRowsBelow<true>(runs, topX, top, bottom, slope);
+  } else {
+    PaintRowsBelow<false>(runs, topX, top, bottom, slope);
+  }
+}
+
+// A visible segment with an end outside the target: its edge limited to the
+// target's rows, its runs clipped by the output.
+void PaintClipped(const DeviceSegment& s, int32_t height, RunOutput& output) {
   const Edge e = ClipEdge(MakeEdge(s, false), height);
   double x = e.X;
   int32_t previous = PixelColumn(x);
   for (int32_t r = e.Top; r <= e.Bottom; ++r) {
     const int32_t column = PixelColumn(x);
-    Emit<kInside>(output, std::min(previous, column), std::max(previous, column), r);
+    output.Span(std::min(previous, column), std::max(previous, column), r);
     previous = column;
     x += e.Slope;
   }
 }
 
-// Both ends within the target: then so is every run between them, as the
-// columns of the rows between lie between the ends' columns.
-bool IsInside(const DeviceSegment& s, int32_t width, int32_t height) {
-  return std::min(s.X0, s.X1) >= 0 && std::max(s.X0, s.X1) < width && std::min(s.Y0, s.Y1) >= 0 &&
-         std::max(s.Y0, s.Y1) < height;
+bool IsInside(DeviceCoord x, DeviceCoord y, int32_t width, int32_t height) {
+  return static_cast<uint64_t>(x) < static_cast<uint64_t>(width) &&
+         static_cast<uint64_t>(y) < static_cast<uint64_t>(height);
 }
 
 void PaintSegment(const DeviceSegment& s, int32_t width, int32_t height, RunOutput& output) {
   if (s.IsHorizontal()) {
     PaintHorizontal(s, height, output);
-    return;
-  }
-  if (!IsVisible(s, height)) return;
-  if (IsInside(s, width, height)) {
-    PaintRows<true>(s, height, output);
-  } else {
-    PaintRows<false>(s, height, output);
+  } else if (IsInside(s.X0, s.Y0, width, height) && IsInside(s.X1, s.Y1, width, height)) {
+    PaintSteepInside(output, static_cast<int32_t>(s.X0), static_cast<int32_t>(s.Y0), static_cast<int32_t>(s.X1),
+                     static_cast<int32_t>(s.Y1));
+  } else if (IsVisible(s, height)) {
+    PaintClipped(s, height, output);
   }
 }
 
@@ -86,16 +94,12 @@ void StrokeRing(std::span<const DevicePoint> ring, RunOutput& output) {
 }
 
 bool IsInside(std::span<const DevicePoint> ring, int32_t width, int32_t height) {
-  return std::all_of(ring.begin(), ring.end(), [=](const DevicePoint& p) {
-    return static_cast<uint64_t>(p.X) < static_cast<uint64_t>(width) &&
-           static_cast<uint64_t>(p.Y) < static_cast<uint64_t>(height);
-  });
+  return std::all_of(ring.begin(), ring.end(), [=](const DevicePoint& p) { return IsInside(p.X, p.Y, width, height); });
 }
 
 // The solid painter's path for a ring whose every vertex lies in the target,
 // where most outlines are: each segment is painted straight into the bitmap
-// with 32-bit columns and rows, and with the same runs as PaintRows. Runs
-// are SolidRuns or MaskedRuns.
+// with 32-bit columns and rows. Runs are SolidRuns or MaskedRuns.
 template <class Runs>
 class InsideRing {
  public:
@@ -149,47 +153,8 @@ class InsideRing {
   void PaintSegment(const DevicePoint& a, const DevicePoint& b) const {
     if (a.Y == b.Y) {
       PaintRow(std::min(X(a), X(b)), std::max(X(a), X(b)), Y(a));
-    } else if (a.Y < b.Y) {
-      PaintDown(X(a), Y(a), X(b), Y(b));
     } else {
-      PaintDown(X(b), Y(b), X(a), Y(a));
-    }
-  }
-
-  // A segment from its top end down.
-  void PaintDown(int32_t topX, int32_t top, int32_t bottomX, int32_t bottom) const {
-    runs_.SpanInside(topX, topX, top);
-    const int32_t rows = bottom - top;
-    if (rows == 1) {
-      runs_.SpanInside(std::min(topX, bottomX), std::max(topX, bottomX), bottom);
-      return;
-    }
-    // NOTE: the same doubles as MakeEdge and the loop of PaintRows; columns
-    // stay near the ends' columns, so no range check is needed.
-    const double slope = static_cast<double>(bottomX - topX) / static_cast<double>(rows);
-    if (bottomX >= topX) {
-      PaintRowsBelow<true>(topX, top, bottom, slope);
-    } else {
-      PaintRowsBelow<false>(topX, top, bottom, slope);
-    }
-  }
-
-  // The rows below the top one. Stepping by a slope of one sign keeps x,
-  // and so the columns, moving one way: which end of each run is the
-  // previous row's column is known before the loop.
-  template <bool kRightwards>
-  void PaintRowsBelow(int32_t topX, int32_t top, int32_t bottom, double slope) const {
-    double x = static_cast<double>(topX);
-    int32_t previous = topX;
-    for (int32_t r = top + 1; r <= bottom; ++r) {
-      x += slope;
-      const int32_t column = FloorOfSmall<int32_t>(x + 0.5);
-      if constexpr (kRightwards) {
-        runs_.SpanInside(previous, column, r);
-      } else {
-        runs_.SpanInside(column, previous, r);
-      }
-      previous = column;
+      PaintSteepInside(runs_, X(a), Y(a), X(b), Y(b));
     }
   }
 
