@@ -12,6 +12,7 @@
 #endif
 
 #include "nivrafill.h"
+#include "processor.h"
 
 namespace nivrafill {
 
@@ -125,12 +126,9 @@ inline bool ToDeviceInt32Sse2(const ViewTransform& view, const WorldPoint* point
 }
 #endif
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
+#if defined(NIVRAFILL_ASKS_PROCESSOR)
 #define NIVRAFILL_HAS_AVX2_PATH 1
-// Whether the processor has AVX2, asked once at load (device_coords_avx2.cpp).
-extern const bool kHasAvx2;
-inline bool HasAvx2() { return kHasAvx2; }
-// Two points per step, on processors with AVX2.
+// Two points per step, on processors with AVX2 (device_coords_avx2.cpp).
 bool ToDeviceInt32Avx2(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out);
 #endif
 
@@ -142,8 +140,8 @@ inline constexpr int32_t kWideRingPoints = 16;
 // position.
 inline bool ToDevice(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out) {
 #if defined(NIVRAFILL_HAS_AVX2_PATH)
-  if (HasAvx2() && count >= kWideRingPoints ? ToDeviceInt32Avx2(view, points, count, out)
-                                            : ToDeviceInt32Sse2(view, points, count, out)) {
+  if (kHasAvx2 && count >= kWideRingPoints ? ToDeviceInt32Avx2(view, points, count, out)
+                                           : ToDeviceInt32Sse2(view, points, count, out)) {
     return true;
   }
 #elif defined(__SSE2__)

@@ -5,18 +5,6 @@
 
 namespace nivrafill {
 
-namespace {
-
-bool AskAvx2() {
-  // Also before the runtime's own initialisation has asked the processor.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
-}  // namespace
-
-const bool kHasAvx2 = AskAvx2();
-
 // The same operations as the two-lane path, on two points at once; floor is
 // exact, and so is its conversion within the int32 range.
 __attribute__((target("avx2"))) bool ToDeviceInt32Avx2(const ViewTransform& view, const WorldPoint* points,

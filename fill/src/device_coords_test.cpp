@@ -65,7 +65,7 @@ std::vector<RingConversion> FastConversions() {
   paths.push_back(ToDeviceInt32Sse2);
 #endif
 #if defined(NIVRAFILL_HAS_AVX2_PATH)
-  if (HasAvx2()) paths.push_back(ToDeviceInt32Avx2);
+  if (kHasAvx2) paths.push_back(ToDeviceInt32Avx2);
 #endif
   return paths;
 }

@@ -5,16 +5,14 @@
 
 #include <cstdint>
 
+#include "processor.h"
 #include "solid_runs.h"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(NIVRAFILL_ASKS_PROCESSOR)
 #define NIVRAFILL_HAS_MASKED_RUNS 1
 #include <immintrin.h>
 
 namespace nivrafill {
-
-// Asked once at load.
-extern const bool kHasMaskedRuns;
 
 // Only code compiled for those processors may call SpanInside: a function
 // with their target that inlines it.

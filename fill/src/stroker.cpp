@@ -184,7 +184,7 @@ __attribute__((target("avx512bw,avx512vl"), flatten)) void StrokeInsideMasked(st
 
 void StrokeInside(std::span<const DevicePoint> ring, const SolidRuns& runs, int32_t height, bool joinRows) {
 #if defined(NIVRAFILL_HAS_MASKED_RUNS)
-  if (kHasMaskedRuns) {
+  if (kHasAvx512BwVl) {
     StrokeInsideMasked(ring, runs, height, joinRows);
     return;
   }
