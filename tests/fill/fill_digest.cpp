@@ -49,6 +49,13 @@ Polygon BusyShape(std::mt19937& rng, double width, double height) {
   return p;
 }
 
+// Drawing kind 0 fills, 1 strokes, 2 strokes thick, 3 fills and strokes.
+void Draw(uint32_t kind, const Polygon& p) {
+  if (kind == 0 || kind == 3) Fill(p);
+  if (kind == 1 || kind == 3) Stroke(p);
+  if (kind == 2) ThickStroke(p);
+}
+
 void BusyScene(int index) {
   std::mt19937 rng(5000 + index);
   ResetDrawingState();
@@ -67,17 +74,7 @@ void BusyScene(int index) {
     // The thick painter stays current after a thick stroke until a pattern
     // is chosen again, so a fill after it is drawn with bands too.
     if (rng() % 4 != 0) Fill_SetPattern(rng() % 2 ? 950 : kNoPattern);
-    switch (rng() % 3) {
-      case 0:
-        Fill(p);
-        break;
-      case 1:
-        Stroke(p);
-        break;
-      default:
-        ThickStroke(p);
-        break;
-    }
+    Draw(rng() % 3, p);
   }
   std::printf("busy %02d %016" PRIx64 "%s\n", index, Fnv1a(c.Pixels()), c.GuardsIntact() ? "" : " guards-overwritten");
 }
@@ -98,21 +95,7 @@ void Scene(int index) {
     Fill_SetXorFill(static_cast<int32_t>(rng() % 3 == 0));
     Fill_SetTransparent(static_cast<int32_t>(rng() % 2));
     Fill_SetPattern(rng() % 2 ? 900 + index % 3 : kNoPattern);
-    switch (rng() % 4) {
-      case 0:
-        Fill(p);
-        break;
-      case 1:
-        Stroke(p);
-        break;
-      case 2:
-        ThickStroke(p);
-        break;
-      default:
-        Fill(p);
-        Stroke(p);
-        break;
-    }
+    Draw(rng() % 4, p);
   }
   const uint64_t beforeDither = Fnv1a(c.Pixels());
   Fill_Dither();
