@@ -12,6 +12,11 @@ bool AskAvx2() {
   return __builtin_cpu_supports("avx2");
 }
 
+bool AskAvx512Vl() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+}
+
 bool AskAvx512BwVl() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
@@ -20,6 +25,7 @@ bool AskAvx512BwVl() {
 }  // namespace
 
 const bool kHasAvx2 = AskAvx2();
+const bool kHasAvx512Vl = AskAvx512Vl();
 const bool kHasAvx512BwVl = AskAvx512BwVl();
 
 }  // namespace nivrafill

@@ -9,6 +9,8 @@
 namespace nivrafill {
 
 extern const bool kHasAvx2;
+// AVX-512 on 256-bit registers as well.
+extern const bool kHasAvx512Vl;
 // Byte masks on 128- and 256-bit registers.
 extern const bool kHasAvx512BwVl;
 

@@ -23,7 +23,6 @@ ScanConverter::ScanConverter() {
   // Room reserved at load; a load that cannot get it grows on first use.
   try {
     edgeTable_.reserve(10000);
-    active_.reserve(100);
   } catch (...) {
   }
 }
@@ -53,7 +52,7 @@ inline void ScanConverter::AddEdge(const DeviceSegment& s, RingState& ring) {
 void ScanConverter::Fill(const PolygonInput& poly, const ViewTransform& view, std::vector<DevicePoint>& ring,
                          RunOutput& output) {
   edgeTable_.clear();
-  active_.clear();
+  active_.Clear();
   height_ = output.Height();
   for (std::span<const DevicePoint> points : DeviceRings(poly, view, ring)) {
     RingState state;
@@ -84,19 +83,16 @@ void ScanConverter::ScanEdges(RunOutput& output) {
   const std::span<const Edge> edges = edgesByTop_.Order(edgeTable_);
   size_t next = 0;
   int32_t row = edges.front().Top;
-  while (next < edges.size() || !active_.empty()) {
-    if (active_.empty()) {
+  while (next < edges.size() || !active_.Empty()) {
+    if (active_.Empty()) {
       row = edges[next].Top;
     } else {
-      StepActive(row);
+      active_.Step(row);
     }
     if (next < edges.size() && edges[next].Top == row) {
-      const size_t stepped = active_.size();
-      for (; next < edges.size() && edges[next].Top == row; ++next) {
-        const Edge& e = edges[next];
-        active_.push_back(ActiveEdge{e.X, e.Slope, e.Bottom, PixelColumn(e.X)});
-      }
-      JoinEntering(active_, stepped, merged_);
+      const size_t stepped = active_.Size();
+      for (; next < edges.size() && edges[next].Top == row; ++next) active_.Append(edges[next]);
+      active_.JoinEntering(stepped);
     }
     PaintPairs(row, output);
     const int32_t quietUntil = LastQuietRow(row, next < edges.size() ? edges[next].Top : height_);
@@ -110,19 +106,17 @@ void ScanConverter::ScanEdges(RunOutput& output) {
 
 // The last row up to which no edge ends or starts after this one.
 int32_t ScanConverter::LastQuietRow(int32_t row, int32_t nextTop) const {
-  if (active_.empty() || nextTop <= row + 1) return row;
-  int32_t last = nextTop - 1;
-  for (const ActiveEdge& e : active_) last = std::min(last, e.Bottom);
-  return std::max(last, row);
+  if (active_.Empty() || nextTop <= row + 1) return row;
+  return std::max(std::min(nextTop - 1, active_.LowestBottom()), row);
 }
 
 // Rows on which the same edges stay active. A pair of edges, the common case
 // of a convex part of an outline, is stepped without the list.
 void ScanConverter::ScanQuietRows(int32_t first, int32_t last, RunOutput& output) {
-  if (active_.size() == 2) {
+  if (active_.Size() == 2) {
     // Locals, which the pixel stores cannot alias: they stay in registers.
-    ActiveEdge a = active_[0];
-    ActiveEdge b = active_[1];
+    ActiveEdge a = active_.At(0);
+    ActiveEdge b = active_.At(1);
     const int32_t width = output.Width();
     for (int32_t row = first; row <= last; ++row) {
       a.X = a.X + a.Slope;
@@ -132,64 +126,34 @@ void ScanConverter::ScanQuietRows(int32_t first, int32_t last, RunOutput& output
       PaintRun(output, std::min(a.Column, b.Column), std::max(a.Column, b.Column), row, width);
     }
     if (b.Column < a.Column) std::swap(a, b);
-    active_[0] = a;
-    active_[1] = b;
+    active_.Put(0, a);
+    active_.Put(1, b);
     return;
   }
   for (int32_t row = first; row <= last; ++row) {
-    StepActive(row);
+    active_.Step(row);
     PaintPairs(row, output);
   }
-}
-
-// Moves the active edges down to the row and drops those that ended above
-// it; sorts them again only where two have crossed.
-void ScanConverter::StepActive(int32_t row) {
-  ActiveEdge* edges = active_.data();
-  const size_t count = active_.size();
-  size_t kept = 0;
-  int32_t previousColumn = std::numeric_limits<int32_t>::min();
-  // The list is in order before the first edge that moved left of the one
-  // before it.
-  size_t ordered = count;
-  for (size_t i = 0; i < count; ++i) {
-    ActiveEdge e = edges[i];
-    if (e.Bottom < row) continue;
-    e.X = e.X + e.Slope;
-    e.Column = PixelColumn(e.X);
-    if (previousColumn > e.Column && ordered == count) ordered = kept;
-    previousColumn = e.Column;
-    edges[kept++] = e;
-  }
-  active_.resize(kept);
-  if (ordered < count) SortByColumn(active_, ordered);
 }
 
 // With a single target row an odd crossing can be left unpaired. Where
 // painting a pixel twice changes nothing (all but xor), runs that touch or
 // overlap go out as one: a dense outline's crossings crowd into a few
 // pixels, and each run written costs far more than the pixel.
-void ScanConverter::PaintPairs(int32_t row, RunOutput& output) const {
+void ScanConverter::PaintPairs(int32_t row, RunOutput& output) {
   // Locals: pixel stores may alias the list's members, which would be read
   // again after every run.
-  const ActiveEdge* edges = active_.data();
-  const size_t count = active_.size();
+  const int32_t* columns = active_.Columns();
+  const size_t count = active_.Size();
   if (!output.JoinsRows()) {
-    for (size_t i = 0; i + 1 < count; i += 2) output.Span(edges[i].Column, edges[i + 1].Column, row);
+    for (size_t i = 0; i + 1 < count; i += 2) output.Span(columns[i], columns[i + 1], row);
     return;
   }
-  if (count < 2) return;
+  const size_t runs = active_.JoinPairs();
+  const int32_t* first = active_.RunFirst();
+  const int32_t* last = active_.RunLast();
   const int32_t width = output.Width();
-  int32_t start = edges[0].Column;
-  int32_t end = edges[1].Column;
-  for (size_t i = 2; i + 1 < count; i += 2) {
-    if (int64_t{edges[i].Column} > int64_t{end} + 1) {
-      PaintRun(output, start, end, row, width);
-      start = edges[i].Column;
-    }
-    end = edges[i + 1].Column;
-  }
-  PaintRun(output, start, end, row, width);
+  for (size_t i = 0; i < runs; ++i) PaintRun(output, first[i], last[i], row, width);
 }
 
 }  // namespace nivrafill

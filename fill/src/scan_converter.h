@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "active_edges.h"
 #include "device_coords.h"
 #include "edge_order.h"
 #include "edges.h"
@@ -32,14 +33,12 @@ class ScanConverter {
   void CloseRing(const RingState& ring);
   void ScanEdges(RunOutput& output);
   void ScanQuietRows(int32_t first, int32_t last, RunOutput& output);
-  void PaintPairs(int32_t row, RunOutput& output) const;
-  void StepActive(int32_t row);
+  void PaintPairs(int32_t row, RunOutput& output);
   int32_t LastQuietRow(int32_t row, int32_t nextTop) const;
 
   std::vector<Edge> edgeTable_;
   EdgesByTop edgesByTop_;
-  std::vector<ActiveEdge> active_;
-  std::vector<ActiveEdge> merged_;
+  ActiveEdges active_;
   int32_t height_ = 0;
 };
 

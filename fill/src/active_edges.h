@@ -1,0 +1,121 @@
+// The edges that cross the scan converter's current row, ordered by column.
+// Each field is an array of its own, so that stepping a row runs over whole
+// registers: on a dense outline a row has hundreds of edges.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "device_coords.h"
+#include "edges.h"
+#include "processor.h"
+
+namespace nivrafill {
+
+// One edge on the current row: its x there and the pixel column it rounds to.
+struct ActiveEdge {
+  double X;
+  double Slope;
+  int32_t Bottom;
+  int32_t Column;
+};
+
+// The arrays of the fields, each from the first edge.
+struct ActiveArrays {
+  double* X;
+  double* Slope;
+  int32_t* Bottom;
+  int32_t* Column;
+};
+
+// Runs of a row, by first and last column.
+struct RowRuns {
+  int32_t* First;
+  int32_t* Last;
+};
+
+// A step's edges kept, and the first of them that lies left of the one
+// before it (Kept when none does).
+struct StepResult {
+  size_t Kept;
+  size_t OutOfOrder;
+};
+
+#if defined(NIVRAFILL_ASKS_PROCESSOR)
+#define NIVRAFILL_HAS_WIDE_STEP 1
+// Eight edges a step on processors with AVX-512 (active_edges_avx512.cpp).
+// Writes whole registers, up to kStepSlack past the edges kept.
+StepResult StepActiveAvx512(const ActiveArrays& edges, size_t count, int32_t row);
+size_t JoinPairsAvx512(const int32_t* columns, size_t count, const RowRuns& runs);
+#endif
+StepResult StepActiveScalar(const ActiveArrays& edges, size_t count, int32_t row);
+// The runs between the pairs of ordered columns, those that touch or
+// overlap joined into one; returns their number. An odd last column is
+// left unpaired.
+size_t JoinPairsScalar(const int32_t* columns, size_t count, const RowRuns& runs);
+
+class ActiveEdges {
+ public:
+  // Room past the last edge that a wide step may write.
+  static constexpr size_t kStepSlack = 8;
+
+  ActiveEdges();
+
+  size_t Size() const { return size_; }
+  bool Empty() const { return size_ == 0; }
+  void Clear() { size_ = 0; }
+
+  // An edge entering on its first row, behind the others until
+  // JoinEntering puts the entering ones, from `stepped` on, in their places.
+  void Append(const Edge& e) {
+    if (size_ + kStepSlack >= x_.size()) Grow();
+    x_[size_] = e.X;
+    slope_[size_] = e.Slope;
+    bottom_[size_] = e.Bottom;
+    column_[size_] = PixelColumn(e.X);
+    ++size_;
+  }
+  void JoinEntering(size_t stepped);
+
+  // Drops the edges that ended above the row, moves the others down to it
+  // and orders them again where two crossed.
+  void Step(int32_t row);
+
+  const int32_t* Columns() const { return column_.data(); }
+  // The row's runs between pairs of columns, joined where they touch;
+  // RunFirst and RunLast then hold them.
+  size_t JoinPairs();
+  const int32_t* RunFirst() const { return runFirst_.data(); }
+  const int32_t* RunLast() const { return runLast_.data(); }
+  int32_t LowestBottom() const;
+
+  ActiveEdge At(size_t i) const { return ActiveEdge{x_[i], slope_[i], bottom_[i], column_[i]}; }
+  void Put(size_t i, const ActiveEdge& e) {
+    x_[i] = e.X;
+    slope_[i] = e.Slope;
+    bottom_[i] = e.Bottom;
+    column_[i] = e.Column;
+  }
+
+ private:
+  ActiveArrays Arrays() { return {x_.data(), slope_.data(), bottom_.data(), column_.data()}; }
+  void Grow();
+  // Insertion sort of the edges from `first` on, those before in order.
+  void SortFrom(size_t first);
+
+  // Each of the same length, kStepSlack longer than the edges at least.
+  std::vector<double> x_;
+  std::vector<double> slope_;
+  std::vector<int32_t> bottom_;
+  std::vector<int32_t> column_;
+  // Apart, not as pairs: a run's two ends read as one 8-byte load would
+  // wait for the cache behind the two 4-byte stores that wrote them.
+  std::vector<int32_t> runFirst_;
+  std::vector<int32_t> runLast_;
+  size_t size_ = 0;
+  // The entering edges of a row, sorted before they are merged in.
+  std::vector<ActiveEdge> entering_;
+};
+
+}  // namespace nivrafill
