@@ -31,8 +31,10 @@ __attribute__((target("avx512f,avx512vl,popcnt"))) StepResult StepActiveAvx512(c
     const __m512d y = _mm512_add_pd(x, half);
     // Truncation answers INT32_MIN out of range; below a y in range that
     // is not whole it is one too high.
-    const __m256i truncated = _mm512_cvttpd_epi32(y);
-    const __mmask8 above = _mm512_cmp_pd_mask(_mm512_cvtepi32_pd(truncated), y, _CMP_GT_OQ);
+    // NOTE: the zero-masking forms, the same instructions: GCC 12 warns of
+    // the plain forms' undefined source register.
+    const __m256i truncated = _mm512_maskz_cvttpd_epi32(0xff, y);
+    const __mmask8 above = _mm512_cmp_pd_mask(_mm512_maskz_cvtepi32_pd(0xff, truncated), y, _CMP_GT_OQ);
     __m256i column = _mm256_mask_sub_epi32(truncated, above, truncated, one);
     const __mmask8 far = _mm256_cmpeq_epi32_mask(truncated, lowest);
     const __mmask8 farLow = _mm512_mask_cmp_pd_mask(far, y, int32Min, _CMP_LE_OQ);

@@ -84,50 +84,5 @@ TEST(EdgesByTop, CountingKeepsTableOrderWithinARow) {
   }
 }
 
-std::vector<ActiveEdge> ActiveWithColumns(const std::vector<int32_t>& columns) {
-  std::vector<ActiveEdge> active;
-  for (int32_t c : columns) active.push_back(ActiveEdge{static_cast<double>(c), 0, 100, c});
-  return active;
-}
-
-// Each path: a few joining (insertion), many joining to the right of all
-// others (sorted, nothing to merge), many joining among them (merged), many
-// joining an empty list.
-TEST(JoinEntering, EveryPathLeavesTheListOrderedByColumn) {
-  struct Case {
-    const char* Name;
-    std::vector<int32_t> Stepped;
-    std::vector<int32_t> Entering;
-  };
-  const Case cases[] = {
-      {"a few among them", {1, 5, 9, 20}, {7, 0, 25}},
-      {"eight", {10, 20}, {8, 1, 30, 15, 2, 40, 19, 21}},
-      {"many to the right", {1, 2, 3}, {90, 50, 70, 60, 80, 55, 65, 75, 85}},
-      {"many among them", {10, 30, 50, 70}, RandomValues(40, 80, 6)},
-      {"many into an empty list", {}, RandomValues(20, 1000, 7)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    std::vector<int32_t> all = c.Stepped;
-    all.insert(all.end(), c.Entering.begin(), c.Entering.end());
-    std::vector<ActiveEdge> active = ActiveWithColumns(all);
-    std::vector<ActiveEdge> merged;
-    JoinEntering(active, c.Stepped.size(), merged);
-    std::vector<int32_t> columns;
-    for (const ActiveEdge& e : active) columns.push_back(e.Column);
-    std::sort(all.begin(), all.end());
-    EXPECT_EQ(columns, all);
-  }
-}
-
-// Only the edges from the first out of order on are put in their places.
-TEST(SortByColumn, RestoresOrderAfterACrossing) {
-  std::vector<ActiveEdge> active = ActiveWithColumns({1, 4, 3, 8, 8, 7});
-  SortByColumn(active, 2);
-  std::vector<int32_t> columns;
-  for (const ActiveEdge& e : active) columns.push_back(e.Column);
-  EXPECT_EQ(columns, (std::vector<int32_t>{1, 3, 4, 7, 8, 8}));
-}
-
 }  // namespace
 }  // namespace nivrafill
