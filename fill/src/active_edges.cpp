@@ -9,10 +9,6 @@ namespace nivrafill {
 
 namespace {
 
-constexpr size_t kFewEntering = 4;
-// From this many edges on, a wide join of the pairs pays for its set-up.
-constexpr size_t kWideJoinEdges = 16;
-
 struct ByColumn {
   bool operator()(const ActiveEdge& a, const ActiveEdge& b) const { return a.Column < b.Column; }
 };
@@ -45,24 +41,6 @@ StepResult StepActiveScalar(const ActiveArrays& edges, size_t count, int32_t row
   return {kept, std::min(outOfOrder, kept)};
 }
 
-size_t JoinPairsScalar(const int32_t* columns, size_t count, const RowRuns& runs) {
-  const size_t paired = count & ~size_t{1};
-  if (paired == 0) return 0;
-  size_t joined = 0;
-  size_t start = 0;
-  for (size_t i = 2; i < paired; i += 2) {
-    if (int64_t{columns[i]} > int64_t{columns[i - 1]} + 1) {
-      runs.First[joined] = columns[start];
-      runs.Last[joined] = columns[i - 1];
-      ++joined;
-      start = i;
-    }
-  }
-  runs.First[joined] = columns[start];
-  runs.Last[joined] = columns[paired - 1];
-  return joined + 1;
-}
-
 ActiveEdges::ActiveEdges() {
   // Room at load; a load that cannot get it grows on first use.
   try {
@@ -83,14 +61,9 @@ void ActiveEdges::Grow() {
   x_.resize(length);
 }
 
-// A few entering edges are inserted where they belong. More are sorted by
-// themselves and merged in from the right, so that the cost stays linear in
-// the list however many join.
-void ActiveEdges::JoinEntering(size_t stepped) {
-  if (size_ - stepped <= kFewEntering) {
-    SortFrom(stepped);
-    return;
-  }
+// The entering edges are sorted by themselves and merged in from the
+// right, so that the cost stays linear in the list however many join.
+void ActiveEdges::MergeEntering(size_t stepped) {
   entering_.clear();
   for (size_t i = stepped; i < size_; ++i) entering_.push_back(At(i));
   if (entering_.size() <= 16) {
@@ -113,33 +86,30 @@ void ActiveEdges::JoinEntering(size_t stepped) {
   }
 }
 
-void ActiveEdges::Step(int32_t row) {
-#if defined(NIVRAFILL_HAS_WIDE_STEP)
-  const StepResult r = kHasAvx512Vl && size_ >= 16 ? StepActiveAvx512(Arrays(), size_, row) : StepActiveScalar(Arrays(), size_, row);
-#else
-  const StepResult r = StepActiveScalar(Arrays(), size_, row);
-#endif
-  size_ = r.Kept;
-  if (r.OutOfOrder < size_) SortFrom(r.OutOfOrder);
-}
-
 void ActiveEdges::SortFrom(size_t first) {
+  double* __restrict x = x_.data();
+  double* __restrict slope = slope_.data();
+  int32_t* __restrict bottom = bottom_.data();
+  int32_t* __restrict column = column_.data();
   for (size_t i = std::max<size_t>(first, 1); i < size_; ++i) {
-    const int32_t c = column_[i];
-    if (c >= column_[i - 1]) continue;
-    const ActiveEdge key = At(i);
+    const int32_t c = column[i];
+    if (c >= column[i - 1]) continue;
+    const double keyX = x[i];
+    const double keySlope = slope[i];
+    const int32_t keyBottom = bottom[i];
     size_t k = i;
-    for (; k > 0 && c < column_[k - 1]; --k) Put(k, At(k - 1));
-    Put(k, key);
+    do {
+      x[k] = x[k - 1];
+      slope[k] = slope[k - 1];
+      bottom[k] = bottom[k - 1];
+      column[k] = column[k - 1];
+      --k;
+    } while (k > 0 && c < column[k - 1]);
+    x[k] = keyX;
+    slope[k] = keySlope;
+    bottom[k] = keyBottom;
+    column[k] = c;
   }
-}
-
-size_t ActiveEdges::JoinPairs() {
-  const RowRuns runs{runFirst_.data(), runLast_.data()};
-#if defined(NIVRAFILL_HAS_WIDE_STEP)
-  if (kHasAvx512Vl && size_ >= kWideJoinEdges) return JoinPairsAvx512(column_.data(), size_, runs);
-#endif
-  return JoinPairsScalar(column_.data(), size_, runs);
 }
 
 int32_t ActiveEdges::LowestBottom() const {

@@ -3,6 +3,7 @@
 // registers: on a dense outline a row has hundreds of edges.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,18 +48,22 @@ struct StepResult {
 // Eight edges a step on processors with AVX-512 (active_edges_avx512.cpp).
 // Writes whole registers, up to kStepSlack past the edges kept.
 StepResult StepActiveAvx512(const ActiveArrays& edges, size_t count, int32_t row);
-size_t JoinPairsAvx512(const int32_t* columns, size_t count, const RowRuns& runs);
-#endif
-StepResult StepActiveScalar(const ActiveArrays& edges, size_t count, int32_t row);
 // The runs between the pairs of ordered columns, those that touch or
 // overlap joined into one; returns their number. An odd last column is
 // left unpaired.
-size_t JoinPairsScalar(const int32_t* columns, size_t count, const RowRuns& runs);
+size_t JoinPairsAvx512(const int32_t* columns, size_t count, const RowRuns& runs);
+#endif
+StepResult StepActiveScalar(const ActiveArrays& edges, size_t count, int32_t row);
 
 class ActiveEdges {
  public:
   // Room past the last edge that a wide step may write.
   static constexpr size_t kStepSlack = 8;
+  // From these many edges on, the wide step and join pay for their set-up.
+  static constexpr size_t kWideStepEdges = 8;
+  static constexpr size_t kWideJoinEdges = 16;
+  // Up to this many edges joining on a row are inserted one by one.
+  static constexpr size_t kFewEntering = 4;
 
   ActiveEdges();
 
@@ -76,18 +81,43 @@ class ActiveEdges {
     column_[size_] = PixelColumn(e.X);
     ++size_;
   }
-  void JoinEntering(size_t stepped);
+  // Inline: a small shape's rows call it with an edge or two, mostly in order.
+  void JoinEntering(size_t stepped) {
+    if (size_ - stepped > kFewEntering) {
+      MergeEntering(stepped);
+      return;
+    }
+    for (size_t i = std::max<size_t>(stepped, 1); i < size_; ++i) {
+      if (column_[i] < column_[i - 1]) {
+        SortFrom(i);
+        return;
+      }
+    }
+  }
 
   // Drops the edges that ended above the row, moves the others down to it
   // and orders them again where two crossed.
-  void Step(int32_t row);
+  void Step(int32_t row) {
+#if defined(NIVRAFILL_HAS_WIDE_STEP)
+    const StepResult r = kHasAvx512Vl && size_ >= kWideStepEdges ? StepActiveAvx512(Arrays(), size_, row)
+                                                                   : StepActiveScalar(Arrays(), size_, row);
+#else
+    const StepResult r = StepActiveScalar(Arrays(), size_, row);
+#endif
+    size_ = r.Kept;
+    if (r.OutOfOrder < size_) SortFrom(r.OutOfOrder);
+  }
 
   const int32_t* Columns() const { return column_.data(); }
-  // The row's runs between pairs of columns, joined where they touch;
-  // RunFirst and RunLast then hold them.
-  size_t JoinPairs();
+#if defined(NIVRAFILL_HAS_WIDE_STEP)
+  // True when the row's pairs are best joined sixteen columns at a time:
+  // JoinPairs then puts the joined runs in RunFirst and RunLast. Fewer
+  // edges are joined as they are painted.
+  bool JoinsWide() const { return kHasAvx512Vl && size_ >= kWideJoinEdges; }
+  size_t JoinPairs() { return JoinPairsAvx512(column_.data(), size_, {runFirst_.data(), runLast_.data()}); }
   const int32_t* RunFirst() const { return runFirst_.data(); }
   const int32_t* RunLast() const { return runLast_.data(); }
+#endif
   int32_t LowestBottom() const;
 
   ActiveEdge At(size_t i) const { return ActiveEdge{x_[i], slope_[i], bottom_[i], column_[i]}; }
@@ -101,6 +131,7 @@ class ActiveEdges {
  private:
   ActiveArrays Arrays() { return {x_.data(), slope_.data(), bottom_.data(), column_.data()}; }
   void Grow();
+  void MergeEntering(size_t stepped);
   // Insertion sort of the edges from `first` on, those before in order.
   void SortFrom(size_t first);
 

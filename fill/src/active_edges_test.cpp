@@ -118,9 +118,24 @@ TEST(ActiveEdges, WideStepMatchesTheScalarStep) {
   }
 }
 
+// Pairs joined one at a time, as the painting loop does for few edges.
+size_t JoinPairsOneByOne(const std::vector<int32_t>& columns, const RowRuns& runs) {
+  size_t joined = 0;
+  for (size_t i = 0; i + 1 < columns.size(); i += 2) {
+    if (joined > 0 && int64_t{columns[i]} <= int64_t{runs.Last[joined - 1]} + 1) {
+      runs.Last[joined - 1] = columns[i + 1];
+    } else {
+      runs.First[joined] = columns[i];
+      runs.Last[joined] = columns[i + 1];
+      ++joined;
+    }
+  }
+  return joined;
+}
+
 // Ordered columns with touching, overlapping and separate pairs, the int32
 // range's ends among them, odd and even counts, across the sixteen lanes.
-TEST(ActiveEdges, WideJoinOfPairsMatchesTheScalarJoin) {
+TEST(ActiveEdges, WideJoinOfPairsMatchesJoiningOneByOne) {
   if (!kHasAvx512Vl) GTEST_SKIP() << "no AVX-512 on this processor";
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
@@ -134,7 +149,7 @@ TEST(ActiveEdges, WideJoinOfPairsMatchesTheScalarJoin) {
         columns.push_back(round % 5 == 0 && i + 2 >= count ? kMax : at);
       }
       std::vector<int32_t> scalarFirst(count + 1), scalarLast(count + 1), wideFirst(count + 1), wideLast(count + 1);
-      const size_t s = JoinPairsScalar(columns.data(), count, {scalarFirst.data(), scalarLast.data()});
+      const size_t s = JoinPairsOneByOne(columns, {scalarFirst.data(), scalarLast.data()});
       const size_t w = JoinPairsAvx512(columns.data(), count, {wideFirst.data(), wideLast.data()});
       ASSERT_EQ(w, s) << count;
       scalarFirst.resize(s), scalarLast.resize(s), wideFirst.resize(w), wideLast.resize(w);
@@ -144,19 +159,6 @@ TEST(ActiveEdges, WideJoinOfPairsMatchesTheScalarJoin) {
   }
 }
 #endif
-
-// The scalar join, which every processor has: where runs break and where
-// they join.
-TEST(ActiveEdges, PairsThatTouchOrOverlapJoin) {
-  const std::vector<int32_t> columns = {0, 3, 4, 6, 8, 9, 9, 12, 20};  // 20 unpaired
-  std::vector<int32_t> first(columns.size()), last(columns.size());
-  const size_t runs = JoinPairsScalar(columns.data(), columns.size(), {first.data(), last.data()});
-  ASSERT_EQ(runs, 2u);
-  EXPECT_EQ(first[0], 0);
-  EXPECT_EQ(last[0], 6);
-  EXPECT_EQ(first[1], 8);
-  EXPECT_EQ(last[1], 12);
-}
 
 }  // namespace
 }  // namespace nivrafill

@@ -149,11 +149,30 @@ void ScanConverter::PaintPairs(int32_t row, RunOutput& output) {
     for (size_t i = 0; i + 1 < count; i += 2) output.Span(columns[i], columns[i + 1], row);
     return;
   }
-  const size_t runs = active_.JoinPairs();
-  const int32_t* first = active_.RunFirst();
-  const int32_t* last = active_.RunLast();
   const int32_t width = output.Width();
-  for (size_t i = 0; i < runs; ++i) PaintRun(output, first[i], last[i], row, width);
+#if defined(NIVRAFILL_HAS_WIDE_STEP)
+  if (active_.JoinsWide()) {
+    const size_t runs = active_.JoinPairs();
+    const int32_t* first = active_.RunFirst();
+    const int32_t* last = active_.RunLast();
+    for (size_t i = 0; i < runs; ++i) PaintRun(output, first[i], last[i], row, width);
+    return;
+  }
+#endif
+  if (count < 2) return;
+  // NOTE: the run's start is read where it is painted. Carried beside the
+  // end, the two were read as one 8-byte load, which cannot take the two
+  // 4-byte stores that just wrote them and waits for the cache instead.
+  size_t start = 0;
+  int32_t end = columns[1];
+  for (size_t i = 2; i + 1 < count; i += 2) {
+    if (int64_t{columns[i]} > int64_t{end} + 1) {
+      PaintRun(output, columns[start], end, row, width);
+      start = i;
+    }
+    end = columns[i + 1];
+  }
+  PaintRun(output, columns[start], end, row, width);
 }
 
 }  // namespace nivrafill

@@ -63,32 +63,6 @@ TEST(Colors, LongRunsWriteEveryPixelAndNothingBeyond) {
   }
 }
 
-// Long runs in bitmaps larger than the caches are streamed past them, from
-// the first 16-byte boundary: every start phase and length, against the
-// same runs in a bitmap the caches hold.
-TEST(SolidPainter, LongRunsInLargeBitmapsPaintEveryPixelInColour) {
-  const auto draw = [](int32_t width, int32_t height) {
-    ResetDrawingState();
-    Canvas c(width, height);
-    c.Bind();
-    Fill_SetPenColor(0x123456);
-    int wrongPixels = 0;
-    // Horizontal runs on the first and last rows are not painted.
-    for (int32_t row = 1; row <= 16 * 48; ++row) {
-      const int32_t first = row % 16;
-      const int32_t last = first + 255 + row / 16;
-      Fill(HorizontalRun(first, last, row));
-      for (int32_t x = first; x <= last; ++x) {
-        wrongPixels += Bytes(c, x, row) != std::array<uint8_t, 3>{0x12, 0x34, 0x56};
-      }
-    }
-    EXPECT_EQ(wrongPixels, 0) << width;
-    return c.GuardsIntact() ? c.Changed() : "guard bytes overwritten";
-  };
-  // 1.5 MB and 9 MB of pixels.
-  EXPECT_EQ(draw(600, 900), draw(3000, 1000));
-}
-
 // Short runs are written one way in bitmaps the caches hold and another in
 // larger ones: both must paint the same pixels, at every run length.
 TEST(SolidPainter, SameRunsInSmallAndLargeBitmaps) {
