@@ -17,6 +17,7 @@ RunOutput::~RunOutput() {
   Run released;
   if (joiner_.Release(released)) PaintHeldBack(released);
   if (!bands_.IsEmpty()) bands_.Paint(solid_);
+  FenceStreamedRuns();
 }
 
 void RunOutput::PaintHeldBack(const Run& run) {

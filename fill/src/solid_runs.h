@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,6 +78,44 @@ inline void MixShortRun(uint8_t* p, int64_t pixels, const uint8_t* bytes, bool x
   const __m128i mixed = xorMix ? _mm_xor_si128(old, color) : _mm_or_si128(_mm_andnot_si128(mask, old), color);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), mixed);
 }
+
+// Writes a long run with stores that pass the caches by: they need not
+// read each line before writing it, which halves the memory traffic where
+// the bitmap is larger than the caches. Only whole cache lines are
+// streamed; plain stores write the whole pixels up to the first line
+// boundary and from the last one, those on the boundaries' far sides twice,
+// in phase. The caller fences the stores before it returns (RunOutput's
+// destructor). Not inlined: a long run outweighs a call, and its callers'
+// loops over short runs stay small.
+[[gnu::noinline]] inline void StreamRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
+  constexpr uintptr_t kLine = 64;
+  const auto start = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t first = (start + kLine - 1) & ~(kLine - 1);
+  const uintptr_t last = (start + static_cast<uintptr_t>(3 * pixels)) & ~(kLine - 1);
+  const auto lead = static_cast<int>(first - start);
+  WriteRun(p, (lead + 2) / 3, run);
+  // The colour's bytes as they fall from the first boundary on.
+  alignas(16) uint8_t phased[RunColor::kBytes];
+  for (int i = 0; i < RunColor::kBytes; ++i) phased[i] = run[(lead + i) % 3];
+  const __m128i c0 = _mm_load_si128(reinterpret_cast<const __m128i*>(phased));
+  const __m128i c1 = _mm_load_si128(reinterpret_cast<const __m128i*>(phased + 16));
+  const __m128i c2 = _mm_load_si128(reinterpret_cast<const __m128i*>(phased + 32));
+  uintptr_t a = first;
+  for (; last - a >= 48; a += 48) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(a), c0);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(a + 16), c1);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(a + 32), c2);
+  }
+  if (last - a >= 16) _mm_stream_si128(reinterpret_cast<__m128i*>(a), c0);
+  if (last - a >= 32) _mm_stream_si128(reinterpret_cast<__m128i*>(a + 16), c1);
+  const auto before = static_cast<int64_t>((last - start) / 3);
+  WriteRun(p + 3 * before, pixels - before, run);
+}
+
+// Orders the streamed stores before the bitmap is read again by anyone.
+inline void FenceStreamedRuns() { _mm_sfence(); }
+#else
+inline void FenceStreamedRuns() {}
 #endif
 
 // Clips a run to the target's columns; false when nothing is left.
@@ -93,7 +132,7 @@ inline bool ClipColumns(int32_t& x1, int32_t& x2, int32_t width) {
 class SolidRuns {
  public:
   SolidRuns(const RasterTarget& target, const RunColor& pen, bool xorMix)
-      : target_(target), xor_(xorMix), lastBlendColumn_(LastBlendColumn(target)) {
+      : target_(target), xor_(xorMix), lastBlendColumn_(LastBlendColumn(target)), streamFrom_(StreamFrom(target)) {
     std::memcpy(color_, pen.Bytes(xorMix), sizeof color_);
   }
 
@@ -126,28 +165,48 @@ class SolidRuns {
 #endif
     if (xor_) {
       XorRun(p, pixels, color_);
-    } else {
-      WriteRun(p, pixels, color_);
+      return;
     }
+#if defined(__SSE2__)
+    if (pixels >= streamFrom_) {
+      StreamRun(p, pixels, color_);
+      return;
+    }
+#endif
+    WriteRun(p, pixels, color_);
   }
 
  private:
+  static bool LargerThanCaches(const RasterTarget& target) {
+    constexpr int64_t kCachedBytes = int64_t{8} << 20;
+    return int64_t{target.Height} * 3 * target.Width > kCachedBytes;
+  }
+
   // The last column a short run may be blended from: the 16 bytes from its
   // first pixel must lie in the row's pixels. None where the bitmap is
   // larger than the caches hold: there the load of a blend mostly misses
   // and stalls the stores behind it, where plain stores would not wait.
   static int32_t LastBlendColumn(const RasterTarget& target) {
 #if defined(__SSE2__)
-    constexpr int64_t kCachedBytes = int64_t{8} << 20;
-    if (int64_t{target.Height} * 3 * target.Width <= kCachedBytes) return target.Width - 6;
+    if (!LargerThanCaches(target)) return target.Width - 6;
 #endif
-    static_cast<void>(target);
     return -1;
+  }
+
+  // Runs from this many pixels on are streamed past the caches in bitmaps
+  // much larger than them. In smaller ones the lines a call paints may still
+  // be cached when the next call paints them again: a map redrawn.
+  static int64_t StreamFrom(const RasterTarget& target) {
+    constexpr int64_t kStreamedBytes = int64_t{32} << 20;
+    constexpr int64_t kStreamPixels = 1024;
+    return int64_t{target.Height} * 3 * target.Width > kStreamedBytes ? kStreamPixels
+                                                                        : std::numeric_limits<int64_t>::max();
   }
 
   const RasterTarget target_;
   const bool xor_;
   const int32_t lastBlendColumn_;
+  const int64_t streamFrom_;
   uint8_t color_[RunColor::kBytes];
 };
 
