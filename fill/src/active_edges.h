@@ -135,7 +135,8 @@ class ActiveEdges {
   // Insertion sort of the edges from `first` on, those before in order.
   void SortFrom(size_t first);
 
-  // Each of the same length, kStepSlack longer than the edges at least.
+  // At least kStepSlack longer than the edges; x_ is no longer than the
+  // others (see Grow).
   std::vector<double> x_;
   std::vector<double> slope_;
   std::vector<int32_t> bottom_;

@@ -1,7 +1,6 @@
 #include "scan_converter.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace nivrafill {
 
