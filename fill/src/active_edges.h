@@ -100,7 +100,7 @@ class ActiveEdges {
   void Step(int32_t row) {
 #if defined(NIVRAFILL_HAS_WIDE_STEP)
     const StepResult r = kHasAvx512Vl && size_ >= kWideStepEdges ? StepActiveAvx512(Arrays(), size_, row)
-                                                                   : StepActiveScalar(Arrays(), size_, row);
+                                                                 : StepActiveScalar(Arrays(), size_, row);
 #else
     const StepResult r = StepActiveScalar(Arrays(), size_, row);
 #endif

@@ -11,8 +11,8 @@ namespace nivrafill {
 // doubles and floor(x + 0.5) held to the int32 range give the same columns.
 // Kept edges are packed in registers and stored whole: packing stores to
 // memory are slow on some processors.
-__attribute__((target("avx512f,avx512vl,popcnt"))) StepResult StepActiveAvx512(const ActiveArrays& edges,
-                                                                              size_t count, int32_t row) {
+__attribute__((target("avx512f,avx512vl,popcnt"))) StepResult StepActiveAvx512(const ActiveArrays& edges, size_t count,
+                                                                               int32_t row) {
   const __m512d half = _mm512_set1_pd(0.5);
   const __m512d int32Min = _mm512_set1_pd(std::numeric_limits<int32_t>::min());
   const __m256i lowest = _mm256_set1_epi32(std::numeric_limits<int32_t>::min());
@@ -50,7 +50,8 @@ __attribute__((target("avx512f,avx512vl,popcnt"))) StepResult StepActiveAvx512(c
     const unsigned packed = static_cast<unsigned>(__builtin_popcount(keep));
     // Each packed column against the one before it: [last, c0 .. c6].
     const __m256i before = _mm256_alignr_epi32(packedColumn, previous, 7);
-    const __mmask8 crossed = _mm256_mask_cmpgt_epi32_mask(static_cast<__mmask8>((1u << packed) - 1), before, packedColumn);
+    const __mmask8 crossed =
+        _mm256_mask_cmpgt_epi32_mask(static_cast<__mmask8>((1u << packed) - 1), before, packedColumn);
     if (crossed != 0 && outOfOrder == count) outOfOrder = kept + static_cast<size_t>(__builtin_ctz(crossed));
     if (packed > 0) previous = _mm256_permutexvar_epi32(_mm256_set1_epi32(static_cast<int>(packed) - 1), packedColumn);
     kept += packed;
@@ -61,7 +62,7 @@ __attribute__((target("avx512f,avx512vl,popcnt"))) StepResult StepActiveAvx512(c
 // Sixteen columns at a time: a pair starts a new run where its first
 // column lies more than one past the column before it.
 __attribute__((target("avx512f,avx512vl"))) size_t JoinPairsAvx512(const int32_t* columns, size_t count,
-                                                                  const RowRuns& runs) {
+                                                                   const RowRuns& runs) {
   const size_t paired = count & ~size_t{1};
   if (paired == 0) return 0;
   const __m512i one = _mm512_set1_epi32(1);

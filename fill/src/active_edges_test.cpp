@@ -73,9 +73,9 @@ TEST(ActiveEdges, StepDropsEndedEdgesAndOrdersCrossedOnes) {
 // Positions where rounding and the int32 range decide: halves, the range's
 // ends, far beyond them.
 double AwkwardX(std::mt19937& random) {
-  static const double kXs[] = {-0.5,          0.5,           1.5,           -1.5,           2147483646.5,
-                               2147483647.0,  2147483647.49, 2147483647.5,  -2147483648.0,  -2147483648.5,
-                               -2147483648.6, -2147483649.0, 1e12,          -1e12,          1e300};
+  static const double kXs[] = {-0.5,          0.5,           1.5,          -1.5,          2147483646.5,
+                               2147483647.0,  2147483647.49, 2147483647.5, -2147483648.0, -2147483648.5,
+                               -2147483648.6, -2147483649.0, 1e12,         -1e12,         1e300};
   if (random() % 4 == 0) return kXs[random() % std::size(kXs)];
   return std::uniform_real_distribution<double>(-3000, 3000)(random);
 }

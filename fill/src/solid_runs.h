@@ -200,7 +200,7 @@ class SolidRuns {
     constexpr int64_t kStreamedBytes = int64_t{32} << 20;
     constexpr int64_t kStreamPixels = 1024;
     return int64_t{target.Height} * 3 * target.Width > kStreamedBytes ? kStreamPixels
-                                                                        : std::numeric_limits<int64_t>::max();
+                                                                      : std::numeric_limits<int64_t>::max();
   }
 
   const RasterTarget target_;
