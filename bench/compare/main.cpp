@@ -18,18 +18,22 @@ namespace {
 using namespace nivra::bench;
 
 constexpr const char* kUsage =
-    "usage: fill_compare [--quick | --smoke] [--check] [--filter REGEX] [--map10m FILE] [--map50m FILE]\n"
+    "usage: fill_compare [--quick | --smoke] [--rounds N] [--check] [--filter REGEX] [--map10m FILE] [--map50m FILE]\n"
     "                    [--map110m FILE] [--pip-points N] [--out DIR] [--note TEXT]\n"
     "  (default)  all workloads; countries from --map10m, --map50m (without it, no 1:50m rows) and\n"
     "             --map110m (scripts/bench.sh fetches them)\n"
     "  --quick    no 16384x8192 maps, 20k point tests, 3 repetitions each\n"
     "  --smoke    tiny sizes, 1:110m countries only, one repetition: that the comparison still runs\n"
+    "  --rounds N times every workload in N rounds (3 by default, 1 with --quick or --smoke)\n"
     "  --check    exit 1 when a peer's pixel count (or points inside) strays from NIVRAFILL's\n"
     "  --filter   only workloads whose name matches\n";
 
 struct Options {
   Profile profile;
   RunOptions run;
+  // Each a pass over all workloads, so that a slow spell of the machine
+  // falls into one round, not into every one of a library's runs.
+  int rounds = 3;
   bool check = false;
   std::regex filter{""};
   std::string outDirectory;
@@ -78,6 +82,7 @@ Options Parse(int argc, char** argv) {
   std::string map50m;
   std::string map110m = NIVRA_COUNTRIES_FILE;
   int pipPoints = 0;
+  bool roundsGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const auto value = [&]() -> std::string {
@@ -86,6 +91,10 @@ Options Parse(int argc, char** argv) {
     };
     if (argument == "--quick" || argument == "--smoke") {
       mode = argument.substr(2);
+    } else if (argument == "--rounds") {
+      options.rounds = std::stoi(value());
+      if (options.rounds < 1) throw std::invalid_argument("--rounds needs 1 or more");
+      roundsGiven = true;
     } else if (argument == "--check") {
       options.check = true;
     } else if (argument == "--filter") {
@@ -109,6 +118,7 @@ Options Parse(int argc, char** argv) {
   if (mode == "smoke") {
     options.profile = SmokeProfile(map110m);
     options.run = {0, 1, 1};
+    if (!roundsGiven) options.rounds = 1;
   } else {
     if (map10m.empty()) throw std::invalid_argument("--map10m FILE is needed (scripts/bench.sh fetches it)");
     options.profile = FullProfile(map10m, map50m, map110m);
@@ -117,6 +127,7 @@ Options Parse(int argc, char** argv) {
       options.profile.pipPoints = 20000;
       options.profile.coarsePipPoints = 100000;
       options.run = {0, 3, 3};
+      if (!roundsGiven) options.rounds = 1;
     }
   }
   if (pipPoints > 0) options.profile.pipPoints = pipPoints;
@@ -136,10 +147,15 @@ constexpr const char* kMethod =
     "costs at the least. ns/vertex and ns/pixel are NIVRAFILL's time over the input vertices and over the "
     "pixels it painted.\n\n";
 
-std::string Report(const std::vector<Outcome>& outcomes, const std::string& note) {
+std::string Report(const std::vector<Outcome>& outcomes, const std::string& note, int rounds) {
   std::string report = "# NIVRAFILL side by side\n\n";
   if (!note.empty()) report += note + "\n\n";
   report += kMethod;
+  if (rounds > 1) {
+    report += "Each figure is the lowest of a library's medians in " + std::to_string(rounds) +
+              " rounds through all workloads, so that a slow spell of the machine spoils one round, not a "
+              "library's every run.\n\n";
+  }
   report += TimesTable(outcomes);
   report += "\n### What each library painted\n\n";
   report +=
@@ -159,16 +175,24 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 int Main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
+  std::vector<Workload> workloads = MakeWorkloads(options.profile);
+  std::erase_if(workloads, [&](const Workload& w) { return !std::regex_search(w.name, options.filter); });
   std::vector<Outcome> outcomes;
-  for (const Workload& workload : MakeWorkloads(options.profile)) {
-    if (!std::regex_search(workload.name, options.filter)) continue;
-    std::cerr << workload.name << ":" << std::flush;
-    outcomes.push_back(Run(workload, options.run));
-    for (const Timing& timing : outcomes.back().timings)
-      std::cerr << " " << timing.library << " " << timing.medianMs << " ms;";
-    std::cerr << std::endl;
+  for (int round = 0; round < options.rounds; ++round) {
+    for (size_t w = 0; w < workloads.size(); ++w) {
+      std::cerr << workloads[w].name << ":" << std::flush;
+      const Outcome outcome = Run(workloads[w], options.run);
+      for (const Timing& timing : outcome.timings)
+        std::cerr << " " << timing.library << " " << timing.medianMs << " ms;";
+      std::cerr << std::endl;
+      if (round == 0) {
+        outcomes.push_back(outcome);
+      } else {
+        KeepFaster(outcomes[w], outcome);
+      }
+    }
   }
-  const std::string report = Report(outcomes, options.note);
+  const std::string report = Report(outcomes, options.note, options.rounds);
   std::cout << report;
   if (!options.outDirectory.empty()) {
     WriteFile(options.outDirectory + "/results.md", report);

@@ -101,4 +101,14 @@ Outcome Run(const Workload& workload, const RunOptions& options) {
   return outcome;
 }
 
+void KeepFaster(Outcome& best, const Outcome& round) {
+  const auto keep = [](Timing& kept, const Timing& other) {
+    if (other.medianMs >= kept.medianMs) return;
+    kept.medianMs = other.medianMs;
+    kept.repetitions = other.repetitions;
+  };
+  for (size_t i = 0; i < best.timings.size() && i < round.timings.size(); ++i) keep(best.timings[i], round.timings[i]);
+  if (best.floor && round.floor) keep(*best.floor, *round.floor);
+}
+
 }  // namespace nivra::bench

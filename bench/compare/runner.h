@@ -1,6 +1,7 @@
 // Times each library's part in a workload: one warm-up run whose result
 // (pixels painted, points inside) is kept for the check, then repetitions
-// until a time budget is spent; the figure is their median.
+// until a time budget is spent; the figure is their median. Rounds of all
+// workloads are merged by KeepFaster.
 #ifndef NIVRA_BENCH_RUNNER_H
 #define NIVRA_BENCH_RUNNER_H
 
@@ -55,12 +56,16 @@ struct Outcome {
 };
 
 struct RunOptions {
-  double budgetSeconds = 1;  // per library and workload, after the warm-up
+  double budgetSeconds = 0.4;  // per library, workload and round, after the warm-up
   int minRepetitions = 3;
   int maxRepetitions = 15;
 };
 
 Outcome Run(const Workload& workload, const RunOptions& options);
+
+// Keeps in best the lower median of each library and of the floor, from
+// another round of the same workload.
+void KeepFaster(Outcome& best, const Outcome& round);
 
 }  // namespace nivra::bench
 
