@@ -6,6 +6,7 @@
 #include "runner.h"
 #include "workloads.h"
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <regex>
@@ -154,7 +155,7 @@ std::string Report(const std::vector<Outcome>& outcomes, const std::string& note
   if (rounds > 1) {
     report += "Each figure is the lowest of a library's medians in " + std::to_string(rounds) +
               " rounds through all workloads, so that a slow spell of the machine spoils one round, not a "
-              "library's every run.\n\n";
+              "library's every run; the point tests, whose runs take seconds, run one round.\n\n";
   }
   report += TimesTable(outcomes);
   report += "\n### What each library painted\n\n";
@@ -178,10 +179,18 @@ int Main(int argc, char** argv) {
   std::vector<Workload> workloads = MakeWorkloads(options.profile);
   std::erase_if(workloads, [&](const Workload& w) { return !std::regex_search(w.name, options.filter); });
   std::vector<Outcome> outcomes;
+  // A workload whose round takes this long (the point tests) runs once: a
+  // slow spell of the machine spoils few of its long runs, and more rounds
+  // would make the benchmark last many minutes more.
+  constexpr double kOneRoundSeconds = 10;
+  std::vector<bool> once(workloads.size(), false);
   for (int round = 0; round < options.rounds; ++round) {
     for (size_t w = 0; w < workloads.size(); ++w) {
+      if (once[w]) continue;
       std::cerr << workloads[w].name << ":" << std::flush;
+      const auto start = std::chrono::steady_clock::now();
       const Outcome outcome = Run(workloads[w], options.run);
+      once[w] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > kOneRoundSeconds;
       for (const Timing& timing : outcome.timings)
         std::cerr << " " << timing.library << " " << timing.medianMs << " ms;";
       std::cerr << std::endl;

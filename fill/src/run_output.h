@@ -48,6 +48,15 @@ class RunOutput {
     }
   }
 
+  // SpanInside for a run of a row crowded with edges (SolidRuns::CrowdedSpanInside).
+  void CrowdedSpanInside(int32_t x1, int32_t x2, int32_t y) {
+    if (painter_ == Painter::Solid) {
+      solid_.CrowdedSpanInside(x1, x2, y);
+    } else {
+      Span(x1, x2, y);
+    }
+  }
+
   int32_t Width() const { return solid_.Bitmap().Width; }
 
   // The solid runs, when runs go straight to the bitmap in the pen colour.

@@ -154,7 +154,13 @@ void ScanConverter::PaintPairs(int32_t row, RunOutput& output) {
     const size_t runs = active_.JoinPairs();
     const int32_t* first = active_.RunFirst();
     const int32_t* last = active_.RunLast();
-    for (size_t i = 0; i < runs; ++i) PaintRun(output, first[i], last[i], row, width);
+    for (size_t i = 0; i < runs; ++i) {
+      if (first[i] >= 0 && last[i] < width) {
+        output.CrowdedSpanInside(first[i], last[i], row);
+      } else {
+        output.Span(first[i], last[i], row);
+      }
+    }
     return;
   }
 #endif

@@ -165,15 +165,26 @@ class SolidRuns {
 #endif
     if (xor_) {
       XorRun(p, pixels, color_);
-      return;
+    } else {
+      WriteRun(p, pixels, color_);
     }
+  }
+
+  // SpanInside for a run of a row crowded with edges, whose stepping comes
+  // between the row's runs: there a long run in a bitmap much larger than
+  // the caches is streamed past them. Measured: the star of 100,000
+  // vertices at 4096x4096 paints 20% faster; a rectangle's rows, one plain
+  // run after another, are written at the speed of memset by plain stores
+  // and 20% slower streamed.
+  void CrowdedSpanInside(int32_t x1, int32_t x2, int32_t y) const {
 #if defined(__SSE2__)
-    if (pixels >= streamFrom_) {
-      StreamRun(p, pixels, color_);
+    const int64_t pixels = int64_t{x2} - x1 + 1;
+    if (pixels >= streamFrom_ && !xor_) {
+      StreamRun(target_.Pixel(x1, y), pixels, color_);
       return;
     }
 #endif
-    WriteRun(p, pixels, color_);
+    SpanInside(x1, x2, y);
   }
 
  private:
