@@ -16,7 +16,8 @@ struct ByColumn {
 }  // namespace
 
 StepResult StepActiveScalar(const ActiveArrays& edges, size_t count, int32_t row) {
-  // NOTE: restrict, or every store would reload the other arrays' pointers' targets.
+  // NOTE: restrict: the arrays never overlap, and without it each store would
+  // make the compiler load the other arrays' values again.
   double* __restrict x = edges.X;
   double* __restrict slope = edges.Slope;
   int32_t* __restrict bottom = edges.Bottom;
