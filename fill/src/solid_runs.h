@@ -188,10 +188,7 @@ class SolidRuns {
   }
 
  private:
-  static bool LargerThanCaches(const RasterTarget& target) {
-    constexpr int64_t kCachedBytes = int64_t{8} << 20;
-    return int64_t{target.Height} * 3 * target.Width > kCachedBytes;
-  }
+  static int64_t PixelBytes(const RasterTarget& target) { return int64_t{target.Height} * 3 * target.Width; }
 
   // The last column a short run may be blended from: the 16 bytes from its
   // first pixel must lie in the row's pixels. None where the bitmap is
@@ -199,7 +196,8 @@ class SolidRuns {
   // and stalls the stores behind it, where plain stores would not wait.
   static int32_t LastBlendColumn(const RasterTarget& target) {
 #if defined(__SSE2__)
-    if (!LargerThanCaches(target)) return target.Width - 6;
+    constexpr int64_t kCachedBytes = int64_t{8} << 20;
+    if (PixelBytes(target) <= kCachedBytes) return target.Width - 6;
 #endif
     return -1;
   }
@@ -210,8 +208,7 @@ class SolidRuns {
   static int64_t StreamFrom(const RasterTarget& target) {
     constexpr int64_t kStreamedBytes = int64_t{32} << 20;
     constexpr int64_t kStreamPixels = 1024;
-    return int64_t{target.Height} * 3 * target.Width > kStreamedBytes ? kStreamPixels
-                                                                      : std::numeric_limits<int64_t>::max();
+    return PixelBytes(target) > kStreamedBytes ? kStreamPixels : std::numeric_limits<int64_t>::max();
   }
 
   const RasterTarget target_;
