@@ -7,10 +7,16 @@ namespace nivrafill {
 namespace {
 
 // The scanned rows lie within the target: a run within its columns as well,
-// as most are, goes out without clipping.
+// as most are, goes out without clipping. A row crowded with edges has its
+// long runs written otherwise (RunOutput::CrowdedSpanInside).
+template <bool kCrowded = false>
 void PaintRun(RunOutput& output, int32_t x1, int32_t x2, int32_t row, int32_t width) {
   if (x1 >= 0 && x2 < width) {
-    output.SpanInside(x1, x2, row);
+    if constexpr (kCrowded) {
+      output.CrowdedSpanInside(x1, x2, row);
+    } else {
+      output.SpanInside(x1, x2, row);
+    }
   } else {
     output.Span(x1, x2, row);
   }
@@ -154,13 +160,7 @@ void ScanConverter::PaintPairs(int32_t row, RunOutput& output) {
     const size_t runs = active_.JoinPairs();
     const int32_t* first = active_.RunFirst();
     const int32_t* last = active_.RunLast();
-    for (size_t i = 0; i < runs; ++i) {
-      if (first[i] >= 0 && last[i] < width) {
-        output.CrowdedSpanInside(first[i], last[i], row);
-      } else {
-        output.Span(first[i], last[i], row);
-      }
-    }
+    for (size_t i = 0; i < runs; ++i) PaintRun<true>(output, first[i], last[i], row, width);
     return;
   }
 #endif
