@@ -174,10 +174,9 @@ void WriteFile(const std::string& path, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-int Main(int argc, char** argv) {
-  const Options options = Parse(argc, argv);
-  std::vector<Workload> workloads = MakeWorkloads(options.profile);
-  std::erase_if(workloads, [&](const Workload& w) { return !std::regex_search(w.name, options.filter); });
+// Every workload, options.rounds times, keeping each library's lowest
+// median (KeepFaster).
+std::vector<Outcome> RunRounds(const std::vector<Workload>& workloads, const Options& options) {
   std::vector<Outcome> outcomes;
   // A workload whose round takes this long (the point tests) runs once: a
   // slow spell of the machine spoils few of its long runs, and more rounds
@@ -201,6 +200,14 @@ int Main(int argc, char** argv) {
       }
     }
   }
+  return outcomes;
+}
+
+int Main(int argc, char** argv) {
+  const Options options = Parse(argc, argv);
+  std::vector<Workload> workloads = MakeWorkloads(options.profile);
+  std::erase_if(workloads, [&](const Workload& w) { return !std::regex_search(w.name, options.filter); });
+  const std::vector<Outcome> outcomes = RunRounds(workloads, options);
   const std::string report = Report(outcomes, options.note, options.rounds);
   std::cout << report;
   if (!options.outDirectory.empty()) {
