@@ -73,6 +73,27 @@ inline int32_t PixelColumn(double x) {
   return PixelColumnOfFar(y);
 }
 
+#if defined(__SSE2__)
+// PixelColumn of the two lanes of x at once, for a pair of edges stepped
+// together: the same operations in each lane. A lane out of the int32
+// range goes the scalar way.
+inline void PixelColumnPair(__m128d x, int32_t& first, int32_t& second) {
+  const __m128d y = _mm_add_pd(x, _mm_set1_pd(0.5));
+  const __m128i truncated = _mm_cvttpd_epi32(y);
+  const __m128i far = _mm_cmpeq_epi32(truncated, _mm_set1_epi32(std::numeric_limits<int32_t>::min()));
+  if ((_mm_movemask_epi8(far) & 0xff) != 0) {
+    first = PixelColumn(_mm_cvtsd_f64(x));
+    second = PixelColumn(_mm_cvtsd_f64(_mm_unpackhi_pd(x, x)));
+    return;
+  }
+  // All ones in a 64-bit lane where the truncation lies above y.
+  const __m128i above = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), y));
+  const __m128i column = _mm_add_epi32(truncated, _mm_shuffle_epi32(above, _MM_SHUFFLE(3, 3, 2, 0)));
+  first = _mm_cvtsi128_si32(column);
+  second = _mm_cvtsi128_si32(_mm_shuffle_epi32(column, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+#endif
+
 inline int32_t ClampToInt32(DeviceCoord v) {
   return static_cast<int32_t>(
       std::clamp<DeviceCoord>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));

@@ -161,6 +161,18 @@ TEST(DeviceCoords, PixelColumnRoundsHalvesUpAndHoldsToInt32) {
       {kNaN, kMax},
   };
   for (const Case& c : cases) EXPECT_EQ(PixelColumn(c.X), c.Column) << c.X;
+#if defined(__SSE2__)
+  // Two at once, every case in either lane beside every other.
+  for (const Case& first : cases) {
+    for (const Case& second : cases) {
+      int32_t a = 0;
+      int32_t b = 0;
+      PixelColumnPair(_mm_set_pd(second.X, first.X), a, b);
+      EXPECT_EQ(a, first.Column) << first.X << " beside " << second.X;
+      EXPECT_EQ(b, second.Column) << second.X << " beside " << first.X;
+    }
+  }
+#endif
 }
 
 TEST(DeviceCoords, RoundsHalvesUpAndHoldsFarValues) {

@@ -123,6 +123,23 @@ void ScanConverter::ScanQuietRows(int32_t first, int32_t last, RunOutput& output
     ActiveEdge a = active_.At(0);
     ActiveEdge b = active_.At(1);
     const int32_t width = output.Width();
+#if defined(__SSE2__)
+    // Both edges in one register: the same sums and roundings, half the
+    // instructions.
+    // NOTE: each double is loaded by itself. Read as one 16-byte load, the
+    // two just stored by the step could not be forwarded from the store
+    // buffer: the load waited for every pixel store before them to reach
+    // the cache (measured 20% slower on a large bitmap).
+    __m128d x = _mm_loadh_pd(_mm_load_sd(&a.X), &b.X);
+    const __m128d slope = _mm_loadh_pd(_mm_load_sd(&a.Slope), &b.Slope);
+    for (int32_t row = first; row <= last; ++row) {
+      x = _mm_add_pd(x, slope);
+      PixelColumnPair(x, a.Column, b.Column);
+      PaintRun(output, std::min(a.Column, b.Column), std::max(a.Column, b.Column), row, width);
+    }
+    a.X = _mm_cvtsd_f64(x);
+    b.X = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
+#else
     for (int32_t row = first; row <= last; ++row) {
       a.X = a.X + a.Slope;
       b.X = b.X + b.Slope;
@@ -130,6 +147,7 @@ void ScanConverter::ScanQuietRows(int32_t first, int32_t last, RunOutput& output
       b.Column = PixelColumn(b.X);
       PaintRun(output, std::min(a.Column, b.Column), std::max(a.Column, b.Column), row, width);
     }
+#endif
     if (b.Column < a.Column) std::swap(a, b);
     active_.Put(0, a);
     active_.Put(1, b);
