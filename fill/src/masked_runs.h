@@ -15,7 +15,9 @@
 namespace nivrafill {
 
 // Only code compiled for those processors may call SpanInside: a function
-// with their target that inlines it.
+// with their target that inlines it. Whether runs are mixed by xor is fixed
+// for a type, so that the loops over runs hold no test of it.
+template <bool kXor>
 class MaskedRuns {
  public:
   explicit MaskedRuns(const SolidRuns& runs) : runs_(runs) {}
@@ -29,10 +31,10 @@ class MaskedRuns {
     }
     uint8_t* p = runs_.Bitmap().Pixel(x1, y);
     __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + runs_.Bitmap().Stride), 1);
-    const auto mask = static_cast<__mmask32>((uint64_t{1} << (3 * pixels)) - 1);
+    const __mmask32 mask = kMasks[pixels];
     const __m256i color = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(runs_.Color()));
     // Masked-off bytes are neither read nor written, nor can they fault.
-    if (runs_.Xor()) {
+    if constexpr (kXor) {
       _mm256_mask_storeu_epi8(p, mask, _mm256_xor_si256(_mm256_maskz_loadu_epi8(mask, p), color));
     } else {
       _mm256_mask_storeu_epi8(p, mask, color);
@@ -41,6 +43,10 @@ class MaskedRuns {
 
  private:
   static constexpr int64_t kPixels = 10;  // 30 of the 32 bytes
+  // The bytes of 0 .. kPixels pixels, by number of pixels: a load in place
+  // of a shift whose count waits for the run's length.
+  static constexpr __mmask32 kMasks[kPixels + 1] = {0,       0x7,      0x3f,     0x1ff,     0xfff,     0x7fff,
+                                                    0x3ffff, 0x1fffff, 0xffffff, 0x7ffffff, 0x3fffffff};
 
   const SolidRuns runs_;
 };

@@ -178,7 +178,11 @@ void StrokeInside(std::span<const DevicePoint> ring, const Runs& runs, int32_t h
 __attribute__((target("avx512bw,avx512vl"), flatten)) void StrokeInsideMasked(std::span<const DevicePoint> ring,
                                                                               const SolidRuns& runs, int32_t height,
                                                                               bool joinRows) {
-  StrokeInside(ring, MaskedRuns(runs), height, joinRows);
+  if (runs.Xor()) {
+    StrokeInside(ring, MaskedRuns<true>(runs), height, joinRows);
+  } else {
+    StrokeInside(ring, MaskedRuns<false>(runs), height, joinRows);
+  }
 }
 #endif
 
