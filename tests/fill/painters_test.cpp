@@ -63,6 +63,33 @@ TEST(Colors, LongRunsWriteEveryPixelAndNothingBeyond) {
   }
 }
 
+// Long runs are written one way in bitmaps the caches hold and another in
+// larger ones, and 192 bytes at a time where the processor has AVX-512:
+// every start phase within a cache line and lengths across the colour's
+// 48-byte period, against the same runs in a smaller bitmap.
+TEST(SolidPainter, LongRunsInHugeBitmapsPaintEveryPixelInColour) {
+  const auto draw = [](int32_t width, int32_t height) {
+    ResetDrawingState();
+    Canvas c(width, height);
+    c.Bind();
+    Fill_SetPenColor(0x123456);
+    int wrongPixels = 0;
+    // Horizontal runs on the first and last rows are not painted.
+    for (int32_t row = 1; row <= 64 * 48; ++row) {
+      const int32_t first = row % 64;
+      const int32_t last = first + 1023 + row / 64;
+      Fill(HorizontalRun(first, last, row));
+      for (int32_t x = first; x <= last; ++x) {
+        wrongPixels += Bytes(c, x, row) != std::array<uint8_t, 3>{0x12, 0x34, 0x56};
+      }
+    }
+    EXPECT_EQ(wrongPixels, 0) << width;
+    return c.GuardsIntact() ? c.Changed() : "guard bytes overwritten";
+  };
+  // 11 MB and 37 MB of pixels.
+  EXPECT_EQ(draw(1200, 3100), draw(4000, 3100));
+}
+
 // Short runs are written one way in bitmaps the caches hold and another in
 // larger ones: both must paint the same pixels, at every run length.
 TEST(SolidPainter, SameRunsInSmallAndLargeBitmaps) {
