@@ -67,13 +67,17 @@ std::vector<RingConversion> FastConversions() {
 #if defined(NIVRAFILL_HAS_AVX2_PATH)
   if (kHasAvx2) paths.push_back(ToDeviceInt32Avx2);
 #endif
+#if defined(NIVRAFILL_HAS_AVX512_PATH)
+  if (kHasAvx512Vl) paths.push_back(ToDeviceInt32Avx512);
+#endif
   return paths;
 }
 
 // Each fast path answers exactly as the scalar conversion wherever both
 // coordinates round into the int32 range, and declines everywhere else: the
-// point in every place of rings of one to five points at (0, 0), which every
-// view keeps in range (the wide path takes two at a time, an odd last alone).
+// point in every place of rings of one to nine points at (0, 0), which every
+// view keeps in range (the wide paths take two or four at a time, the rest
+// one by one).
 TEST(DeviceCoords, FastConversionsMatchScalar) {
   for (RingConversion convert : FastConversions()) {
     for (const ViewTransform& view : kViews) {
@@ -83,7 +87,7 @@ TEST(DeviceCoords, FastConversionsMatchScalar) {
           DevicePoint scalar;
           const bool scalarOk = ToDevice(view, p, scalar);
           const bool expectOk = scalarOk && WellInsideInt32(scalar.X) && WellInsideInt32(scalar.Y);
-          for (int32_t count = 1; count <= 5; ++count) {
+          for (int32_t count = 1; count <= 9; ++count) {
             for (int32_t at = 0; at < count; ++at) {
               std::vector<WorldPoint> ring(static_cast<size_t>(count), WorldPoint{0, 0});
               ring[static_cast<size_t>(at)] = p;
