@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The library at two revisions, timed side by side in one process
+# (tools/fill_ab.cpp): for changes worth a few percent, which the wall-clock
+# noise of a shared machine hides between separate runs.
+#
+#   tools/fill-ab.sh REV_A REV_B WORKLOAD...
+#
+# A revision is anything git names, or "." for the working tree. A workload
+# is "SCENE KIND WIDTH HEIGHT ROUNDS": SCENE 110m, 50m or 10m (the maps
+# scripts/bench.sh fetches into build/bench-data), triangles or star; KIND
+# fill, stroke or thick. Example:
+#   tools/fill-ab.sh HEAD . "50m stroke 4096 2048 20" "triangles fill 4096 4096 15"
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ $# -lt 3 ]; then
+  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+exports=$(grep -o '^Fill_[A-Za-z]*' "$root/fill/exports.txt")
+# Each build's namespace and exports get a prefix, so both link into one program.
+compile_side() {  # <A|B> <revision>
+  local side=$1 rev=$2 src=$work/$1 renames=() f
+  mkdir -p "$src"
+  if [ "$rev" = . ]; then
+    cp -r "$root/fill" "$src/"
+  else
+    git -C "$root" archive "$rev" fill | tar -x -C "$src"
+  fi
+  for f in $exports; do renames+=("-D$f=${side}_$f"); done
+  for f in "$src"/fill/src/*.cpp; do
+    case $f in *_test.cpp) continue ;; esac
+    g++ -O3 -std=c++20 -DNDEBUG -ffp-contract=off -fno-fast-math -DNIVRAFILL_BUILDING "-Dnivrafill=nivrafill_$side" \
+      "${renames[@]}" -I"$src/fill/include" -I"$src/fill/src" -c "$f" -o "$work/$side-$(basename "$f" .cpp).o" &
+  done
+  wait
+}
+compile_side A "$1"
+compile_side B "$2"
+shift 2
+g++ -O2 -std=c++20 -I"$root/fill/include" "$root/tools/fill_ab.cpp" "$work"/*.o -o "$work/fill_ab"
+
+for workload in "$@"; do
+  read -r scene kind width height rounds <<<"$workload"
+  case $scene in
+    110m | 50m | 10m) scene=$root/build/bench-data/countries-$scene-2.0.2.txt ;;
+  esac
+  "$work/fill_ab" "$scene" "$kind" "$width" "$height" "$rounds" | sed "s|$root/build/bench-data/||"
+done
