@@ -22,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 exports=$(grep -o '^Fill_[A-Za-z]*' "$root/fill/exports.txt")
 # Each build's namespace and exports get a prefix, so both link into one program.
 compile_side() {  # <A|B> <revision>
-  local side=$1 rev=$2 src=$work/$1 renames=() f
+  local side=$1 rev=$2 src=$work/$1 renames=() pids=() f pid
   mkdir -p "$src"
   if [ "$rev" = . ]; then
     cp -r "$root/fill" "$src/"
@@ -34,13 +34,16 @@ compile_side() {  # <A|B> <revision>
     case $f in *_test.cpp) continue ;; esac
     g++ -O3 -std=c++20 -DNDEBUG -ffp-contract=off -fno-fast-math -DNIVRAFILL_BUILDING "-Dnivrafill=nivrafill_$side" \
       "${renames[@]}" -I"$src/fill/include" -I"$src/fill/src" -c "$f" -o "$work/$side-$(basename "$f" .cpp).o" &
+    pids+=($!)
   done
-  wait
+  for pid in "${pids[@]}"; do wait "$pid"; done  # a failed compile stops the script
 }
 compile_side A "$1"
 compile_side B "$2"
 shift 2
-g++ -O2 -std=c++20 -I"$root/fill/include" "$root/tools/fill_ab.cpp" "$work"/*.o -o "$work/fill_ab"
+# The benchmark's map reader and shapes, without its calls into the library.
+g++ -O2 -std=c++20 -I"$root/fill/include" -I"$root/examples" -I"$root/bench" "$root/tools/fill_ab.cpp" \
+  "$root/examples/countries_file.cpp" "$root/bench/compare/shapes.cpp" "$work"/*.o -o "$work/fill_ab"
 
 for workload in "$@"; do
   read -r scene kind width height rounds <<<"$workload"

@@ -10,16 +10,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <numbers>
-#include <random>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "compare/shapes.h"
+#include "world_map.h"
 
 #define DECLARE_BUILD(P)                                                            \
   extern "C" void P##_Fill_InitBitmap(int32_t, int32_t, int32_t, void*);            \
@@ -51,61 +49,21 @@ DECLARE_BUILD(B)
 
 namespace {
 
-struct Polygon {
-  std::vector<WorldPoint> points;
-  std::vector<int32_t> ringCounts;
-};
-
 struct Scene {
-  std::vector<Polygon> polygons;
+  std::vector<nivra::Country> polygons;
   double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
 };
 
-// The text form scripts/bench.sh converts the maps into: "C name" starts a
-// country, "R x y x y ..." is one of its rings.
-std::vector<Polygon> LoadMap(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<Polygon> polygons;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("C ", 0) == 0) {
-      polygons.emplace_back();
-    } else if (line.rfind("R ", 0) == 0 && !polygons.empty()) {
-      std::istringstream values(line.substr(2));
-      int32_t count = 0;
-      for (double x, y; values >> x >> y; ++count) polygons.back().points.push_back({x, y});
-      polygons.back().ringCounts.push_back(count);
-    }
-  }
-  return polygons;
-}
-
+// The benchmark's scenes: a map showing the whole world, or its star of
+// 100,000 vertices or 10,000 triangles on a square canvas.
 Scene MakeScene(const std::string& what, int32_t width, int32_t height) {
   Scene scene;
   if (what == "triangles") {
-    // 10,000 triangles with corners within 12 pixels of a random centre.
-    std::mt19937 random(2026);
-    std::uniform_real_distribution<double> centre(12, width - 12), offset(-12, 12);
-    for (int t = 0; t < 10000; ++t) {
-      Polygon triangle;
-      const double x = centre(random), y = centre(random);
-      for (int k = 0; k < 3; ++k) triangle.points.push_back({x + offset(random), y + offset(random)});
-      triangle.ringCounts.push_back(3);
-      scene.polygons.push_back(triangle);
-    }
+    scene.polygons = nivra::bench::RandomTriangles(width, 10000);
   } else if (what == "star") {
-    // 100,000 vertices, alternately on two circles 16 pixels apart.
-    Polygon star;
-    const int n = 100000;
-    const double c = width / 2.0, outer = width * 0.48;
-    for (int i = 0; i < n; ++i) {
-      const double a = 2 * std::numbers::pi * i / n, r = i % 2 ? outer - 16 : outer;
-      star.points.push_back({c + r * std::cos(a), c + r * std::sin(a)});
-    }
-    star.ringCounts.push_back(n);
-    scene.polygons.push_back(star);
+    scene.polygons = {nivra::bench::Star(width, 100000)};
   } else {
-    scene.polygons = LoadMap(what);
+    scene.polygons = nivra::LoadCountries(what);
     scene.scaleX = width / 360.0;
     scene.scaleY = -height / 180.0;
     scene.offsetX = width / 2.0;
@@ -133,9 +91,11 @@ int main(int argc, char** argv) {
   const std::string what = argv[1], kind = argv[2];
   const int32_t width = std::atoi(argv[3]), height = std::atoi(argv[4]);
   const int rounds = std::max(1, std::atoi(argv[5]));
-  const Scene scene = MakeScene(what, width, height);
-  if (scene.polygons.empty()) {
-    std::fprintf(stderr, "fill_ab: nothing to draw in %s\n", what.c_str());
+  Scene scene;
+  try {
+    scene = MakeScene(what, width, height);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "fill_ab: %s\n", error.what());
     return 1;
   }
   // One bitmap for both: each finds the lines the other just wrote.
@@ -148,7 +108,7 @@ int main(int argc, char** argv) {
   }
   const auto drawAll = [&scene](Draw draw) {
     const auto start = std::chrono::steady_clock::now();
-    for (const Polygon& p : scene.polygons) {
+    for (const nivra::Country& p : scene.polygons) {
       draw(p.points.data(), p.ringCounts.data(), static_cast<int32_t>(p.ringCounts.size()));
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

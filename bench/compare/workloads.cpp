@@ -4,12 +4,11 @@
 #include "../peers/point_tester.h"
 #include "../peers/raster_peer.h"
 #include "scene.h"
+#include "shapes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <memory>
-#include <numbers>
 #include <random>
 #include <stdexcept>
 
@@ -100,38 +99,6 @@ void AddMapWorkloads(std::vector<Workload>& workloads, const MapScale& scale) {
 
 Scene SquareScene(int32_t side, std::vector<Polygon> polygons, Paint paint = Paint::Fill) {
   return {side, side, View{}, std::make_shared<const std::vector<Polygon>>(std::move(polygons)), paint};
-}
-
-// A star around the canvas centre whose points alternate between two radii
-// 16 pixels apart: the rows of each edge stay few, its vertices many.
-Polygon Star(int32_t side, int32_t vertices) {
-  const double centre = side / 2.0;
-  const double outer = side * 0.48;
-  const double inner = outer - 16;
-  Polygon star;
-  for (int32_t i = 0; i < vertices; ++i) {
-    const double angle = 2 * std::numbers::pi * i / vertices;
-    const double radius = i % 2 ? inner : outer;
-    star.points.push_back({centre + radius * std::cos(angle), centre + radius * std::sin(angle)});
-  }
-  star.ringCounts.push_back(vertices);
-  return star;
-}
-
-// Triangles whose corners lie within 12 pixels of a random centre.
-std::vector<Polygon> RandomTriangles(int32_t side, int32_t count) {
-  std::mt19937 random(2026);
-  std::uniform_real_distribution<double> centre(12, side - 12);
-  std::uniform_real_distribution<double> offset(-12, 12);
-  std::vector<Polygon> triangles(count);
-  for (Polygon& triangle : triangles) {
-    const WorldPoint middle{centre(random), centre(random)};
-    for (int corner = 0; corner < 3; ++corner) {
-      triangle.points.push_back({middle.X + offset(random), middle.Y + offset(random)});
-    }
-    triangle.ringCounts.push_back(3);
-  }
-  return triangles;
 }
 
 // All of the canvas but an 8-pixel margin.
