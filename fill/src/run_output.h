@@ -58,6 +58,11 @@ class RunOutput {
   }
 
   int32_t Width() const { return solid_.Bitmap().Width; }
+  // True when each pixel is painted once however many runs cover it, and a
+  // run beyond the target's columns paints nothing. Not so for xor, nor for
+  // the bands, which reach two pixels past a run.
+  bool PaintsUnionInColumns() const { return !xor_ && painter_ != Painter::Thick; }
+  bool LargerThanCaches() const { return solid_.LargerThanCaches(); }
 
   // The solid runs, when runs go straight to the bitmap in the pen colour.
   const SolidRuns* SolidPainter() const { return painter_ == Painter::Solid ? &solid_ : nullptr; }

@@ -6,6 +6,12 @@ namespace nivrafill {
 
 namespace {
 
+// The crossing scan pays where edges are many and short, as on a detailed
+// coast: each costs a mark per row, where the list costs an ordering on
+// entry. Measured: edges of three rows or fewer on average, more than 16.
+constexpr int64_t kRowsPerEdge = 3;
+constexpr size_t kFewEdges = 16;
+
 // The scanned rows lie within the target: a run within its columns as well,
 // as most are, goes out without clipping. A row crowded with edges has its
 // long runs written otherwise (RunOutput::CrowdedSpanInside).
@@ -44,6 +50,7 @@ inline void ScanConverter::AddEdge(const DeviceSegment& s, RingState& ring) {
   const int direction = s.Direction();
   const bool dropStartRow = ring.LastDirection != 0 && ring.LastDirection == direction;
   edgeTable_.push_back(ClipEdge(MakeEdge(s, dropStartRow), height_));
+  edgeRows_ += int64_t{edgeTable_.back().Bottom} - edgeTable_.back().Top + 1;
   if (ring.SegmentsSeen == 0) {
     ring.FirstEdge = static_cast<int>(edgeTable_.size() - 1);
     ring.FirstSegment = s;
@@ -52,25 +59,39 @@ inline void ScanConverter::AddEdge(const DeviceSegment& s, RingState& ring) {
   ++ring.SegmentsSeen;
 }
 
-// Horizontal segments are painted at once; the others go to the edge table,
-// which is then scanned.
+// Horizontal segments are painted at once, and the others go to the edge
+// table, which is then scanned. In a bitmap larger than the caches a
+// horizontal run so painted mostly misses them: where the crossings are
+// scanned, those runs are kept and painted with the scan, row by row.
 void ScanConverter::Fill(const PolygonInput& poly, const ViewTransform& view, std::vector<DevicePoint>& ring,
                          RunOutput& output) {
   edgeTable_.clear();
+  horizontals_.clear();
+  edgeRows_ = 0;
   active_.Clear();
   height_ = output.Height();
+  const bool mayScanCrossings = output.PaintsUnionInColumns() && height_ >= 2;
+  const bool keepHorizontals = mayScanCrossings && output.LargerThanCaches();
   for (std::span<const DevicePoint> points : DeviceRings(poly, view, ring)) {
     RingState state;
     for (const DeviceSegment& s : RingSegments(points, output.JoinsRows())) {
-      if (s.IsHorizontal()) {
-        PaintHorizontal(s, height_, output);
-      } else {
+      if (!s.IsHorizontal()) {
         AddEdge(s, state);
+      } else if (keepHorizontals) {
+        horizontals_.push_back(s);
+      } else {
+        PaintHorizontal(s, height_, output);
       }
     }
     CloseRing(state);
   }
-  ScanEdges(output);
+  if (mayScanCrossings && edgeTable_.size() > kFewEdges &&
+      edgeRows_ <= kRowsPerEdge * static_cast<int64_t>(edgeTable_.size())) {
+    crossings_.Scan(edgeTable_, horizontals_, output);
+  } else {
+    for (const DeviceSegment& s : horizontals_) PaintHorizontal(s, height_, output);
+    ScanEdges(output);
+  }
 }
 
 // The vertex between the ring's last and first segments.

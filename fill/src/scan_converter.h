@@ -1,11 +1,14 @@
 // Even-odd polygon fill: the rings' segments become edges, the edges are
 // scanned row by row with an active edge list, and the crossings of each
-// row, ordered by column, are painted in pairs.
+// row, ordered by column, are painted in pairs. Where the edges are many
+// and short, as on a detailed map, their crossings are marked in bit masks
+// instead (CrossingScan), which paints the same pixels without ordering.
 #pragma once
 
 #include <vector>
 
 #include "active_edges.h"
+#include "crossing_scan.h"
 #include "device_coords.h"
 #include "edge_order.h"
 #include "edges.h"
@@ -37,9 +40,12 @@ class ScanConverter {
   int32_t LastQuietRow(int32_t row, int32_t nextTop) const;
 
   std::vector<Edge> edgeTable_;
+  std::vector<DeviceSegment> horizontals_;
   EdgesByTop edgesByTop_;
   ActiveEdges active_;
+  CrossingScan crossings_;
   int32_t height_ = 0;
+  int64_t edgeRows_ = 0;
 };
 
 }  // namespace nivrafill

@@ -150,6 +150,10 @@ class SolidRuns {
   // The bytes of 16 pixels, or of their complement when mixing by xor.
   const uint8_t* Color() const { return color_; }
 
+  // True for a bitmap much larger than the caches: there a store that goes
+  // to a row far from the last mostly misses.
+  bool LargerThanCaches() const { return PixelBytes(target_) > kBeyondCachesBytes; }
+
   // Paints columns x1 .. x2 of row y, both included, clipped to the target.
   void Span(int32_t x1, int32_t x2, int32_t y) const {
     if (!target_.HasRow(y) || !ClipColumns(x1, x2, target_.Width)) return;
@@ -204,6 +208,7 @@ class SolidRuns {
   }
 
  private:
+  static constexpr int64_t kBeyondCachesBytes = int64_t{32} << 20;
   static int64_t PixelBytes(const RasterTarget& target) { return int64_t{target.Height} * 3 * target.Width; }
 
   // The last column a short run may be blended from: the 16 bytes from its
@@ -222,9 +227,8 @@ class SolidRuns {
   // much larger than them. In smaller ones the lines a call paints may still
   // be cached when the next call paints them again: a map redrawn.
   static int64_t StreamFrom(const RasterTarget& target) {
-    constexpr int64_t kStreamedBytes = int64_t{32} << 20;
     constexpr int64_t kStreamPixels = 1024;
-    return PixelBytes(target) > kStreamedBytes ? kStreamPixels : std::numeric_limits<int64_t>::max();
+    return PixelBytes(target) > kBeyondCachesBytes ? kStreamPixels : std::numeric_limits<int64_t>::max();
   }
 
   const RasterTarget target_;
