@@ -74,25 +74,19 @@ size_t CrossingScan::LinkBands(std::span<const Edge> edges, std::span<const Devi
 }
 
 void CrossingScan::Scan(std::span<const Edge> edges, std::span<const DeviceSegment> horizontals, RunOutput& output) {
-  const int32_t lastTargetRow = output.Height() - 1;
-  // Horizontal runs on the first and the last row are not painted.
-  const auto shown = [lastTargetRow](const DeviceSegment& s) { return s.Y0 > 0 && s.Y0 < lastTargetRow; };
-  int32_t firstRow = lastTargetRow;
+  int32_t firstRow = output.Height() - 1;
   int32_t lastRow = 0;
   for (const Edge& e : edges) {
     firstRow = std::min(firstRow, e.Top);
     lastRow = std::max(lastRow, e.Bottom);
   }
-  visible_.clear();
   for (const DeviceSegment& s : horizontals) {
-    if (!shown(s)) continue;
-    visible_.push_back(s);
     firstRow = std::min(firstRow, static_cast<int32_t>(s.Y0));
     lastRow = std::max(lastRow, static_cast<int32_t>(s.Y0));
   }
   if (firstRow > lastRow) return;
   Prepare(output.Width(), edges.size());
-  const size_t bands = LinkBands(edges, visible_, firstRow, lastRow);
+  const size_t bands = LinkBands(edges, horizontals, firstRow, lastRow);
   dirty_ = true;
   for (size_t b = 0; b < bands; ++b) {
     if (stepped_.empty() && bandFirst_[b] < 0 && bandFirstHorizontal_[b] < 0) continue;
@@ -100,12 +94,11 @@ void CrossingScan::Scan(std::span<const Edge> edges, std::span<const DeviceSegme
     Band band{top, std::min(top + (kBandRows - 1), lastRow), top};
     StepEdges(band);
     for (int32_t i = bandFirst_[b]; i >= 0; i = nextInBand_[static_cast<size_t>(i)]) {
-      const Edge& e = edges[static_cast<size_t>(i)];
-      SteppedEdge s{e.X, e.Slope, e.Top, e.Bottom};
-      if (!StepEdge(s, band)) stepped_.push_back(s);
+      Edge e = edges[static_cast<size_t>(i)];
+      if (!StepEdge(e, band)) stepped_.push_back(e);
     }
     for (int32_t i = bandFirstHorizontal_[b]; i >= 0; i = nextHorizontal_[static_cast<size_t>(i)]) {
-      const DeviceSegment& s = visible_[static_cast<size_t>(i)];
+      const DeviceSegment& s = horizontals[static_cast<size_t>(i)];
       MarkRun(static_cast<int32_t>(s.Y0), std::min(s.X0, s.X1), std::max(s.X0, s.X1), band);
     }
     for (int32_t row = top; row <= band.LastMarked; ++row) PaintRow(band, row, output);
@@ -132,15 +125,15 @@ void CrossingScan::MarkRun(int32_t row, DeviceCoord left, DeviceCoord right, Ban
 
 // Marks the edge's crossings of the band's rows; false while it goes on
 // below them.
-inline bool CrossingScan::StepEdge(SteppedEdge& e, Band& band) {
+inline bool CrossingScan::StepEdge(Edge& e, Band& band) {
   const int32_t last = std::min(e.Bottom, band.Bottom);
   double x = e.X;
   const auto rowStride = 2 * static_cast<size_t>(words_);
   const auto occupancyStride = static_cast<size_t>(occupancyWords_);
-  const auto first = static_cast<size_t>(e.Row - band.Top);
+  const auto first = static_cast<size_t>(e.Top - band.Top);
   uint64_t* masks = masks_.data() + first * rowStride;
   uint64_t* occupied = occupied_.data() + first * occupancyStride;
-  for (int32_t row = e.Row; row <= last; ++row) {
+  for (int32_t row = e.Top; row <= last; ++row) {
     const auto m = static_cast<uint32_t>(std::clamp(PixelColumn(x), -1, width_) + 1);
     const uint64_t bit = uint64_t{1} << (m & 63);
     uint64_t* at = masks + 2 * (m >> 6);
@@ -154,7 +147,7 @@ inline bool CrossingScan::StepEdge(SteppedEdge& e, Band& band) {
   band.LastMarked = std::max(band.LastMarked, last);
   if (e.Bottom <= band.Bottom) return true;
   e.X = x;
-  e.Row = band.Bottom + 1;
+  e.Top = band.Bottom + 1;
   return false;
 }
 

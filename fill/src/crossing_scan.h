@@ -20,19 +20,10 @@ namespace nivrafill {
 class CrossingScan {
  public:
   // Paints the runs of the edges, all within the target's rows, and of the
-  // horizontal segments, each painted as one run unless on the target's
-  // first or last row.
+  // visible horizontal segments (IsVisible), each as one run.
   void Scan(std::span<const Edge> edges, std::span<const DeviceSegment> horizontals, RunOutput& output);
 
  private:
-  // An edge being stepped: its x on row Row, the next one to mark.
-  struct SteppedEdge {
-    double X;
-    double Slope;
-    int32_t Row;
-    int32_t Bottom;
-  };
-
   // The rows being marked, and the mask words and rows that hold marks.
   struct Band {
     int32_t Top;
@@ -44,7 +35,7 @@ class CrossingScan {
   size_t LinkBands(std::span<const Edge> edges, std::span<const DeviceSegment> horizontals, int32_t firstRow,
                    int32_t lastRow);
   void MarkRun(int32_t row, DeviceCoord left, DeviceCoord right, Band& band);
-  bool StepEdge(SteppedEdge& e, Band& band);
+  bool StepEdge(Edge& e, Band& band);
   void StepEdges(Band& band);
   void PaintRow(const Band& band, int32_t row, RunOutput& output);
 
@@ -53,9 +44,9 @@ class CrossingScan {
   // Per band row: a bit for each mask word that holds marks.
   std::vector<uint64_t> occupied_;
   int32_t occupancyWords_ = 0;
-  std::vector<SteppedEdge> stepped_;
-  // The horizontal segments on rows that are painted.
-  std::vector<DeviceSegment> visible_;
+  // The edges that go on below the band marked last; Top is the next row
+  // to mark and X their x there.
+  std::vector<Edge> stepped_;
   // The first edge of each band and the next of the same band, or -1.
   std::vector<int32_t> bandFirst_;
   std::vector<int32_t> nextInBand_;

@@ -37,6 +37,7 @@ struct Edge {
 };
 
 // True when the segment can touch a row of the target; both tests strict.
+// So a horizontal one on the first or the last row is not painted.
 inline bool IsVisible(const DeviceSegment& s, int32_t height) {
   return std::max(s.Y0, s.Y1) > 0 && std::min(s.Y0, s.Y1) < DeviceCoord{height} - 1;
 }
@@ -45,7 +46,7 @@ inline bool IsVisible(const DeviceSegment& s, int32_t height) {
 // within the target's columns, as most are, needs no clipping.
 template <class Output>
 inline void PaintHorizontal(const DeviceSegment& s, int32_t height, Output& output) {
-  if (s.Y0 <= 0 || s.Y0 >= DeviceCoord{height} - 1) return;
+  if (!IsVisible(s, height)) return;
   const DeviceCoord left = std::min(s.X0, s.X1);
   const DeviceCoord right = std::max(s.X0, s.X1);
   const auto row = static_cast<int32_t>(s.Y0);

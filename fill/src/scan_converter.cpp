@@ -78,7 +78,7 @@ void ScanConverter::Fill(const PolygonInput& poly, const ViewTransform& view, st
       if (!s.IsHorizontal()) {
         AddEdge(s, state);
       } else if (keepHorizontals) {
-        horizontals_.push_back(s);
+        if (IsVisible(s, height_)) horizontals_.push_back(s);
       } else {
         PaintHorizontal(s, height_, output);
       }
