@@ -41,6 +41,26 @@ class MaskedRuns {
     }
   }
 
+  // Sixteen runs given by their byte offsets into the bitmap and byte masks,
+  // eight to a vector (ShortSteps); a run masked off writes nothing. A fixed
+  // count: leaving those out first costs a missed branch for every vector.
+  // Not for xor: the runs may overlap, and only painting them twice is
+  // harmless.
+  __attribute__((target("avx512f,avx512bw,avx512vl"))) void Runs(const __m512i (&offsets)[2],
+                                                                 const __m256i (&masks)[2]) const requires(!kXor) {
+    alignas(64) int64_t offset[16];
+    alignas(64) uint32_t mask[16];
+    _mm512_store_si512(offset, offsets[0]);
+    _mm512_store_si512(offset + 8, offsets[1]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(mask), masks[0]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(mask + 8), masks[1]);
+    uint8_t* const bits = runs_.Bitmap().Bits;
+    const __m256i color = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(runs_.Color()));
+    for (int i = 0; i < 16; ++i) _mm256_mask_storeu_epi8(bits + offset[i], mask[i], color);
+  }
+
+  const RasterTarget& Bitmap() const { return runs_.Bitmap(); }
+
  private:
   static constexpr int64_t kPixels = 10;  // 30 of the 32 bytes
   // The bytes of 0 .. kPixels pixels, by number of pixels: a load in place

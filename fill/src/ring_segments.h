@@ -1,7 +1,7 @@
 // A polygon's rings in device coordinates and the segments of each ring,
 // pulled one at a time:
 //
-//   for (std::span<const DevicePoint> ring : DeviceRings(poly, view, buffer))
+//   for (std::span<DevicePoint> ring : DeviceRings(poly, view, buffer))
 //     for (const DeviceSegment& s : RingSegments(ring, joinRows)) ...
 #pragma once
 
@@ -18,8 +18,9 @@
 namespace nivrafill {
 
 // The rings that have a device position for every vertex, each converted
-// once into the front of a buffer the caller keeps from call to call. A ring
-// with a vertex that has none (NaN) is skipped.
+// once into the front of a buffer the caller keeps from call to call, where
+// the caller may rewrite it. A ring with a vertex that has none (NaN) is
+// skipped.
 class DeviceRings {
  public:
   DeviceRings(const PolygonInput& poly, const ViewTransform& view, std::vector<DevicePoint>& buffer)
@@ -28,7 +29,7 @@ class DeviceRings {
   class Iterator {
    public:
     explicit Iterator(DeviceRings& rings) : rings_(&rings) {}
-    std::span<const DevicePoint> operator*() const { return {rings_->buffer_.data(), rings_->count_}; }
+    std::span<DevicePoint> operator*() const { return {rings_->buffer_.data(), rings_->count_}; }
     Iterator& operator++() {
       rings_->LoadNext();
       return *this;

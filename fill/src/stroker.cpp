@@ -1,9 +1,12 @@
 #include "stroker.h"
 
 #include <algorithm>
+#include <bit>
+#include <type_traits>
 
 #include "edges.h"
 #include "masked_runs.h"
+#include "short_steps.h"
 
 namespace nivrafill {
 
@@ -109,6 +112,11 @@ class InsideRing {
   // a row are painted as one run: the same pixels as each segment by itself.
   template <bool kJoinRows>
   void Stroke(std::span<const DevicePoint> ring) const {
+#if defined(NIVRAFILL_HAS_MASKED_RUNS)
+    if constexpr (std::is_same_v<Runs, MaskedRuns<false>>) {
+      if (StrokeShortSteps(ring)) return;
+    }
+#endif
     const DevicePoint* p = ring.data();
     const size_t last = ring.size() - 1;
     size_t i = 0;
@@ -158,6 +166,37 @@ class InsideRing {
     }
   }
 
+#if defined(NIVRAFILL_HAS_MASKED_RUNS)
+  // A ring of short steps, eight segments at a time, the others among them
+  // one by one: the same pixels in another order, so not where pixels are
+  // mixed by xor. False, with nothing painted, for a ring of fewer segments
+  // or whose first ones are mostly longer steps, as on coarse maps.
+  NIVRAFILL_SHORT_STEPS_TARGET bool StrokeShortSteps(std::span<const DevicePoint> ring) const {
+    constexpr size_t kBlock = ShortSteps::kSegments;
+    const size_t segments = ring.size() - 1;  // and the closing one
+    if (segments < kBlock) return false;
+    const DevicePoint* p = ring.data();
+    const int32_t stride = runs_.Bitmap().Stride;
+    ShortSteps s = ShortStepsOf(p, lastRow_, stride);
+    if (std::popcount(static_cast<unsigned>(s.Others)) > static_cast<int>(kBlock / 2)) return false;
+    size_t i = 0;
+    while (true) {
+      runs_.Runs(s.Offsets, s.Masks);
+      for (unsigned others = s.Others; others != 0; others &= others - 1) {
+        const size_t k = i + static_cast<size_t>(std::countr_zero(others));
+        PaintSegment(p[k], p[k + 1]);
+      }
+      i += kBlock;
+      // Each block reads the point after its last segment.
+      if (i + kBlock > segments) break;
+      s = ShortStepsOf(p + i, lastRow_, stride);
+    }
+    for (; i < segments; ++i) PaintSegment(p[i], p[i + 1]);
+    PaintSegment(p[segments], p[0]);
+    return true;
+  }
+#endif
+
   const Runs runs_;
   const int32_t lastRow_;
 };
@@ -175,18 +214,19 @@ void StrokeInside(std::span<const DevicePoint> ring, const Runs& runs, int32_t h
 #if defined(NIVRAFILL_HAS_MASKED_RUNS)
 // NOTE: flatten inlines the whole ring's loop here, where MaskedRuns may be
 // inlined; its copies elsewhere stay compiled for every processor.
-__attribute__((target("avx512bw,avx512vl"), flatten)) void StrokeInsideMasked(std::span<const DevicePoint> ring,
-                                                                              const SolidRuns& runs, int32_t height,
-                                                                              bool joinRows) {
+__attribute__((target("avx512f,avx512bw,avx512vl"), flatten)) void StrokeInsideMasked(std::span<DevicePoint> ring,
+                                                                                      const SolidRuns& runs,
+                                                                                      int32_t height, bool joinRows) {
   if (runs.Xor()) {
     StrokeInside(ring, MaskedRuns<true>(runs), height, joinRows);
   } else {
+    if (CrowdsIntoPixels(ring)) ring = ring.first(DropRepeatedPoints(ring));
     StrokeInside(ring, MaskedRuns<false>(runs), height, joinRows);
   }
 }
 #endif
 
-void StrokeInside(std::span<const DevicePoint> ring, const SolidRuns& runs, int32_t height, bool joinRows) {
+void StrokeInside(std::span<DevicePoint> ring, const SolidRuns& runs, int32_t height, bool joinRows) {
 #if defined(NIVRAFILL_HAS_MASKED_RUNS)
   if (kHasAvx512BwVl) {
     StrokeInsideMasked(ring, runs, height, joinRows);
@@ -200,7 +240,7 @@ void StrokeInside(std::span<const DevicePoint> ring, const SolidRuns& runs, int3
 
 void Stroke(const PolygonInput& poly, const ViewTransform& view, std::vector<DevicePoint>& ring, RunOutput& output) {
   const SolidRuns* solid = output.SolidPainter();
-  for (std::span<const DevicePoint> points : DeviceRings(poly, view, ring)) {
+  for (std::span<DevicePoint> points : DeviceRings(poly, view, ring)) {
     if (solid != nullptr && IsInside(points, output.Width(), output.Height())) {
       StrokeInside(points, *solid, output.Height(), output.JoinsRows());
     } else {
