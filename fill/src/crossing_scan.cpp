@@ -109,8 +109,8 @@ void CrossingScan::Scan(std::span<const Edge> edges, std::span<const DeviceSegme
 // Marks columns left .. right of the row as present: painted however the
 // crossings fall.
 void CrossingScan::MarkRun(int32_t row, DeviceCoord left, DeviceCoord right, Band& band) {
-  const auto first = static_cast<uint32_t>(std::clamp<DeviceCoord>(left, -1, width_) + 1);
-  const auto last = static_cast<uint32_t>(std::clamp<DeviceCoord>(right, -1, width_) + 1);
+  const uint32_t first = MaskBit(left);
+  const uint32_t last = MaskBit(right);
   const auto bandRow = static_cast<size_t>(row - band.Top);
   uint64_t* present = &masks_[2 * bandRow * static_cast<size_t>(words_) + 1];
   uint64_t* occupied = &occupied_[bandRow * static_cast<size_t>(occupancyWords_)];
@@ -134,7 +134,7 @@ inline bool CrossingScan::StepEdge(Edge& e, Band& band) {
   uint64_t* masks = masks_.data() + first * rowStride;
   uint64_t* occupied = occupied_.data() + first * occupancyStride;
   for (int32_t row = e.Top; row <= last; ++row) {
-    const auto m = static_cast<uint32_t>(std::clamp(PixelColumn(x), -1, width_) + 1);
+    const uint32_t m = MaskBit(PixelColumn(x));
     const uint64_t bit = uint64_t{1} << (m & 63);
     uint64_t* at = masks + 2 * (m >> 6);
     at[0] ^= bit;

@@ -3,6 +3,7 @@
 // column and one with the columns that have any.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -34,6 +35,11 @@ class CrossingScan {
   void Prepare(int32_t width, size_t edges);
   size_t LinkBands(std::span<const Edge> edges, std::span<const DeviceSegment> horizontals, int32_t firstRow,
                    int32_t lastRow);
+  // The mask bit of a column (see Prepare): those beyond a side share the
+  // bit of that side.
+  uint32_t MaskBit(DeviceCoord column) const {
+    return static_cast<uint32_t>(std::clamp<DeviceCoord>(column, -1, width_) + 1);
+  }
   void MarkRun(int32_t row, DeviceCoord left, DeviceCoord right, Band& band);
   bool StepEdge(Edge& e, Band& band);
   void StepEdges(Band& band);

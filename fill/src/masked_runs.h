@@ -20,6 +20,9 @@ namespace nivrafill {
 template <bool kXor>
 class MaskedRuns {
  public:
+  // The longest run one masked store writes: 30 of the 32 bytes.
+  static constexpr int64_t kPixels = 10;
+
   explicit MaskedRuns(const SolidRuns& runs) : runs_(runs) {}
 
   // Span for a run known to lie within the target, as SolidRuns::SpanInside.
@@ -62,7 +65,6 @@ class MaskedRuns {
   const RasterTarget& Bitmap() const { return runs_.Bitmap(); }
 
  private:
-  static constexpr int64_t kPixels = 10;  // 30 of the 32 bytes
   // The bytes of 0 .. kPixels pixels, by number of pixels: a load in place
   // of a shift whose count waits for the run's length.
   static constexpr __mmask32 kMasks[kPixels + 1] = {0,       0x7,      0x3f,     0x1ff,     0xfff,     0x7fff,

@@ -22,13 +22,14 @@ namespace nivrafill {
 
 // Two runs for each of eight segments: the first on the segment's top row,
 // the second on the row below; each a byte offset into the bitmap and the
-// byte mask of a masked store of up to 10 pixels. A run the segment does
+// byte mask of one masked store. A run the segment does
 // not have is masked off, at a valid address. The segments that are not
 // short steps are left to the caller, in Others.
 struct ShortSteps {
   static constexpr int kSegments = 8;
-  // A step of this many columns or fewer gives runs of at most 10 pixels.
-  static constexpr int32_t kMaxColumns = 9;
+  // A step of this many columns or fewer gives runs that one masked store
+  // writes.
+  static constexpr int32_t kMaxColumns = MaskedRuns<false>::kPixels - 1;
 
   __m512i Offsets[2];
   __m256i Masks[2];
@@ -45,7 +46,8 @@ NIVRAFILL_SHORT_STEPS_TARGET inline void Load(const DevicePoint* p, __m256i& x, 
   y = _mm512_maskz_cvtepi64_epi32(0xff, _mm512_permutex2var_epi64(a, _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15), b));
 }
 
-// The byte masks of runs of 1 .. 10 pixels, zero where not shown.
+// The byte masks of runs of 1 .. MaskedRuns::kPixels pixels, zero where
+// not shown.
 NIVRAFILL_SHORT_STEPS_TARGET inline __m256i RunMasks(__m256i pixels, __mmask8 shown) {
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i bytes = _mm256_add_epi32(pixels, _mm256_add_epi32(pixels, pixels));
