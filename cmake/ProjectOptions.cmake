@@ -7,6 +7,11 @@ if(NIVRA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(NIVRA_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(NIVRA_FUZZ)
   # Coverage feedback for libFuzzer in the library too; the harness links libFuzzer itself.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

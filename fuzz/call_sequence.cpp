@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "drawing_calls.h"
 #include "nivrafill.h"
 
 namespace fillfuzz {
@@ -197,7 +198,7 @@ double AnyDouble(ByteReader& in) {
 // Every byte outside the target's pixels starts as this position's canary.
 uint8_t Canary(size_t i) { return static_cast<uint8_t>(i * 167 + 13); }
 
-// Memory the run owns and hands to Fill_InitBitmap: exactly the |stride| *
+// Memory the run owns and hands to InitBitmap: exactly the |stride| *
 // height bytes the bitmap declares (or, with rows closer than 3 * width
 // bytes, the bytes they span), guard bytes on both sides. Only target pixel bytes may
 // change, and only while the canvas is the current target.
@@ -220,7 +221,7 @@ class Canvas {
     reference_.assign(memory_.get(), memory_.get() + size_);
   }
 
-  void Bind() const { Fill_InitBitmap(width_, stride_, height_, nullBits_ ? nullptr : bits_); }
+  void Bind() const { filltest::InitBitmap(width_, stride_, height_, nullBits_ ? nullptr : bits_); }
   bool HasPixels() const { return width_ > 0 && height_ > 0 && !nullBits_; }
 
   // Frozen, not even the target's pixels may change.
@@ -491,15 +492,15 @@ class CallRunner {
  public:
   explicit CallRunner(ByteReader& in) : in_(in) {
     // What a freshly loaded library holds.
-    Fill_InitBitmap(0, 0, 0, nullptr);
-    Fill_SetMatrix(0, 0, 0, 0);
-    Fill_SetColors(0, 0);
-    Fill_SetXorFill(0);
-    Fill_SetTransparent(0);
-    Fill_SetPattern(kUnregisteredId);
+    filltest::InitBitmap(0, 0, 0, nullptr);
+    filltest::SetMatrix(0, 0, 0, 0);
+    filltest::SetColors(0, 0);
+    filltest::SetXorFill(0);
+    filltest::SetTransparent(0);
+    filltest::SetPattern(kUnregisteredId);
   }
   // The library keeps the bitmap's address; the memory goes with the run.
-  ~CallRunner() { Fill_InitBitmap(0, 0, 0, nullptr); }
+  ~CallRunner() { filltest::InitBitmap(0, 0, 0, nullptr); }
   CallRunner(const CallRunner&) = delete;
   CallRunner& operator=(const CallRunner&) = delete;
 
@@ -518,13 +519,13 @@ class CallRunner {
         SetMatrix();
         break;
       case 2:
-        Draw(Fill_FillPolygon);
+        Draw(filltest::FillPolygon);
         break;
       case 3:
-        Draw(Fill_Stroke);
+        Draw(filltest::StrokePolygon);
         break;
       case 4:
-        Draw(Fill_ThickStroke);
+        Draw(filltest::ThickStrokePolygon);
         break;
       case 5:
         PointInPolygon();
@@ -533,13 +534,13 @@ class CallRunner {
         SetColors();
         break;
       case 7:
-        PaintsNothing([&] { Fill_SetPenColor(static_cast<int32_t>(in_.Bits(4))); });
+        PaintsNothing([&] { filltest::SetPenColor(static_cast<int32_t>(in_.Bits(4))); });
         break;
       case 8:
-        PaintsNothing([&] { Fill_SetXorFill(AnyInt(in_)); });
+        PaintsNothing([&] { filltest::SetXorFill(AnyInt(in_)); });
         break;
       case 9:
-        PaintsNothing([&] { Fill_SetTransparent(AnyInt(in_)); });
+        PaintsNothing([&] { filltest::SetTransparent(AnyInt(in_)); });
         break;
       case 10:
         RegisterPattern();
@@ -587,12 +588,12 @@ class CallRunner {
     // One after the other: the order of a call's arguments is unspecified.
     const auto pen = static_cast<int32_t>(in_.Bits(4));
     const auto back = static_cast<int32_t>(in_.Bits(4));
-    PaintsNothing([&] { Fill_SetColors(pen, back); });
+    PaintsNothing([&] { filltest::SetColors(pen, back); });
   }
 
   void SetMatrix() {
     for (double& v : view_) v = AnyDouble(in_);
-    Fill_SetMatrix(view_[0], view_[1], view_[2], view_[3]);
+    filltest::SetMatrix(view_[0], view_[1], view_[2], view_[3]);
     CheckAfter(false);
   }
 
@@ -601,8 +602,8 @@ class CallRunner {
     return std::all_of(view_.begin(), view_.end(), [](double v) { return v == 0; });
   }
 
-  // Fill_FillPolygon, Fill_Stroke or Fill_ThickStroke.
-  using DrawCall = void(NIVRAFILL_CALL*)(const WorldPoint*, const int32_t*, int32_t);
+  // A fill, a stroke or a thick stroke.
+  using DrawCall = void (*)(const WorldPoint*, const int32_t*, int32_t);
 
   void Draw(DrawCall draw) {
     const PolygonArgs poly = DecodePolygon(in_);
@@ -613,7 +614,7 @@ class CallRunner {
   void PointInPolygon() {
     const double x = AnyDouble(in_), y = AnyDouble(in_);
     const PolygonArgs poly = DecodePolygon(in_);
-    const int32_t inside = Fill_PointInPolygon(x, y, poly.Points.get(), poly.Counts.get(), poly.RingCount);
+    const int32_t inside = filltest::PointTest(x, y, poly.Points.get(), poly.Counts.get(), poly.RingCount);
     if (inside != 0 && inside != 1) Fail("Fill_PointInPolygon answered neither 0 nor 1");
     if (poly.RingCount <= 0 && inside != 0) Fail("Fill_PointInPolygon found a point inside no rings");
     digest_.Add(inside);
@@ -637,7 +638,7 @@ class CallRunner {
     const bool nullBytes = in_.Byte() % 2;
     if (!nullBytes && width > 0 && height > 0) width = in_.Byte() % 2 ? 0 : -width;
     const uint8_t oneByte = 1;
-    Fill_RegisterPattern(id, nullBytes ? nullptr : &oneByte, width, height);
+    filltest::RegisterPattern(id, nullBytes ? nullptr : &oneByte, width, height);
   }
 
   // A table id is registered already: this registration, of any size, must
@@ -649,17 +650,17 @@ class CallRunner {
     const TileBytes tile = MakeTile(width, height, static_cast<uint32_t>(in_.Bits(4)));
     if (extraRegistrations >= kMaxExtraRegistrations) return;
     ++extraRegistrations;
-    Fill_RegisterPattern(id, tile.Bytes.data(), tile.Width, tile.Height);
+    filltest::RegisterPattern(id, tile.Bytes.data(), tile.Width, tile.Height);
   }
 
   void SetPattern() {
     const int32_t id = in_.Byte() % 2 ? TileId(in_.Byte() % kTiles) : AnyInt(in_);
-    Fill_SetPattern(id);
+    filltest::SetPattern(id);
     CheckAfter(false);
   }
 
   void Dither() {
-    Fill_Dither();
+    filltest::Dither();
     Canvas* current = Current();
     if (current && current->HasPixels() && !current->PixelsAreBlackOrWhite()) {
       Fail("Fill_Dither left a byte that is neither 0 nor 255");
@@ -680,7 +681,7 @@ void RegisterPatternTiles() {
   for (int k = 0; k < kTiles; ++k) {
     if (TileId(k) == kUnregisteredId) Fail("the unregistered id is a table id");
     const TileBytes tile = TableTile(k);
-    Fill_RegisterPattern(TileId(k), tile.Bytes.data(), tile.Width, tile.Height);
+    filltest::RegisterPattern(TileId(k), tile.Bytes.data(), tile.Width, tile.Height);
   }
 }
 

@@ -1,6 +1,8 @@
 // Turns bytes into a sequence of NIVRAFILL calls and runs it against the
 // library, checking after every call that nothing outside the target's
 // pixels changed. Shared by the libFuzzer harness and the replay program.
+// The calls go to the default context, or to the calling thread's context
+// while a filltest::DrawOn is alive.
 #pragma once
 
 #include <cstddef>

@@ -33,9 +33,9 @@ def fill_sources():
 
 
 def write_version_script(path):
-    """The thirteen names of fill/exports.txt global, everything else local."""
+    """The names of fill/exports.txt global, everything else local."""
     lines = (FILL / "exports.txt").read_text().splitlines()
-    names = [line.split()[0] for line in lines if line.startswith("Fill_")]
+    names = [line.split()[0] for line in lines if line.startswith(("Fill_", "Nivra_"))]
     path.write_text("{\n  global:\n" + "".join(f"    {name};\n" for name in names) + "  local: *;\n};\n")
     return path
 

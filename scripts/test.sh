@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every test: native, under ASan+UBSan, the fuzz corpus through the
+# Runs every test: native, under ASan+UBSan, under ThreadSanitizer, the fuzz corpus through the
 # libFuzzer harness, the library's tests as 32-bit Linux programs through
 # qemu-user, the Windows x86_64 build under Wine, and the static checks of
 # the 32-bit DLL and launcher. Installs what it needs.
@@ -23,6 +23,13 @@ stage "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
+
+stage "ThreadSanitizer: the library's tests, contexts drawing on threads at once"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+# The single-threaded pinned digests and the forking allocation-failure test
+# add nothing here that the other builds do not check.
+TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" -E "fill_digest_unchanged|fill_out_of_memory_test"
 
 stage "fuzz corpus replay: libFuzzer harness (clang) with ASan + UBSan"
 cmake --preset fuzz >/dev/null

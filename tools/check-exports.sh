@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Checks NIVRAFILL's exports against their one table, fill/exports.txt.
 #
+# The table holds two sets: the thirteen calls on the default context
+# (Fill_) and the calls on a context of the caller's (Nivra_).
+#
 #   check-exports.sh <libnivrafill.so | NIVRAFILL.dll> [object files]
 #     exactly the table's undecorated names; for a DLL, no DLL beyond
 #     Windows' own; for the 32-bit DLL, every export compiled as __stdcall
@@ -13,9 +16,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 declare -A argBytes=()
 while read -r name bytes; do
-  [[ $name == Fill_* ]] && argBytes[$name]=$bytes
+  [[ $name == Fill_* || $name == Nivra_* ]] && argBytes[$name]=$bytes
 done <"$root/fill/exports.txt"
 want=$(printf '%s\n' "${!argBytes[@]}" | sort)
+defaultSet=$(grep -c '^Fill_' <<<"$want")
+contextSet=$(grep -c '^Nivra_' <<<"$want")
+sets="the $defaultSet default-context exports and the $contextSet context exports"
 
 fail() { echo "$what: $*" >&2; exit 1; }
 same_names() {  # <names found>
@@ -24,9 +30,9 @@ same_names() {  # <names found>
 
 if [ "${1:-}" = --lists ]; then
   what=nivrafill.h
-  same_names "$(grep -o 'NIVRAFILL_CALL Fill_[A-Za-z]*' "$root/fill/include/nivrafill.h" | awk '{print $2}' | sort)"
+  same_names "$(grep -oE 'NIVRAFILL_CALL (Fill|Nivra)_[A-Za-z]*' "$root/fill/include/nivrafill.h" | awk '{print $2}' | sort)"
   what=python/nivrafill/_library.py
-  binding=$(sed -n 's/^ *"\(Fill_[A-Za-z]*\)": (\[\([^]]*\)\].*/\1 \2/p' "$root/python/nivrafill/_library.py")
+  binding=$(sed -n -E 's/^ *"((Fill|Nivra)_[A-Za-z]*)": \(\[([^]]*)\].*/\1 \3/p' "$root/python/nivrafill/_library.py")
   same_names "$(awk '{print $1}' <<<"$binding" | sort)"
   # On 32-bit Windows a double takes 8 bytes, an int32 and an address 4.
   while read -r name types; do
@@ -36,7 +42,7 @@ if [ "${1:-}" = --lists ]; then
     done
     [ "$bytes" = "${argBytes[$name]}" ] || fail "$name takes $bytes argument bytes, the table says ${argBytes[$name]}"
   done <<<"$binding"
-  echo "the header and the Python binding declare the 13 exports of fill/exports.txt"
+  echo "the header and the Python binding declare $sets of fill/exports.txt"
   exit 0
 fi
 
@@ -49,7 +55,7 @@ case $library in
   *) fail "not a .so or .dll" ;;
 esac
 same_names "$exports"
-summary="the 13 export names"
+summary="the names of $sets"
 
 if [[ $library == *.dll ]]; then
   imports=$(objdump -p "$library" | awk '/DLL Name:/ {print toupper($3)}' | sort -u | tr '\n' ' ')

@@ -19,7 +19,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-exports=$(grep -o '^Fill_[A-Za-z]*' "$root/fill/exports.txt")
+# The context's C type too: its inline members would otherwise be merged.
+exports="$(grep -oE '^(Fill|Nivra)_[A-Za-z]*' "$root/fill/exports.txt") NivraContext"
 # Each build's namespace and exports get a prefix, so both link into one program.
 compile_side() {  # <A|B> <revision>
   local side=$1 rev=$2 src=$work/$1 renames=() pids=() f pid

@@ -2,10 +2,16 @@
  * NIVRAFILL: fills and outlines multi-ring polygons, given in world
  * coordinates, into a caller-owned 24-bit pixel buffer.
  *
- * One drawing state per process: setters store a value that holds for every
- * later call. Calls must not overlap in time. On 32-bit Windows every export
- * is __stdcall under its undecorated name; elsewhere the platform's C
- * convention applies.
+ * Two sets of calls over the same drawing:
+ *   - The thirteen Fill_ calls draw with the one default context of the
+ *     process: setters store a value that holds for every later Fill_ call.
+ *     Fill_ calls must not overlap in time.
+ *   - The Nivra_ calls take a context made by Nivra_CreateContext: the same
+ *     operations with the same arguments after the context, painting exactly
+ *     the same pixels. Contexts share nothing, so each may draw on a thread
+ *     of its own; calls on one context must not overlap in time.
+ * On 32-bit Windows every export is __stdcall under its undecorated name;
+ * elsewhere the platform's C convention applies.
  *
  * Pixel (x, y) is the three bytes at bits + y * stride + 3 * x, in the byte
  * order: colour bits 16-23, 8-15, 0-7 (a COLORREF lands as blue, green, red).
@@ -105,6 +111,41 @@ NIVRAFILL_API void NIVRAFILL_CALL Fill_SetPattern(int32_t id);
 /* Ordered 8x8 dither of the whole target to eight colours: every byte of
  * every pixel becomes 0 or 255 against its position's threshold. */
 NIVRAFILL_API void NIVRAFILL_CALL Fill_Dither(void);
+
+/* Drawing contexts. A new context is as the default context is at load:
+ * no target, the all-zero matrix, black pen and back colour, xor and
+ * transparency off, the solid painter, an empty pattern registry of its
+ * own. Every Nivra_ call given a null context does nothing (the point test
+ * still answers, as it reads no state). */
+typedef struct NivraContext NivraContext;
+
+/* Null when memory cannot be obtained. */
+NIVRAFILL_API NivraContext* NIVRAFILL_CALL Nivra_CreateContext(void);
+/* Frees the context and its patterns; the target stays the caller's. */
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_DestroyContext(NivraContext* context);
+
+/* Each as the Fill_ call of the same name, on the given context. */
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_InitBitmap(NivraContext* context, int32_t width, int32_t stride, int32_t height,
+                                                   void* bits);
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_SetMatrix(NivraContext* context, double scaleX, double scaleY, double offsetX,
+                                                  double offsetY);
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_FillPolygon(NivraContext* context, const WorldPoint* points,
+                                                    const int32_t* ringCounts, int32_t ringCount);
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_Stroke(NivraContext* context, const WorldPoint* points,
+                                               const int32_t* ringCounts, int32_t ringCount);
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_ThickStroke(NivraContext* context, const WorldPoint* points,
+                                                    const int32_t* ringCounts, int32_t ringCount);
+NIVRAFILL_API int32_t NIVRAFILL_CALL Nivra_PointInPolygon(NivraContext* context, double x, double y,
+                                                          const WorldPoint* points, const int32_t* ringCounts,
+                                                          int32_t ringCount);
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_SetColors(NivraContext* context, int32_t penColor, int32_t backColor);
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_SetPenColor(NivraContext* context, int32_t penColor);
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_SetXorFill(NivraContext* context, int32_t flag);
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_SetTransparent(NivraContext* context, int32_t flag);
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_RegisterPattern(NivraContext* context, int32_t id, const void* bytes,
+                                                        int32_t width, int32_t height);
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_SetPattern(NivraContext* context, int32_t id);
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_Dither(NivraContext* context);
 
 #ifdef __cplusplus
 }

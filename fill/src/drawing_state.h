@@ -1,5 +1,5 @@
-// The one drawing state of the process: what the setters store and every
-// later call reads.
+// A context's drawing state: what its setters store and every later call on
+// it reads.
 #pragma once
 
 #include <cstdint>

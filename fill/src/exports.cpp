@@ -1,116 +1,141 @@
-// The thirteen exports, each a thin shim: check the arguments, take the one
-// library state, dispatch. No exception leaves the library: a call that
-// runs out of memory keeps whatever it painted so far.
-#include <vector>
+// The library's two sets of exports, each a thin shim over a Context: the
+// thirteen Fill_ calls draw with the one default context of the process,
+// the Nivra_ calls with the context they are given. No exception leaves
+// the library (every Context call is noexcept).
+#include <new>
 
-#include "device_coords.h"
-#include "dither.h"
-#include "drawing_state.h"
+#include "context.h"
 #include "nivrafill.h"
 #include "point_in_polygon.h"
 #include "polygon_input.h"
-#include "run_output.h"
-#include "scan_converter.h"
-#include "stroker.h"
 
-namespace nivrafill {
+struct NivraContext {
+  nivrafill::Context Drawing;
+};
 
 namespace {
 
-// Buffers kept from call to call, so that a drawing call seldom allocates.
-struct Workspace {
-  std::vector<DevicePoint> Ring;
-  ScanConverter Filler;
-  PaintCaches Paint;
-};
+using nivrafill::PolygonInput;
 
-// The one library state.
-struct Library {
-  DrawingState State;
-  Workspace Scratch;
-};
+nivrafill::Context defaultContext;
 
-Library library;
-
-void FillRings(const PolygonInput& poly) noexcept {
-  try {
-    if (!library.State.Target.HasPixels()) return;
-    RunOutput output(library.State, library.Scratch.Paint);
-    library.Scratch.Filler.Fill(poly, library.State.View, library.Scratch.Ring, output);
-  } catch (...) {
-  }
-}
-
-void Outline(const PolygonInput& poly) noexcept {
-  try {
-    if (!library.State.Target.HasPixels()) return;
-    RunOutput output(library.State, library.Scratch.Paint);
-    Stroke(poly, library.State.View, library.Scratch.Ring, output);
-  } catch (...) {
-  }
+int32_t PointTest(double x, double y, const PolygonInput& poly) {
+  return nivrafill::PointInPolygon(x, y, poly) ? 1 : 0;
 }
 
 }  // namespace
 
-}  // namespace nivrafill
-
-using nivrafill::library;
-using nivrafill::Painter;
-using nivrafill::PolygonInput;
-
 extern "C" {
 
 void NIVRAFILL_CALL Fill_InitBitmap(int32_t width, int32_t stride, int32_t height, void* bits) {
-  library.State.Target = nivrafill::RasterTarget{static_cast<uint8_t*>(bits), width, height, stride};
+  defaultContext.InitBitmap(width, stride, height, bits);
 }
 
 void NIVRAFILL_CALL Fill_SetMatrix(double scaleX, double scaleY, double offsetX, double offsetY) {
-  library.State.View = nivrafill::ViewTransform{scaleX, scaleY, offsetX, offsetY};
+  defaultContext.SetMatrix(scaleX, scaleY, offsetX, offsetY);
 }
 
 void NIVRAFILL_CALL Fill_FillPolygon(const WorldPoint* points, const int32_t* ringCounts, int32_t ringCount) {
-  nivrafill::FillRings(PolygonInput{points, ringCounts, ringCount});
+  defaultContext.FillPolygon(PolygonInput{points, ringCounts, ringCount});
 }
 
 void NIVRAFILL_CALL Fill_Stroke(const WorldPoint* points, const int32_t* ringCounts, int32_t ringCount) {
-  nivrafill::Outline(PolygonInput{points, ringCounts, ringCount});
+  defaultContext.Stroke(PolygonInput{points, ringCounts, ringCount});
 }
 
 void NIVRAFILL_CALL Fill_ThickStroke(const WorldPoint* points, const int32_t* ringCounts, int32_t ringCount) {
-  library.State.Current = Painter::Thick;
-  nivrafill::Outline(PolygonInput{points, ringCounts, ringCount});
+  defaultContext.ThickStroke(PolygonInput{points, ringCounts, ringCount});
 }
 
 int32_t NIVRAFILL_CALL Fill_PointInPolygon(double x, double y, const WorldPoint* points, const int32_t* ringCounts,
                                            int32_t ringCount) {
-  return nivrafill::PointInPolygon(x, y, PolygonInput{points, ringCounts, ringCount}) ? 1 : 0;
+  return PointTest(x, y, PolygonInput{points, ringCounts, ringCount});
 }
 
 void NIVRAFILL_CALL Fill_SetColors(int32_t penColor, int32_t backColor) {
-  library.State.Pen.Set(penColor);
-  library.State.Back.Set(backColor);
+  defaultContext.SetColors(penColor, backColor);
 }
 
-void NIVRAFILL_CALL Fill_SetPenColor(int32_t penColor) { library.State.Pen.Set(penColor); }
+void NIVRAFILL_CALL Fill_SetPenColor(int32_t penColor) { defaultContext.SetPenColor(penColor); }
 
-// Only the lowest byte of a flag is read.
-void NIVRAFILL_CALL Fill_SetXorFill(int32_t flag) { library.State.XorFill = static_cast<uint8_t>(flag) != 0; }
+void NIVRAFILL_CALL Fill_SetXorFill(int32_t flag) { defaultContext.SetXorFill(flag); }
 
-void NIVRAFILL_CALL Fill_SetTransparent(int32_t flag) { library.State.Transparent = static_cast<uint8_t>(flag) != 0; }
+void NIVRAFILL_CALL Fill_SetTransparent(int32_t flag) { defaultContext.SetTransparent(flag); }
 
 void NIVRAFILL_CALL Fill_RegisterPattern(int32_t id, const void* bytes, int32_t width, int32_t height) {
+  defaultContext.RegisterPattern(id, bytes, width, height);
+}
+
+void NIVRAFILL_CALL Fill_SetPattern(int32_t id) { defaultContext.SetPattern(id); }
+
+void NIVRAFILL_CALL Fill_Dither(void) { defaultContext.Dither(); }
+
+NivraContext* NIVRAFILL_CALL Nivra_CreateContext(void) {
   try {
-    library.State.Patterns.Register(id, bytes, width, height);
+    return new (std::nothrow) NivraContext;
   } catch (...) {
+    return nullptr;
   }
 }
 
-void NIVRAFILL_CALL Fill_SetPattern(int32_t id) {
-  nivrafill::DrawingState& state = library.State;
-  state.SelectedTile = state.Patterns.Find(id);
-  state.Current = state.SelectedTile ? Painter::Pattern : Painter::Solid;
+void NIVRAFILL_CALL Nivra_DestroyContext(NivraContext* context) { delete context; }
+
+void NIVRAFILL_CALL Nivra_InitBitmap(NivraContext* context, int32_t width, int32_t stride, int32_t height, void* bits) {
+  if (context) context->Drawing.InitBitmap(width, stride, height, bits);
 }
 
-void NIVRAFILL_CALL Fill_Dither(void) { nivrafill::Dither(library.State.Target); }
+void NIVRAFILL_CALL Nivra_SetMatrix(NivraContext* context, double scaleX, double scaleY, double offsetX,
+                                    double offsetY) {
+  if (context) context->Drawing.SetMatrix(scaleX, scaleY, offsetX, offsetY);
+}
+
+void NIVRAFILL_CALL Nivra_FillPolygon(NivraContext* context, const WorldPoint* points, const int32_t* ringCounts,
+                                      int32_t ringCount) {
+  if (context) context->Drawing.FillPolygon(PolygonInput{points, ringCounts, ringCount});
+}
+
+void NIVRAFILL_CALL Nivra_Stroke(NivraContext* context, const WorldPoint* points, const int32_t* ringCounts,
+                                 int32_t ringCount) {
+  if (context) context->Drawing.Stroke(PolygonInput{points, ringCounts, ringCount});
+}
+
+void NIVRAFILL_CALL Nivra_ThickStroke(NivraContext* context, const WorldPoint* points, const int32_t* ringCounts,
+                                      int32_t ringCount) {
+  if (context) context->Drawing.ThickStroke(PolygonInput{points, ringCounts, ringCount});
+}
+
+int32_t NIVRAFILL_CALL Nivra_PointInPolygon(NivraContext*, double x, double y, const WorldPoint* points,
+                                            const int32_t* ringCounts, int32_t ringCount) {
+  return PointTest(x, y, PolygonInput{points, ringCounts, ringCount});
+}
+
+void NIVRAFILL_CALL Nivra_SetColors(NivraContext* context, int32_t penColor, int32_t backColor) {
+  if (context) context->Drawing.SetColors(penColor, backColor);
+}
+
+void NIVRAFILL_CALL Nivra_SetPenColor(NivraContext* context, int32_t penColor) {
+  if (context) context->Drawing.SetPenColor(penColor);
+}
+
+void NIVRAFILL_CALL Nivra_SetXorFill(NivraContext* context, int32_t flag) {
+  if (context) context->Drawing.SetXorFill(flag);
+}
+
+void NIVRAFILL_CALL Nivra_SetTransparent(NivraContext* context, int32_t flag) {
+  if (context) context->Drawing.SetTransparent(flag);
+}
+
+void NIVRAFILL_CALL Nivra_RegisterPattern(NivraContext* context, int32_t id, const void* bytes, int32_t width,
+                                          int32_t height) {
+  if (context) context->Drawing.RegisterPattern(id, bytes, width, height);
+}
+
+void NIVRAFILL_CALL Nivra_SetPattern(NivraContext* context, int32_t id) {
+  if (context) context->Drawing.SetPattern(id);
+}
+
+void NIVRAFILL_CALL Nivra_Dither(NivraContext* context) {
+  if (context) context->Drawing.Dither();
+}
 
 }  // extern "C"

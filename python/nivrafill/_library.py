@@ -1,4 +1,4 @@
-"""Finds and loads the NIVRAFILL shared library and declares its thirteen exports."""
+"""Finds and loads the NIVRAFILL shared library and declares its exports."""
 
 import ctypes
 import ctypes.util
@@ -41,6 +41,7 @@ _POINTS = ctypes.POINTER(WorldPoint)
 _COUNTS = ctypes.POINTER(ctypes.c_int32)
 _I32 = ctypes.c_int32
 _F64 = ctypes.c_double
+_CONTEXT = ctypes.c_void_p
 
 # Export name -> (argument types, result type); tools/check-exports.sh --lists
 # checks the names and argument sizes against fill/exports.txt.
@@ -58,6 +59,21 @@ _PROTOTYPES = {
     "Fill_RegisterPattern": ([_I32, ctypes.c_void_p, _I32, _I32], None),
     "Fill_SetPattern": ([_I32], None),
     "Fill_Dither": ([], None),
+    "Nivra_CreateContext": ([], _CONTEXT),
+    "Nivra_DestroyContext": ([_CONTEXT], None),
+    "Nivra_InitBitmap": ([_CONTEXT, _I32, _I32, _I32, ctypes.c_void_p], None),
+    "Nivra_SetMatrix": ([_CONTEXT, _F64, _F64, _F64, _F64], None),
+    "Nivra_FillPolygon": ([_CONTEXT, _POINTS, _COUNTS, _I32], None),
+    "Nivra_Stroke": ([_CONTEXT, _POINTS, _COUNTS, _I32], None),
+    "Nivra_ThickStroke": ([_CONTEXT, _POINTS, _COUNTS, _I32], None),
+    "Nivra_PointInPolygon": ([_CONTEXT, _F64, _F64, _POINTS, _COUNTS, _I32], _I32),
+    "Nivra_SetColors": ([_CONTEXT, _I32, _I32], None),
+    "Nivra_SetPenColor": ([_CONTEXT, _I32], None),
+    "Nivra_SetXorFill": ([_CONTEXT, _I32], None),
+    "Nivra_SetTransparent": ([_CONTEXT, _I32], None),
+    "Nivra_RegisterPattern": ([_CONTEXT, _I32, ctypes.c_void_p, _I32, _I32], None),
+    "Nivra_SetPattern": ([_CONTEXT, _I32], None),
+    "Nivra_Dither": ([_CONTEXT], None),
 }
 
 library = _load()

@@ -25,11 +25,11 @@ Polygon Polygon::Reversed() const {
   return out;
 }
 
-void Fill(const Polygon& p) { Fill_FillPolygon(p.Points.data(), p.Counts.data(), p.RingCount()); }
-void Stroke(const Polygon& p) { Fill_Stroke(p.Points.data(), p.Counts.data(), p.RingCount()); }
-void ThickStroke(const Polygon& p) { Fill_ThickStroke(p.Points.data(), p.Counts.data(), p.RingCount()); }
+void Fill(const Polygon& p) { FillPolygon(p.Points.data(), p.Counts.data(), p.RingCount()); }
+void Stroke(const Polygon& p) { StrokePolygon(p.Points.data(), p.Counts.data(), p.RingCount()); }
+void ThickStroke(const Polygon& p) { ThickStrokePolygon(p.Points.data(), p.Counts.data(), p.RingCount()); }
 int32_t PointInPolygon(double x, double y, const Polygon& p) {
-  return Fill_PointInPolygon(x, y, p.Points.data(), p.Counts.data(), p.RingCount());
+  return PointTest(x, y, p.Points.data(), p.Counts.data(), p.RingCount());
 }
 
 namespace {
@@ -48,11 +48,11 @@ std::string Rows(int first, int last, const std::string& columns) {
 }
 
 void ResetDrawingState() {
-  Fill_SetMatrix(1, 1, 0, 0);
-  Fill_SetColors(kWhite, 0);
-  Fill_SetXorFill(0);
-  Fill_SetTransparent(0);
-  Fill_SetPattern(kNoPattern);
+  SetMatrix(1, 1, 0, 0);
+  SetColors(kWhite, 0);
+  SetXorFill(0);
+  SetTransparent(0);
+  SetPattern(kNoPattern);
 }
 
 Canvas::Canvas(int32_t width, int32_t height, uint8_t background, bool bottomUp)
@@ -65,11 +65,11 @@ Canvas::Canvas(int32_t width, int32_t height, uint8_t background, bool bottomUp)
   for (int32_t y = 0; y < height_; ++y) std::fill_n(PixelAt(0, y), 3 * width_, background_);
 }
 
-Canvas::~Canvas() { Fill_InitBitmap(0, 0, 0, nullptr); }
+Canvas::~Canvas() { InitBitmap(0, 0, 0, nullptr); }
 
 void Canvas::Bind() const {
   const int32_t stride = bottomUp_ ? -rowBytes_ : rowBytes_;
-  Fill_InitBitmap(width_, stride, height_, const_cast<uint8_t*>(PixelAt(0, 0)));
+  InitBitmap(width_, stride, height_, const_cast<uint8_t*>(PixelAt(0, 0)));
 }
 
 const uint8_t* Canvas::PixelAt(int32_t x, int32_t y) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_calls.h"
 #include "nivrafill.h"
 
 namespace filltest {
@@ -45,7 +46,7 @@ class Canvas {
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
-  void Bind() const;  // Fill_InitBitmap on this canvas
+  void Bind() const;  // InitBitmap on this canvas, through the thread's drawing calls
   uint8_t* PixelAt(int32_t x, int32_t y);
   const uint8_t* PixelAt(int32_t x, int32_t y) const;
   bool IsBackground(int32_t x, int32_t y) const;
@@ -82,8 +83,8 @@ std::string Painted(int32_t width, int32_t height, Draw draw, bool oddOnly = fal
   Canvas c(width, height);
   c.Bind();
   if (oddOnly) {
-    Fill_SetPenColor(0);
-    Fill_SetXorFill(1);
+    SetPenColor(0);
+    SetXorFill(1);
   }
   draw();
   return c.GuardsIntact() ? c.Changed() : "guard bytes overwritten";

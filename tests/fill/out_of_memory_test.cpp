@@ -92,17 +92,17 @@ struct Scene {
   uint8_t Tile[6] = {1, 0, 0, 0, 1, 1};
 
   void Draw(int32_t patternId) const {
-    Fill_RegisterPattern(patternId, Tile, 3, 2);
+    RegisterPattern(patternId, Tile, 3, 2);
     Fill(Stairs);
-    Fill_SetColors(0x3366CC, 0xEEDD00);
-    Fill_SetPattern(patternId);
+    SetColors(0x3366CC, 0xEEDD00);
+    SetPattern(patternId);
     Fill(Teeth);
     Stroke(Stairs);
     ThickStroke(Small);
-    Fill_SetPattern(kNoPattern);
-    Fill_SetXorFill(1);
+    SetPattern(kNoPattern);
+    SetXorFill(1);
     Fill(Small);
-    Fill_Dither();
+    Dither();
   }
 };
 
@@ -120,10 +120,15 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
+// Where the scene's calls go: the thirteen exports or a context of its own.
+enum class Calls { Exports, OwnContext };
+
 // Draws the scene in a child process, so that every run starts from this
 // process's library state, whose working arrays never grew (no test here
 // draws anything large itself). Exits normally, which runs LeakSanitizer.
-void DrawSceneThenAgain(long firstFailing, bool laterFailToo, ChildReport& report) {
+void DrawSceneThenAgain(Calls calls, long firstFailing, bool laterFailToo, ChildReport& report) {
+  OwnContext context;
+  DrawOn drawOn(calls == Calls::OwnContext ? context.Get() : nullptr);
   const Scene scene;
   Canvas c(kWidth, kHeight);
   ResetDrawingState();
@@ -143,14 +148,14 @@ void DrawSceneThenAgain(long firstFailing, bool laterFailToo, ChildReport& repor
   report.PixelsAfterwards = Fnv1a(again.Pixels());
 }
 
-ChildReport RunInChild(long firstFailing, bool laterFailToo) {
+ChildReport RunInChild(Calls calls, long firstFailing, bool laterFailToo) {
   void* shared = mmap(nullptr, sizeof(ChildReport), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) return ChildReport{};
   auto* report = new (shared) ChildReport{};
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    DrawSceneThenAgain(firstFailing, laterFailToo, *report);
+    DrawSceneThenAgain(calls, firstFailing, laterFailToo, *report);
     std::exit(0);
   }
   int status = 0;
@@ -162,8 +167,10 @@ ChildReport RunInChild(long firstFailing, bool laterFailToo) {
   return result;
 }
 
-TEST(OutOfMemory, EveryAllocationOfACallSequenceMayFail) {
-  const ChildReport clean = RunInChild(0, false);
+class OutOfMemorySequence : public testing::TestWithParam<Calls> {};
+
+TEST_P(OutOfMemorySequence, EveryAllocationOfACallSequenceMayFail) {
+  const ChildReport clean = RunInChild(GetParam(), 0, false);
   ASSERT_EQ(clean.ExitStatus, 0);
   ASSERT_FALSE(clean.Injected);
   // The tile copy, its entry, the laid-out rows and the working arrays.
@@ -172,13 +179,33 @@ TEST(OutOfMemory, EveryAllocationOfACallSequenceMayFail) {
     for (long n = 1; n <= clean.Allocations; ++n) {
       SCOPED_TRACE(testing::Message() << "allocation " << n << " of " << clean.Allocations << " fails"
                                       << (laterFailToo ? ", and every later one" : ""));
-      const ChildReport r = RunInChild(n, laterFailToo);
+      const ChildReport r = RunInChild(GetParam(), n, laterFailToo);
       EXPECT_EQ(r.ExitStatus, 0) << "crashed, let an exception out or leaked";
       EXPECT_TRUE(r.Injected);
       EXPECT_TRUE(r.GuardsIntact);
       EXPECT_EQ(r.PixelsAfterwards, clean.PixelsAfterwards);
     }
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, OutOfMemorySequence, testing::Values(Calls::Exports, Calls::OwnContext));
+
+// Whichever of its allocations fails, making a context gives null or a
+// context that draws.
+TEST(OutOfMemoryContext, IsNullOrDraws) {
+  const Polygon square{{{1, 1}, {4, 1}, {4, 3}, {1, 3}}};
+  for (long n = 1; n <= 8; ++n) {
+    SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+    failures.Arm(n, false);
+    OwnContext context;
+    failures.Armed = false;
+    if (!context.Get()) continue;
+    DrawOn drawOn(context.Get());
+    EXPECT_EQ(Painted(8, 6, [&] { Fill(square); }), Rows(1, 3, "1-4"));
+  }
+  failures.Arm(1, true);
+  EXPECT_EQ(Nivra_CreateContext(), nullptr);
+  failures.Armed = false;
 }
 
 TEST(OutOfMemory, AFailedRegistrationTakesItsIdWithoutAPattern) {
