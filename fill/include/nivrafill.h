@@ -147,6 +147,26 @@ NIVRAFILL_API void NIVRAFILL_CALL Nivra_RegisterPattern(NivraContext* context, i
 NIVRAFILL_API void NIVRAFILL_CALL Nivra_SetPattern(NivraContext* context, int32_t id);
 NIVRAFILL_API void NIVRAFILL_CALL Nivra_Dither(NivraContext* context);
 
+/* Which pixels a context's fills paint; strokes keep their own. Pixel (x, y)
+ * is centred on device point (x, y) under every rule.
+ *   NIVRA_PIXELS_ENDS     the rule of the Fill_ calls, and of a new context:
+ *                         vertices rounded to pixels, a row's runs painted
+ *                         with both end pixels.
+ *   NIVRA_PIXELS_CENTRES  a pixel whose centre is inside (even-odd), the
+ *                         exact transformed outline deciding. A centre on
+ *                         the outline belongs to the polygon left of it, or
+ *                         on a horizontal part, to the one on the side of
+ *                         the larger rows: polygons that share an edge
+ *                         never share a pixel.
+ *   NIVRA_PIXELS_TOUCHED  every pixel whose open square the polygon meets:
+ *                         the pixels of NIVRA_PIXELS_CENTRES and those the
+ *                         outline passes through, each painted once.
+ * Other values are ignored. */
+#define NIVRA_PIXELS_ENDS 0
+#define NIVRA_PIXELS_CENTRES 1
+#define NIVRA_PIXELS_TOUCHED 2
+NIVRAFILL_API void NIVRAFILL_CALL Nivra_SetPixelRule(NivraContext* context, int32_t rule);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,7 @@
 #include "context.h"
 
 #include "dither.h"
+#include "nivrafill.h"
 #include "stroker.h"
 
 namespace nivrafill {
@@ -29,7 +30,13 @@ void Context::Paint(Operation&& operation) noexcept {
 }
 
 void Context::FillPolygon(const PolygonInput& poly) noexcept {
-  Paint([&](RunOutput& output) { filler_.Fill(poly, state_.View, ring_, output); });
+  Paint([&](RunOutput& output) {
+    if (state_.Rule == PixelRule::Ends) {
+      filler_.Fill(poly, state_.View, ring_, output);
+    } else {
+      sampledFiller_.Fill(poly, state_.View, state_.Rule, output);
+    }
+  });
 }
 
 void Context::Stroke(const PolygonInput& poly) noexcept {
@@ -65,5 +72,21 @@ void Context::SetPattern(int32_t id) noexcept {
 }
 
 void Context::Dither() noexcept { nivrafill::Dither(state_.Target); }
+
+void Context::SetPixelRule(int32_t rule) noexcept {
+  switch (rule) {
+    case NIVRA_PIXELS_ENDS:
+      state_.Rule = PixelRule::Ends;
+      break;
+    case NIVRA_PIXELS_CENTRES:
+      state_.Rule = PixelRule::Centres;
+      break;
+    case NIVRA_PIXELS_TOUCHED:
+      state_.Rule = PixelRule::Touched;
+      break;
+    default:
+      break;
+  }
+}
 
 }  // namespace nivrafill

@@ -10,6 +10,7 @@
 #include "drawing_state.h"
 #include "polygon_input.h"
 #include "run_output.h"
+#include "sampled_fill.h"
 #include "scan_converter.h"
 
 namespace nivrafill {
@@ -33,6 +34,9 @@ class Context {
 
   void Dither() noexcept;
 
+  // Unknown rules are ignored.
+  void SetPixelRule(int32_t rule) noexcept;
+
  private:
   // Runs one drawing operation into the current painter; a call that runs
   // out of memory keeps whatever it painted so far.
@@ -43,6 +47,7 @@ class Context {
   // Buffers kept from call to call, so that a drawing call seldom allocates.
   std::vector<DevicePoint> ring_;
   ScanConverter filler_;
+  SampledFill sampledFiller_;
   PaintCaches paint_;
 };
 

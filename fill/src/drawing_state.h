@@ -18,6 +18,13 @@ enum class Painter : uint8_t {
   Thick,    // five-pixel bands in the pen colour, from Fill_ThickStroke until Fill_SetPattern
 };
 
+// Which pixels a fill paints.
+enum class PixelRule : uint8_t {
+  Ends,     // the library's own: rounded vertices, both end pixels of a run
+  Centres,  // pixels whose centre is inside; a centre on the outline goes to the side left of it or of larger rows
+  Touched,  // every pixel whose open square the outline or the inside meets
+};
+
 struct DrawingState {
   RasterTarget Target;
   ViewTransform View;
@@ -28,6 +35,7 @@ struct DrawingState {
   Painter Current = Painter::Solid;
   const PatternTile* SelectedTile = nullptr;  // set whenever Current is Pattern
   PatternRegistry Patterns;
+  PixelRule Rule = PixelRule::Ends;  // the default context never changes it
 };
 
 }  // namespace nivrafill

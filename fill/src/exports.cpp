@@ -138,4 +138,8 @@ void NIVRAFILL_CALL Nivra_Dither(NivraContext* context) {
   if (context) context->Drawing.Dither();
 }
 
+void NIVRAFILL_CALL Nivra_SetPixelRule(NivraContext* context, int32_t rule) {
+  if (context) context->Drawing.SetPixelRule(rule);
+}
+
 }  // extern "C"

@@ -74,6 +74,7 @@ _PROTOTYPES = {
     "Nivra_RegisterPattern": ([_CONTEXT, _I32, ctypes.c_void_p, _I32, _I32], None),
     "Nivra_SetPattern": ([_CONTEXT, _I32], None),
     "Nivra_Dither": ([_CONTEXT], None),
+    "Nivra_SetPixelRule": ([_CONTEXT, _I32], None),
 }
 
 library = _load()

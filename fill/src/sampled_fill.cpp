@@ -1,0 +1,140 @@
+#include "sampled_fill.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nivrafill {
+
+namespace {
+
+// Far vertices keep their direction; every row and column computation below
+// stays well inside the range of a double's exact integers.
+constexpr double kFar = 1099511627776.0;  // 2^40
+
+double Held(double v) { return std::clamp(v, -kFar, kFar); }
+
+// A device position held to just outside [0, limit), as an int32.
+int32_t Whole(double v, int32_t limit) {
+  return static_cast<int32_t>(std::clamp(v, -1.0, static_cast<double>(limit)));
+}
+
+// The rows whose centre line y the segment crosses, y0 <= y < y1: the
+// vertex between two segments counts once.
+int32_t FirstCrossedRow(double y0, int32_t height) { return Whole(std::ceil(y0), height); }
+int32_t LastCrossedRow(double y1, int32_t height) { return Whole(std::ceil(y1) - 1, height); }
+
+double XAt(const auto& s, double y) { return s.X0 + (y - s.Y0) * (s.X1 - s.X0) / (s.Y1 - s.Y0); }
+
+}  // namespace
+
+void SampledFill::Fill(const PolygonInput& poly, const ViewTransform& view, PixelRule rule, RunOutput& output) {
+  ReadRings(poly, view);
+  runs_.clear();
+  AddInsideRuns(output.Width(), output.Height());
+  if (rule == PixelRule::Touched) AddTouchedRuns(output.Width(), output.Height());
+  PaintRuns(rule == PixelRule::Touched, output);
+}
+
+// Every ring closed; a ring with a vertex that has no position is left out,
+// as under the library's own rule.
+void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view) {
+  segments_.clear();
+  const WorldPoint* ring = poly.Points;
+  for (int32_t r = 0; r < poly.RingCount; ++r) {
+    const int32_t n = std::max<int32_t>(poly.RingCounts[r], 1);
+    const size_t start = segments_.size();
+    bool valid = true;
+    auto device = [&](const WorldPoint& p, double& x, double& y) {
+      x = view.ScaleX * p.X + view.OffsetX;
+      y = view.ScaleY * p.Y + view.OffsetY;
+      valid = valid && !std::isnan(x) && !std::isnan(y);
+      x = Held(x);
+      y = Held(y);
+    };
+    double firstX, firstY, lastX, lastY;
+    device(ring[0], firstX, firstY);
+    lastX = firstX;
+    lastY = firstY;
+    for (int32_t i = 1; i <= n; ++i) {
+      double x = firstX, y = firstY;
+      if (i < n) device(ring[i], x, y);
+      if (lastY <= y) {
+        segments_.push_back({lastX, lastY, x, y});
+      } else {
+        segments_.push_back({x, y, lastX, lastY});
+      }
+      lastX = x;
+      lastY = y;
+    }
+    if (!valid) segments_.resize(start);
+    ring += n;
+  }
+}
+
+// Pixels whose centre lies inside: on each row, the crossings of the
+// segments with the row's centre line, ordered, taken in pairs; centre x
+// belongs to the pair (a, b) when a < x <= b.
+void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
+  byFirstRow_.clear();
+  for (uint32_t i = 0; i < segments_.size(); ++i) {
+    const Segment& s = segments_[i];
+    if (s.Y0 < s.Y1 && FirstCrossedRow(s.Y0, height) <= LastCrossedRow(s.Y1, height)) byFirstRow_.push_back(i);
+  }
+  std::sort(byFirstRow_.begin(), byFirstRow_.end(), [&](uint32_t a, uint32_t b) {
+    return segments_[a].Y0 < segments_[b].Y0;
+  });
+  active_.clear();
+  size_t next = 0;
+  for (int32_t y = 0; y < height && (next < byFirstRow_.size() || !active_.empty()); ++y) {
+    while (next < byFirstRow_.size() && FirstCrossedRow(segments_[byFirstRow_[next]].Y0, height) <= y) {
+      active_.push_back(byFirstRow_[next++]);
+    }
+    std::erase_if(active_, [&](uint32_t i) { return LastCrossedRow(segments_[i].Y1, height) < y; });
+    crossings_.clear();
+    for (uint32_t i : active_) crossings_.push_back(XAt(segments_[i], y));
+    std::sort(crossings_.begin(), crossings_.end());
+    for (size_t k = 0; k + 1 < crossings_.size(); k += 2) {
+      const int32_t x1 = Whole(std::floor(crossings_[k]) + 1, width);
+      const int32_t x2 = Whole(std::floor(crossings_[k + 1]), width);
+      if (x1 <= x2) runs_.push_back(Run{x1, x2, y});
+    }
+  }
+}
+
+// Pixels the outline meets: pixel (x, y) is the open square of side 1
+// around (x, y), so an outline along the border between two pixels adds
+// neither of them.
+void SampledFill::AddTouchedRuns(int32_t width, int32_t height) {
+  for (const Segment& s : segments_) {
+    const int32_t first = Whole(std::floor(s.Y0 - 0.5) + 1, height);
+    const int32_t last = Whole(std::ceil(s.Y1 + 0.5) - 1, height);
+    for (int32_t y = std::max(first, 0); y <= std::min(last, height - 1); ++y) {
+      double xa = s.X0, xb = s.X1;
+      if (s.Y0 < s.Y1) {
+        xa = XAt(s, std::max(s.Y0, y - 0.5));
+        xb = XAt(s, std::min(s.Y1, y + 0.5));
+      }
+      const int32_t x1 = Whole(std::floor(std::min(xa, xb) - 0.5) + 1, width);
+      const int32_t x2 = Whole(std::ceil(std::max(xa, xb) + 0.5) - 1, width);
+      if (x1 <= x2) runs_.push_back(Run{x1, x2, y});
+    }
+  }
+}
+
+// Merged, each pixel is painted once however many runs cover it.
+void SampledFill::PaintRuns(bool merge, RunOutput& output) {
+  if (merge) {
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+      return a.Y != b.Y ? a.Y < b.Y : a.X1 < b.X1;
+    });
+  }
+  for (size_t i = 0; i < runs_.size();) {
+    Run run = runs_[i++];
+    while (merge && i < runs_.size() && runs_[i].Y == run.Y && runs_[i].X1 <= run.X2 + 1) {
+      run.X2 = std::max(run.X2, runs_[i++].X2);
+    }
+    output.Span(run.X1, run.X2, run.Y);
+  }
+}
+
+}  // namespace nivrafill

@@ -1,0 +1,40 @@
+// Fills under the two pixel rules of GIS rasterizers, as a context may
+// choose them: a pixel belongs to a polygon when its centre is inside
+// (even-odd), or when the polygon touches it at all. Pixel (x, y) is centred
+// on device point (x, y), as under the library's own rule, but vertices are
+// not rounded: the rules decide by the exact transformed outline.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "device_coords.h"
+#include "polygon_input.h"
+#include "run_joiner.h"
+#include "run_output.h"
+
+namespace nivrafill {
+
+class SampledFill {
+ public:
+  // rule is Centres or Touched.
+  void Fill(const PolygonInput& poly, const ViewTransform& view, PixelRule rule, RunOutput& output);
+
+ private:
+  struct Segment {
+    double X0, Y0, X1, Y1;  // Y0 <= Y1
+  };
+
+  void ReadRings(const PolygonInput& poly, const ViewTransform& view);
+  void AddInsideRuns(int32_t width, int32_t height);
+  void AddTouchedRuns(int32_t width, int32_t height);
+  void PaintRuns(bool merge, RunOutput& output);
+
+  std::vector<Segment> segments_;
+  std::vector<uint32_t> byFirstRow_;
+  std::vector<uint32_t> active_;
+  std::vector<double> crossings_;
+  std::vector<Run> runs_;
+};
+
+}  // namespace nivrafill

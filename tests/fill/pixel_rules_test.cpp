@@ -1,0 +1,119 @@
+// The pixel rules a context may choose for its fills, against the pixels a
+// brute-force test of each pixel gives, and what they promise at shared
+// edges and pixel borders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "canvas.h"
+
+namespace filltest {
+namespace {
+
+std::string PaintedUnder(int32_t rule, int32_t width, int32_t height, const std::vector<Polygon>& polygons,
+                         bool oddOnly = false) {
+  OwnContext context;
+  DrawOn drawOn(context.Get());
+  Nivra_SetPixelRule(context.Get(), rule);
+  return Painted(width, height, [&] {
+    for (const Polygon& p : polygons) Fill(p);
+  }, oddOnly);
+}
+
+struct RuleCase {
+  const char* Name;
+  Polygon Shape;
+  std::string Centres;
+  std::string Touched;
+};
+
+TEST(PixelRules, PaintTheirPixels) {
+  const RuleCase cases[] = {
+      {"box between centres", Polygon{{{1, 1}, {5, 1}, {5, 4}, {1, 4}}}, Rows(1, 3, "2-5"), Rows(1, 4, "1-5")},
+      {"box on pixel borders", Polygon{{{-0.5, -0.5}, {3.5, -0.5}, {3.5, 2.5}, {-0.5, 2.5}}}, Rows(0, 2, "0-3"),
+       Rows(0, 2, "0-3")},
+      {"sliver inside one pixel", Polygon{{{2.1, 2.1}, {2.3, 2.1}, {2.2, 2.3}}}, "", "2: 2-2"},
+      {"thin diagonal", Polygon{{{0.2, 0.2}, {3.8, 3.8}, {3.8, 3.7}}}, "",
+       "0: 0-1; 1: 1-2; 2: 2-3; 3: 3-4; 4: 4-4"},
+      {"square with a hole", Polygon{{{0.5, 0.5}, {6.5, 0.5}, {6.5, 6.5}, {0.5, 6.5}}, {{2.5, 2.5}, {4.5, 2.5}, {4.5, 4.5}, {2.5, 4.5}}},
+       Rows(1, 2, "1-6") + "; " + Rows(3, 4, "1-2 5-6") + "; " + Rows(5, 6, "1-6"),
+       Rows(1, 2, "1-6") + "; " + Rows(3, 4, "1-2 5-6") + "; " + Rows(5, 6, "1-6")},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(PaintedUnder(NIVRA_PIXELS_CENTRES, 10, 10, {c.Shape}), c.Centres);
+    EXPECT_EQ(PaintedUnder(NIVRA_PIXELS_TOUCHED, 10, 10, {c.Shape}), c.Touched);
+  }
+}
+
+// Painted with xor, a pixel claimed by both neighbours would flip back.
+TEST(PixelRules, NeighboursSharingEdgesShareNoPixel) {
+  const std::vector<Polygon> tiles = {
+      Polygon{{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, Polygon{{{4, 0}, {8, 0}, {8, 4}, {4, 4}}},
+      Polygon{{{0, 4}, {4, 4}, {8, 7}, {0, 7}}}, Polygon{{{4, 4}, {8, 4}, {8, 7}}}};
+  EXPECT_EQ(PaintedUnder(NIVRA_PIXELS_CENTRES, 10, 10, tiles, true), Rows(0, 6, "1-8"));
+}
+
+TEST(PixelRules, TheExportsAndNewContextsKeepTheLibrarysRule) {
+  const Polygon sliver{{{2.1, 2.1}, {2.3, 2.1}, {2.2, 2.3}}};
+  EXPECT_EQ(Painted(6, 6, [&] { Fill(sliver); }), "2: 2-2");
+  EXPECT_EQ(PaintedUnder(NIVRA_PIXELS_ENDS, 6, 6, {sliver}), "2: 2-2");
+  EXPECT_EQ(PaintedUnder(7, 6, 6, {sliver}), "2: 2-2");  // unknown: ignored
+}
+
+// Does the segment meet the open square of side 1 around (cx, cy)?
+bool MeetsOpenSquare(WorldPoint p, WorldPoint q, double cx, double cy) {
+  double t0 = 0, t1 = 1;
+  auto slab = [&](double start, double delta, double low, double high) {
+    if (delta == 0) return start > low && start < high;
+    double a = (low - start) / delta, b = (high - start) / delta;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    return true;
+  };
+  if (!slab(p.X, q.X - p.X, cx - 0.5, cx + 0.5) || !slab(p.Y, q.Y - p.Y, cy - 0.5, cy + 0.5)) return false;
+  return t0 < t1 || (t0 == t1 && p.X == q.X && p.Y == q.Y);
+}
+
+std::string BruteForce(const Polygon& p, int32_t width, int32_t height, bool touched) {
+  Canvas c(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      bool in = PointInPolygon(x, y, p) == 1;
+      size_t start = 0;
+      for (int32_t count : p.Counts) {
+        for (int32_t i = 0; touched && !in && i < count; ++i) {
+          in = MeetsOpenSquare(p.Points[start + i], p.Points[start + (i + 1) % count], x, y);
+        }
+        start += count;
+      }
+      if (in) std::fill_n(c.PixelAt(x, y), 3, 0xFF);
+    }
+  }
+  return c.Changed();
+}
+
+// Random rings of random doubles: no centre lies on the outline, where the
+// point test's tie rule differs.
+TEST(PixelRules, MatchATestOfEveryPixel) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> coord(-3, 33);
+  std::uniform_int_distribution<int> points(3, 9), rings(1, 3);
+  for (int shape = 0; shape < 200; ++shape) {
+    Polygon p;
+    for (int r = rings(rng); r > 0; --r) {
+      std::vector<WorldPoint> ring;
+      for (int n = points(rng); n > 0; --n) ring.push_back({coord(rng), coord(rng)});
+      p.AddRing(ring);
+    }
+    SCOPED_TRACE(shape);
+    EXPECT_EQ(PaintedUnder(NIVRA_PIXELS_CENTRES, 30, 28, {p}), BruteForce(p, 30, 28, false));
+    EXPECT_EQ(PaintedUnder(NIVRA_PIXELS_TOUCHED, 30, 28, {p}), BruteForce(p, 30, 28, true));
+  }
+}
+
+}  // namespace
+}  // namespace filltest
