@@ -14,9 +14,7 @@ constexpr double kFar = 1099511627776.0;  // 2^40
 double Held(double v) { return std::clamp(v, -kFar, kFar); }
 
 // A device position held to just outside [0, limit), as an int32.
-int32_t Whole(double v, int32_t limit) {
-  return static_cast<int32_t>(std::clamp(v, -1.0, static_cast<double>(limit)));
-}
+int32_t Whole(double v, int32_t limit) { return static_cast<int32_t>(std::clamp(v, -1.0, static_cast<double>(limit))); }
 
 // The rows whose centre line y the segment crosses, y0 <= y < y1: the
 // vertex between two segments counts once.
@@ -80,9 +78,8 @@ void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
     const Segment& s = segments_[i];
     if (s.Y0 < s.Y1 && FirstCrossedRow(s.Y0, height) <= LastCrossedRow(s.Y1, height)) byFirstRow_.push_back(i);
   }
-  std::sort(byFirstRow_.begin(), byFirstRow_.end(), [&](uint32_t a, uint32_t b) {
-    return segments_[a].Y0 < segments_[b].Y0;
-  });
+  std::sort(byFirstRow_.begin(), byFirstRow_.end(),
+            [&](uint32_t a, uint32_t b) { return segments_[a].Y0 < segments_[b].Y0; });
   active_.clear();
   size_t next = 0;
   for (int32_t y = 0; y < height && (next < byFirstRow_.size() || !active_.empty()); ++y) {
@@ -124,9 +121,8 @@ void SampledFill::AddTouchedRuns(int32_t width, int32_t height) {
 // Merged, each pixel is painted once however many runs cover it.
 void SampledFill::PaintRuns(bool merge, RunOutput& output) {
   if (merge) {
-    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
-      return a.Y != b.Y ? a.Y < b.Y : a.X1 < b.X1;
-    });
+    std::sort(runs_.begin(), runs_.end(),
+              [](const Run& a, const Run& b) { return a.Y != b.Y ? a.Y < b.Y : a.X1 < b.X1; });
   }
   for (size_t i = 0; i < runs_.size();) {
     Run run = runs_[i++];

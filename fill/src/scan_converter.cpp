@@ -1,7 +1,5 @@
 #include "scan_converter.h"
 
-#include <algorithm>
-
 namespace nivrafill {
 
 namespace {
@@ -12,211 +10,20 @@ namespace {
 constexpr int64_t kRowsPerEdge = 3;
 constexpr size_t kFewEdges = 16;
 
-// The scanned rows lie within the target: a run within its columns as well,
-// as most are, goes out without clipping. A row crowded with edges has its
-// long runs written otherwise (RunOutput::CrowdedSpanInside).
-template <bool kCrowded = false>
-void PaintRun(RunOutput& output, int32_t x1, int32_t x2, int32_t row, int32_t width) {
-  if (x1 >= 0 && x2 < width) {
-    if constexpr (kCrowded) {
-      output.CrowdedSpanInside(x1, x2, row);
-    } else {
-      output.SpanInside(x1, x2, row);
-    }
-  } else {
-    output.Span(x1, x2, row);
-  }
-}
-
 }  // namespace
 
-ScanConverter::ScanConverter() {
-  // Room reserved at load; a load that cannot get it grows on first use.
-  try {
-    edgeTable_.reserve(10000);
-  } catch (...) {
-  }
-}
-
-// The vertex rule: where the outline passes a vertex without turning back in
-// y, the vertex's row belongs to the incoming edge only. Inline, before its
-// one caller: a call per edge cost a tenth of a small map's fill.
-inline void ScanConverter::AddEdge(const DeviceSegment& s, RingState& ring) {
-  if (!IsVisible(s, height_)) {
-    ring.LastDirection = 0;
-    ++ring.SegmentsSeen;
-    return;
-  }
-  const int direction = s.Direction();
-  const bool dropStartRow = ring.LastDirection != 0 && ring.LastDirection == direction;
-  edgeTable_.push_back(ClipEdge(MakeEdge(s, dropStartRow), height_));
-  edgeRows_ += int64_t{edgeTable_.back().Bottom} - edgeTable_.back().Top + 1;
-  if (ring.SegmentsSeen == 0) {
-    ring.FirstEdge = static_cast<int>(edgeTable_.size() - 1);
-    ring.FirstSegment = s;
-  }
-  ring.LastDirection = direction;
-  ++ring.SegmentsSeen;
-}
-
-// Horizontal segments are painted at once, and the others go to the edge
-// table, which is then scanned. In a bitmap larger than the caches a
-// horizontal run so painted mostly misses them: where the crossings are
-// scanned, those runs are kept and painted with the scan, row by row.
 void ScanConverter::Fill(const PolygonInput& poly, const ViewTransform& view, std::vector<DevicePoint>& ring,
                          RunOutput& output) {
-  edgeTable_.clear();
-  horizontals_.clear();
-  edgeRows_ = 0;
-  active_.Clear();
-  height_ = output.Height();
-  const bool mayScanCrossings = output.PaintsUnionInColumns() && height_ >= 2;
-  const bool keepHorizontals = mayScanCrossings && output.LargerThanCaches();
-  for (std::span<const DevicePoint> points : DeviceRings(poly, view, ring)) {
-    RingState state;
-    for (const DeviceSegment& s : RingSegments(points, output.JoinsRows())) {
-      if (!s.IsHorizontal()) {
-        AddEdge(s, state);
-      } else if (keepHorizontals) {
-        if (IsVisible(s, height_)) horizontals_.push_back(s);
-      } else {
-        PaintHorizontal(s, height_, output);
-      }
-    }
-    CloseRing(state);
-  }
-  if (mayScanCrossings && edgeTable_.size() > kFewEdges &&
-      edgeRows_ <= kRowsPerEdge * static_cast<int64_t>(edgeTable_.size())) {
-    crossings_.Scan(edgeTable_, horizontals_, output);
+  const bool mayScanCrossings = output.PaintsUnionInColumns() && output.Height() >= 2;
+  table_.Read(poly, view, ring, output, mayScanCrossings && output.LargerThanCaches());
+  std::vector<Edge>& edges = table_.Edges();
+  if (mayScanCrossings && edges.size() > kFewEdges &&
+      table_.EdgeRows() <= kRowsPerEdge * static_cast<int64_t>(edges.size())) {
+    crossings_.Scan(edges, table_.Horizontals(), output);
   } else {
-    for (const DeviceSegment& s : horizontals_) PaintHorizontal(s, height_, output);
-    ScanEdges(output);
+    for (const DeviceSegment& s : table_.Horizontals()) PaintHorizontal(s, output.Height(), output);
+    activeEdges_.Scan(edges, output);
   }
-}
-
-// The vertex between the ring's last and first segments.
-void ScanConverter::CloseRing(const RingState& ring) {
-  const DeviceSegment& first = ring.FirstSegment;
-  if (ring.FirstEdge == -1 || first.IsHorizontal() || first.Direction() != ring.LastDirection) return;
-  edgeTable_[ring.FirstEdge] = ClipEdge(MakeEdge(first, true), height_);
-}
-
-// Rows run from the smallest Top to the last row on which an edge is still
-// active. On each row the edges already active advance, those starting there
-// join, and the crossings, ordered by column, are painted in pairs.
-void ScanConverter::ScanEdges(RunOutput& output) {
-  if (edgeTable_.empty()) return;
-  const std::span<const Edge> edges = edgesByTop_.Order(edgeTable_);
-  size_t next = 0;
-  int32_t row = edges.front().Top;
-  while (next < edges.size() || !active_.Empty()) {
-    if (active_.Empty()) {
-      row = edges[next].Top;
-    } else {
-      active_.Step(row);
-    }
-    if (next < edges.size() && edges[next].Top == row) {
-      const size_t stepped = active_.Size();
-      for (; next < edges.size() && edges[next].Top == row; ++next) active_.Append(edges[next]);
-      active_.JoinEntering(stepped);
-    }
-    PaintPairs(row, output);
-    const int32_t quietUntil = LastQuietRow(row, next < edges.size() ? edges[next].Top : height_);
-    if (quietUntil > row) {
-      ScanQuietRows(row + 1, quietUntil, output);
-      row = quietUntil;
-    }
-    ++row;
-  }
-}
-
-// The last row up to which no edge ends or starts after this one.
-int32_t ScanConverter::LastQuietRow(int32_t row, int32_t nextTop) const {
-  if (active_.Empty() || nextTop <= row + 1) return row;
-  return std::max(std::min(nextTop - 1, active_.LowestBottom()), row);
-}
-
-// Rows on which the same edges stay active. A pair of edges, the common case
-// of a convex part of an outline, is stepped without the list.
-void ScanConverter::ScanQuietRows(int32_t first, int32_t last, RunOutput& output) {
-  if (active_.Size() == 2) {
-    // Locals, which the pixel stores cannot alias: they stay in registers.
-    ActiveEdge a = active_.At(0);
-    ActiveEdge b = active_.At(1);
-    const int32_t width = output.Width();
-#if defined(__SSE2__)
-    // Both edges in one register: the same sums and roundings, half the
-    // instructions.
-    // NOTE: each double is loaded by itself. Read as one 16-byte load, the
-    // two just stored by the step could not be forwarded from the store
-    // buffer: the load waited for every pixel store before them to reach
-    // the cache (measured 20% slower on a large bitmap).
-    __m128d x = _mm_loadh_pd(_mm_load_sd(&a.X), &b.X);
-    const __m128d slope = _mm_loadh_pd(_mm_load_sd(&a.Slope), &b.Slope);
-    for (int32_t row = first; row <= last; ++row) {
-      x = _mm_add_pd(x, slope);
-      PixelColumnPair(x, a.Column, b.Column);
-      PaintRun(output, std::min(a.Column, b.Column), std::max(a.Column, b.Column), row, width);
-    }
-    a.X = _mm_cvtsd_f64(x);
-    b.X = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
-#else
-    for (int32_t row = first; row <= last; ++row) {
-      a.X = a.X + a.Slope;
-      b.X = b.X + b.Slope;
-      a.Column = PixelColumn(a.X);
-      b.Column = PixelColumn(b.X);
-      PaintRun(output, std::min(a.Column, b.Column), std::max(a.Column, b.Column), row, width);
-    }
-#endif
-    if (b.Column < a.Column) std::swap(a, b);
-    active_.Put(0, a);
-    active_.Put(1, b);
-    return;
-  }
-  for (int32_t row = first; row <= last; ++row) {
-    active_.Step(row);
-    PaintPairs(row, output);
-  }
-}
-
-// With a single target row an odd crossing can be left unpaired. Where
-// painting a pixel twice changes nothing (all but xor), runs that touch or
-// overlap go out as one: a dense outline's crossings crowd into a few
-// pixels, and each run written costs far more than the pixel.
-void ScanConverter::PaintPairs(int32_t row, RunOutput& output) {
-  // Locals: pixel stores may alias the list's members, which would be read
-  // again after every run.
-  const int32_t* columns = active_.Columns();
-  const size_t count = active_.Size();
-  if (!output.JoinsRows()) {
-    for (size_t i = 0; i + 1 < count; i += 2) output.Span(columns[i], columns[i + 1], row);
-    return;
-  }
-  const int32_t width = output.Width();
-#if defined(NIVRAFILL_HAS_WIDE_STEP)
-  if (active_.JoinsWide()) {
-    const size_t runs = active_.JoinPairs();
-    const int32_t* first = active_.RunFirst();
-    const int32_t* last = active_.RunLast();
-    for (size_t i = 0; i < runs; ++i) PaintRun<true>(output, first[i], last[i], row, width);
-    return;
-  }
-#endif
-  if (count < 2) return;
-  // NOTE: the run's start is read where it is painted. Carried beside the
-  // end, the two were read as one 8-byte load, which cannot take the two
-  // 4-byte stores that just wrote them and waits for the cache instead.
-  size_t start = 0;
-  int32_t end = columns[1];
-  for (size_t i = 2; i + 1 < count; i += 2) {
-    if (int64_t{columns[i]} > int64_t{end} + 1) {
-      PaintRun(output, columns[start], end, row, width);
-      start = i;
-    }
-    end = columns[i + 1];
-  }
-  PaintRun(output, columns[start], end, row, width);
 }
 
 }  // namespace nivrafill

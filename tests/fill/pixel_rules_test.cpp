@@ -17,9 +17,12 @@ std::string PaintedUnder(int32_t rule, int32_t width, int32_t height, const std:
   OwnContext context;
   DrawOn drawOn(context.Get());
   Nivra_SetPixelRule(context.Get(), rule);
-  return Painted(width, height, [&] {
-    for (const Polygon& p : polygons) Fill(p);
-  }, oddOnly);
+  return Painted(
+      width, height,
+      [&] {
+        for (const Polygon& p : polygons) Fill(p);
+      },
+      oddOnly);
 }
 
 struct RuleCase {
@@ -35,9 +38,9 @@ TEST(PixelRules, PaintTheirPixels) {
       {"box on pixel borders", Polygon{{{-0.5, -0.5}, {3.5, -0.5}, {3.5, 2.5}, {-0.5, 2.5}}}, Rows(0, 2, "0-3"),
        Rows(0, 2, "0-3")},
       {"sliver inside one pixel", Polygon{{{2.1, 2.1}, {2.3, 2.1}, {2.2, 2.3}}}, "", "2: 2-2"},
-      {"thin diagonal", Polygon{{{0.2, 0.2}, {3.8, 3.8}, {3.8, 3.7}}}, "",
-       "0: 0-1; 1: 1-2; 2: 2-3; 3: 3-4; 4: 4-4"},
-      {"square with a hole", Polygon{{{0.5, 0.5}, {6.5, 0.5}, {6.5, 6.5}, {0.5, 6.5}}, {{2.5, 2.5}, {4.5, 2.5}, {4.5, 4.5}, {2.5, 4.5}}},
+      {"thin diagonal", Polygon{{{0.2, 0.2}, {3.8, 3.8}, {3.8, 3.7}}}, "", "0: 0-1; 1: 1-2; 2: 2-3; 3: 3-4; 4: 4-4"},
+      {"square with a hole",
+       Polygon{{{0.5, 0.5}, {6.5, 0.5}, {6.5, 6.5}, {0.5, 6.5}}, {{2.5, 2.5}, {4.5, 2.5}, {4.5, 4.5}, {2.5, 4.5}}},
        Rows(1, 2, "1-6") + "; " + Rows(3, 4, "1-2 5-6") + "; " + Rows(5, 6, "1-6"),
        Rows(1, 2, "1-6") + "; " + Rows(3, 4, "1-2 5-6") + "; " + Rows(5, 6, "1-6")},
   };
@@ -50,9 +53,9 @@ TEST(PixelRules, PaintTheirPixels) {
 
 // Painted with xor, a pixel claimed by both neighbours would flip back.
 TEST(PixelRules, NeighboursSharingEdgesShareNoPixel) {
-  const std::vector<Polygon> tiles = {
-      Polygon{{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, Polygon{{{4, 0}, {8, 0}, {8, 4}, {4, 4}}},
-      Polygon{{{0, 4}, {4, 4}, {8, 7}, {0, 7}}}, Polygon{{{4, 4}, {8, 4}, {8, 7}}}};
+  const std::vector<Polygon> tiles = {Polygon{{{0, 0}, {4, 0}, {4, 4}, {0, 4}}},
+                                      Polygon{{{4, 0}, {8, 0}, {8, 4}, {4, 4}}},
+                                      Polygon{{{0, 4}, {4, 4}, {8, 7}, {0, 7}}}, Polygon{{{4, 4}, {8, 4}, {8, 7}}}};
   EXPECT_EQ(PaintedUnder(NIVRA_PIXELS_CENTRES, 10, 10, tiles, true), Rows(0, 6, "1-8"));
 }
 
