@@ -25,3 +25,9 @@ same_output() {  # <what> <Linux program> <Windows program> [arguments...]
 
 same_output "fill digests" "$native_build/tests/fill/fill_digest" "$windows_build/bin/fill_digest.exe"
 same_output "fuzz corpus" "$native_build/fuzz/fill_replay" "$windows_build/bin/fill_replay.exe" fuzz/corpus/fill_calls
+# The same again on contexts of the caller's: four threads at once, and the
+# corpus on one context.
+same_output "fill digests on contexts" "$native_build/tests/fill/fill_digest" "$windows_build/bin/fill_digest.exe" \
+  --threads 4
+same_output "fuzz corpus on a context" "$native_build/fuzz/fill_replay" "$windows_build/bin/fill_replay.exe" \
+  --context fuzz/corpus/fill_calls
