@@ -6,6 +6,7 @@
 #include "SearchDialog.h"
 #include "TextConversion.h"
 #include "ui/Automation.h"
+#include "ui/DocumentHostSite.h"
 
 #include <optional>
 
@@ -35,7 +36,7 @@ MainWindow::MainWindow(const LaunchOptions& options, Language language, const Wa
 }
 
 bool MainWindow::CreateBrowser() {
-  browser_ = ui::ActiveXControl::Create(WebBrowserClassId, Handle());
+  browser_ = ui::ActiveXControl::Create(WebBrowserClassId, new ui::DocumentHostSite(Handle()));
   if (!browser_) {
     warning_.ShowFormatted(LocalText(language_, TextId::BrowserRequired), {"4.0"});
     return false;

@@ -54,6 +54,12 @@ RECT WindowRectOf(HWND window) {
   return rect;
 }
 
+HWND FocusInThreadOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
 AtlasDirectories* LauncherShell::dirs = nullptr;
 
 std::wstring LauncherShell::UniqueName() {

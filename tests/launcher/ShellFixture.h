@@ -41,6 +41,8 @@ std::wstring StartPage(const std::filesystem::path& dir);
 std::map<std::wstring, std::wstring> Recorded(HWND standIn);
 ::testing::AssertionResult SameRect(const RECT& a, const RECT& b);
 RECT WindowRectOf(HWND window);
+// The window that has the keyboard focus in the thread of `window`.
+HWND FocusInThreadOf(HWND window);
 
 class LauncherShell : public ::testing::Test {
  protected:

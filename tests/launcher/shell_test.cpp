@@ -479,12 +479,6 @@ TEST_F(LauncherShell, MinimisingAndRestoringAreAnnouncedOnceEachToOtherPrograms)
   CloseAndExpectCleanEnd(run, main);
 }
 
-HWND FocusInThreadOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 // Arrows, PgUp/PgDn, Tab between links and Ctrl+C work in the page without
 // a click first: the control has the focus and sees each key first.
 TEST_F(LauncherShell, TheControlHasTheFocusAndIsOfferedEveryKeystrokeFirst) {
