@@ -2,13 +2,18 @@
 
 #include "AtlasDirectory.h"
 #include "DataDirRegistry.h"
+#include "PageLinks.h"
 #include "PathUtils.h"
 #include "SearchDialog.h"
 #include "TextConversion.h"
 #include "ui/Automation.h"
 #include "ui/DocumentHostSite.h"
+#include "ui/WebBrowserEvents.h"
+
+#include <shellapi.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -21,6 +26,9 @@ const ui::FormLayout MainWindowLayout{.className = L"TfrmMainForm",
                                       .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                       .size = {666, 397},
                                       .showCommand = SW_SHOWMAXIMIZED};
+
+// Posted to itself: a page asked for a new window.
+constexpr UINT OpenPendingPageMessage = WM_APP + 1;
 
 // Software\NIVRA\<name>\1.0, each backslash added only where missing.
 std::string DataDirKey(const std::string& name) {
@@ -45,7 +53,37 @@ bool MainWindow::CreateBrowser() {
   GetClientRect(Handle(), &client);
   browser_->SetBounds(client);
   ui::PutBoolPropertyByName(browser_->Automation(), L"Visible", true);
+  ConnectBrowserEvents();
   return true;
+}
+
+// A control without these events still shows the atlas.
+void MainWindow::ConnectBrowserEvents() {
+  browserEvents_ = ui::ConnectWebBrowserEvents(browser_->Automation(),
+                                               {.onNewWindow = [this](const std::wstring& url) { OpenFromPage(url); },
+                                                // As the user closing the window would.
+                                                .onWindowClosing = [this] { PostMessageW(Handle(), WM_CLOSE, 0, 0); }});
+}
+
+void MainWindow::OpenFromPage(const std::wstring& url) {
+  pendingPageUrl_ = url;
+  PostMessageW(Handle(), OpenPendingPageMessage, 0, 0);
+}
+
+// Pages of the atlas stay in the launcher; the web and mail go to the
+// user's own programs, never to a browser window that cannot run the map.
+void MainWindow::OpenPendingPage() {
+  const std::wstring url = std::exchange(pendingPageUrl_, {});
+  switch (DestinationOf(url)) {
+    case LinkDestination::AtlasWindow:
+      ui::CallMethodByName(browser_->Automation(), L"Navigate", url);
+      break;
+    case LinkDestination::DefaultProgram:
+      ShellExecuteW(Handle(), nullptr, url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+      break;
+    case LinkDestination::Nowhere:
+      break;
+  }
 }
 
 bool MainWindow::OpenAtlas(SplashWindow& splash) {
@@ -85,6 +123,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (browser_) browser_->SetBounds({0, 0, LOWORD(lParam), HIWORD(lParam)});
       AnnounceMinimising(wParam);
       break;
+    case OpenPendingPageMessage:
+      OpenPendingPage();
+      return 0;
     case WM_CLOSE:
       // Closing the main window ends the program's message loop.
       PostQuitMessage(0);

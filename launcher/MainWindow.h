@@ -7,9 +7,11 @@
 #include "SplashWindow.h"
 #include "Warning.h"
 #include "ui/ActiveXControl.h"
+#include "ui/EventConnection.h"
 #include "ui/Form.h"
 
 #include <memory>
+#include <string>
 
 class MainWindow : public ui::Form {
  public:
@@ -36,11 +38,19 @@ class MainWindow : public ui::Form {
 
  private:
   void AnnounceMinimising(WPARAM sizeType);
+  void ConnectBrowserEvents();
+  // A page's request for a new window: its URL is opened after the
+  // control's event has returned.
+  void OpenFromPage(const std::wstring& url);
+  void OpenPendingPage();
 
   const LaunchOptions& options_;
   Language language_;
   const Warning& warning_;
   FloatMessages floatMessages_;
   std::unique_ptr<ui::ActiveXControl> browser_;
+  // Declared after the browser, so disconnected before the control closes.
+  std::unique_ptr<ui::EventConnection> browserEvents_;
+  std::wstring pendingPageUrl_;
   bool minimised_ = false;
 };

@@ -6,6 +6,11 @@
 
 #include <mshtmhst.h>
 
+#include <algorithm>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
 namespace {
 
 // The stand-in handles the request before the sent message returns.
@@ -110,6 +115,91 @@ TEST_F(LauncherShell, TabOutOfThePageComesBackIntoIt) {
   EXPECT_GT(std::stoi(recorded[L"Focused"]), focusedBefore) << "the page was not entered again";
   EXPECT_EQ(FocusInThreadOf(standIn), standIn);
   CloseAndExpectCleanEnd(run, GetParent(standIn));
+}
+
+// Waits until the stand-in has recorded `name` as `value`.
+bool RecordedEventually(HWND standIn, const std::wstring& name, const std::wstring& value) {
+  for (int i = 0; i < 100 && Recorded(standIn)[name] != value; ++i) PumpMessages(20ms);
+  return Recorded(standIn)[name] == value;
+}
+
+std::wstring FileText(const fs::path& path) {
+  std::wifstream in(path);
+  std::wstring text;
+  std::getline(in, text);
+  return text;
+}
+
+// window.open and links to a new window: the atlas's pages open in the
+// launcher's own window, the web and mail in the user's programs, and
+// nothing in a window of the browser control.
+TEST_F(LauncherShell, PagesAskingForANewWindowOpenInTheLauncherOrTheUsersProgram) {
+  const fs::path mailed = dirs->Root() / L"mailed.txt";
+  ScopedMailProgram mailProgram(L"C:\\windows\\system32\\cmd.exe /c echo %1>\"" + mailed.wstring() + L"\"");
+  struct Request {
+    const char* label;
+    std::wstring url;
+    std::wstring navigated;  // "": the page stays
+    std::wstring mailed;
+  };
+  // Made absolute against the start page, as a URL.
+  std::wstring page2 = L"file:///" + (dirs->Atlas() / L"page2.htm").wstring();
+  std::ranges::replace(page2, L'\\', L'/');
+  const Request requests[] = {
+      {"an atlas page by its path", (dirs->Atlas() / L"page2.htm").wstring(), page2, L""},
+      {"an atlas page as a file: URL", page2, page2, L""},
+      {"an atlas page relative to the start page", L"page2.htm", page2, L""},
+      {"mail", L"mailto:atlas@example.org", L"", L"mailto:atlas@example.org"},
+      {"an empty window", L"about:blank", L"", L""},
+      {"a script", L"javascript:void(0)", L"", L""},
+  };
+  for (const Request& request : requests) {
+    SCOPED_TRACE(request.label);
+    fs::remove(mailed);
+    LauncherRun run(L"/AtlasDir=" + dirs->Atlas().wstring());
+    HWND standIn = OpenedAtlas(run);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(Recorded(standIn)[L"Sinks"], L"1");
+    const auto recorded = Probed(standIn, standin::FireNewWindow3, GlobalAddAtomW(request.url.c_str()));
+    EXPECT_EQ(recorded.at(L"NewWindowCancelled"), L"1") << "the control opened a window of its own";
+    const std::wstring navigated = request.navigated.empty() ? StartPage(dirs->Atlas()) : request.navigated;
+    EXPECT_TRUE(RecordedEventually(standIn, L"Navigate", navigated)) << Recorded(standIn)[L"Navigate"];
+    if (!request.mailed.empty()) {
+      for (int i = 0; i < 250 && FileText(mailed).empty(); ++i) PumpMessages(20ms);
+      EXPECT_EQ(FileText(mailed), request.mailed);
+    }
+    PumpMessages(100ms);
+    EXPECT_EQ(Recorded(standIn)[L"Navigate"], navigated);
+    EXPECT_EQ(Recorded(standIn)[L"NavigateArgs"], L"1");
+    CloseAndExpectCleanEnd(run, GetParent(standIn));
+  }
+}
+
+// The event of controls older than NewWindow3 names no URL: the page that
+// asks for a new window is given this control.
+TEST_F(LauncherShell, OlderControlsOpenTheNewWindowsPageInTheLaunchersControl) {
+  LauncherRun run(L"/AtlasDir=" + dirs->Atlas().wstring());
+  HWND standIn = OpenedAtlas(run);
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(Probed(standIn, standin::FireNewWindow2)[L"NewWindow2"], L"this browser");
+  CloseAndExpectCleanEnd(run, GetParent(standIn));
+}
+
+// A page's window.close() closes the launcher as the user would, without
+// the control's prompt; the event sink is gone before the control closes.
+TEST_F(LauncherShell, APageClosingItsWindowEndsTheLauncherAndLeavesTheControlNoSink) {
+  const fs::path log = dirs->Root() / L"browser.log";
+  fs::remove(log);
+  ScopedEnvironmentVariable logged(L"NIVRA_BROWSER_LOG", log.wstring());
+  LauncherRun run(L"/AtlasDir=" + dirs->Atlas().wstring());
+  HWND standIn = OpenedAtlas(run);
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(Recorded(standIn)[L"Sinks"], L"1");
+  DWORD_PTR cancelled = 0;
+  SendMessageTimeoutW(standIn, standin::FireWindowClosing, 0, 0, SMTO_ABORTIFHUNG, 5000, &cancelled);
+  EXPECT_EQ(cancelled, 1u) << "the control would have asked the user";
+  EXPECT_EQ(run.WaitForExit(), 0u);
+  EXPECT_EQ(FileText(log), L"SinksAtClose=0");
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 // Messages of WebBrowserStandInProbes.h make it ask its site what the real
 // control asks, and fire the events of pages; it records the answers:
 // HostFlags, ScriptError, Menu<id>, Key<vk>.<modifiers>, TabOut,
-// NewWindowCancelled, NewWindow2, ClosingCancelled, and Sinks (the event
+// NewWindowCancelled, NewWindow2, ClosingCancelled (also the answer to
+// FireWindowClosing), and Sinks (the event
 // sinks connected). An interface the site lacks is recorded as "missing".
 // With NIVRA_BROWSER_CREATION_DELAY_MS set, creating it takes that long;
 // NIVRA_BROWSER_FAIL=Dispatch, Visible or Navigate fails that step; with
@@ -283,24 +284,32 @@ class StandInBrowser final : public IOleObject,
   }
   STDMETHODIMP EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
 
-  // From the window's procedure: a test's request.
-  void Probe(UINT message, WPARAM wParam, LPARAM lParam) {
+  // From the window's procedure: a test's request. The answer is recorded;
+  // WindowClosing's is also returned, since the window may be gone at once.
+  LRESULT Probe(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case standin::ProbeHost:
-        return ProbeHostInfoAndScriptError();
+        ProbeHostInfoAndScriptError();
+        break;
       case standin::ProbeContextMenu:
-        return ProbeContextMenu(static_cast<DWORD>(wParam));
+        ProbeContextMenu(static_cast<DWORD>(wParam));
+        break;
       case standin::ProbeAccelerator:
-        return ProbeAccelerator(wParam, lParam);
+        ProbeAccelerator(wParam, lParam);
+        break;
       case standin::ProbeTabOut:
-        return ProbeTabOut();
+        ProbeTabOut();
+        break;
       case standin::FireNewWindow3:
-        return FireNewWindow3(static_cast<ATOM>(wParam));
+        FireNewWindow3(static_cast<ATOM>(wParam));
+        break;
       case standin::FireNewWindow2:
-        return FireNewWindow2();
+        FireNewWindow2();
+        break;
       case standin::FireWindowClosing:
         return FireWindowClosing();
     }
+    return 0;
   }
 
  private:
@@ -445,7 +454,7 @@ class StandInBrowser final : public IOleObject,
     Record();
   }
 
-  void FireWindowClosing() {
+  bool FireWindowClosing() {
     VARIANT_BOOL cancel = VARIANT_FALSE;
     VARIANT args[2];
     args[0].vt = VT_BYREF | VT_BOOL;
@@ -455,6 +464,7 @@ class StandInBrowser final : public IOleObject,
     Fire(DISPID_WINDOWCLOSING, args, 2);
     extras_[L"ClosingCancelled"] = cancel == VARIANT_TRUE ? L"1" : L"0";
     Record();
+    return cancel == VARIANT_TRUE;
   }
 
   void Fire(DISPID event, VARIANT* args, UINT count) {
@@ -521,10 +531,8 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   if (auto* browser = reinterpret_cast<StandInBrowser*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
     if (message == WM_KEYDOWN) browser->KeyReachedWindow(wParam);
     if (message == WM_SETFOCUS) browser->FocusReachedWindow();
-    if (message >= standin::ProbeHost && message <= standin::FireWindowClosing) {
-      browser->Probe(message, wParam, lParam);
-      return 0;
-    }
+    if (message >= standin::ProbeHost && message <= standin::FireWindowClosing)
+      return browser->Probe(message, wParam, lParam);
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }

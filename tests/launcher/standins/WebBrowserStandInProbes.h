@@ -18,7 +18,8 @@ constexpr UINT ProbeTabOut = WM_APP + 4;
 constexpr UINT FireNewWindow3 = WM_APP + 5;
 // Fires NewWindow2, which names no URL.
 constexpr UINT FireNewWindow2 = WM_APP + 6;
-// Fires WindowClosing, as a page's window.close() does.
+// Fires WindowClosing, as a page's window.close() does; answers 1 when
+// the host cancelled the control's own closing.
 constexpr UINT FireWindowClosing = WM_APP + 7;
 
 enum Modifier : LPARAM { Control = 1, Alt = 2, Shift = 4 };
