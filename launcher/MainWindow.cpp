@@ -37,24 +37,33 @@ std::string DataDirKey(const std::string& name) {
 
 }  // namespace
 
+void ReportMissingWindow(const Warning& warning, Language language) {
+  warning.Show(LocalText(language, TextId::InstalledIncorrectly));
+}
+
 MainWindow::MainWindow(const LaunchOptions& options, Language language, const Warning& warning,
                        FloatMessages floatMessages)
     : Form(MainWindowLayout), options_(options), language_(language), warning_(warning), floatMessages_(floatMessages) {
   SetText(Caption);
 }
 
+// A control that cannot be created, has no automation or refuses to be
+// shown would leave a blank window: the user is told instead.
 bool MainWindow::CreateBrowser() {
   browser_ = ui::ActiveXControl::Create(WebBrowserClassId, new ui::DocumentHostSite(Handle()));
-  if (!browser_) {
-    warning_.ShowFormatted(LocalText(language_, TextId::BrowserRequired), {"4.0"});
-    return false;
-  }
+  if (!browser_ || !browser_->Automation()) return BrowserFailed();
   RECT client;
   GetClientRect(Handle(), &client);
   browser_->SetBounds(client);
-  ui::PutBoolPropertyByName(browser_->Automation(), L"Visible", true);
+  if (FAILED(ui::PutBoolPropertyByName(browser_->Automation(), L"Visible", true))) return BrowserFailed();
   ConnectBrowserEvents();
   return true;
+}
+
+bool MainWindow::BrowserFailed() {
+  browser_.reset();
+  warning_.ShowFormatted(LocalText(language_, TextId::BrowserRequired), {"4.0"});
+  return false;
 }
 
 // A control without these events still shows the atlas.
@@ -94,13 +103,19 @@ bool MainWindow::OpenAtlas(SplashWindow& splash) {
 
   if (!HoldsFileList(dir)) {
     SearchDialog dialog(Handle(), FullPath(dir + FileListName), language_, warning_);
+    if (!dialog.Handle()) {
+      ReportMissingWindow(warning_, language_);
+      return false;
+    }
     if (dialog.ShowModal() != ui::ModalResult::Ok) return false;
     splash.Repaint();
     dir = dialog.ConfirmedDirectory();
     WriteDataDir(key, dir);
   }
-  // A plain file path, not a file: URL; the page is the control's affair.
-  ui::CallMethodByName(browser_->Automation(), L"Navigate", WideFromUtf8(FullPath(dir + StartPageName)));
+  // A plain file path, not a file: URL; the page is the control's affair,
+  // but a control that refuses to navigate at all is reported.
+  const std::wstring startPage = WideFromUtf8(FullPath(dir + StartPageName));
+  if (FAILED(ui::CallMethodByName(browser_->Automation(), L"Navigate", startPage))) return BrowserFailed();
   return true;
 }
 

@@ -13,6 +13,10 @@
 #include <memory>
 #include <string>
 
+// The system refused to create one of the launcher's windows: the user is
+// told (text 44) before the launcher ends.
+void ReportMissingWindow(const Warning& warning, Language language);
+
 class MainWindow : public ui::Form {
  public:
   // The window's caption; also the title of every warning box.
@@ -21,13 +25,14 @@ class MainWindow : public ui::Form {
   // Created hidden, without the browser.
   MainWindow(const LaunchOptions& options, Language language, const Warning& warning, FloatMessages floatMessages);
 
-  // Creates the WebBrowser control filling the window; false, after a
-  // warning (text 45), when the control cannot be had.
+  // Creates the WebBrowser control filling the window and shows it; false,
+  // after a warning (text 45), when the control cannot be had or shown.
   bool CreateBrowser();
   // Takes the data directory from the command line or the registry, asks
   // the user for it (and stores the answer) when it lacks the file list,
   // and starts the navigation to its start page; false when the user gave
-  // up. The splash is repainted after the search dialog, which lay over it.
+  // up, or after a warning (text 45) when the control refused to navigate.
+  // The splash is repainted after the search dialog, which lay over it.
   bool OpenAtlas(SplashWindow& splash);
 
   // Keystrokes meant for the page go to the control first.
@@ -37,6 +42,8 @@ class MainWindow : public ui::Form {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Drops the control and warns (text 45); always false.
+  bool BrowserFailed();
   void AnnounceMinimising(WPARAM sizeType);
   void ConnectBrowserEvents();
   // A page's request for a new window: its URL is opened after the

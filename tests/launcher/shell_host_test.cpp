@@ -202,4 +202,22 @@ TEST_F(LauncherShell, APageClosingItsWindowEndsTheLauncherAndLeavesTheControlNoS
   EXPECT_EQ(FileText(log), L"SinksAtClose=0");
 }
 
+// A control that has no automation, or refuses to be shown or to navigate,
+// is reported as a missing one: one warning and a clean end, never a blank
+// window.
+TEST_F(LauncherShell, AControlThatCannotBeShownOrNavigatedIsReportedNotLeftBlank) {
+  for (const wchar_t* failingStep : {L"Dispatch", L"Visible", L"Navigate"}) {
+    SCOPED_TRACE(std::string(failingStep, failingStep + wcslen(failingStep)));
+    ScopedEnvironmentVariable failing(L"NIVRA_BROWSER_FAIL", failingStep);
+    const ProgramRun run =
+        RunAnsweringMessageBoxes(BesideTestProgram(L"NIVRAAtlas.exe"), L"/AtlasDir=" + dirs->Atlas().wstring());
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_FALSE(run.mainWindowShown);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].caption, L"Marenta");
+    EXPECT_EQ(run.boxes[0].text, BrowserRequiredUkr);
+  }
+}
+
 }  // namespace
