@@ -119,6 +119,14 @@ bool MainWindow::OpenAtlas(SplashWindow& splash) {
   return true;
 }
 
+void MainWindow::Appear() {
+  Show();
+  // The search dialog that was active is gone, and the system may have
+  // activated another program's window: the user's last input (Ok) lets
+  // the launcher take the foreground back.
+  SetForegroundWindow(Handle());
+}
+
 // Arrows, PgUp/PgDn, Tab between links and Ctrl+C belong to the page: the
 // control sees every keystroke meant for it before it is dispatched.
 bool MainWindow::PreTranslateMessage(MSG& msg) {
@@ -129,6 +137,11 @@ bool MainWindow::PreTranslateMessage(MSG& msg) {
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_ACTIVATE:
+      // The page learns of the frame's activation; the form gives the focus
+      // back to the element of the page that had it.
+      if (browser_) browser_->FrameWindowActivated(LOWORD(wParam) != WA_INACTIVE);
+      break;
     case WM_SETFOCUS:
       // Activating the window gives it the focus, which belongs to the page.
       if (!browser_) break;

@@ -35,6 +35,9 @@ class MainWindow : public ui::Form {
   // The splash is repainted after the search dialog, which lay over it.
   bool OpenAtlas(SplashWindow& splash);
 
+  // Shows the window with the atlas, in the foreground.
+  void Appear();
+
   // Keystrokes meant for the page go to the control first.
   bool PreTranslateMessage(MSG& msg) override;
 

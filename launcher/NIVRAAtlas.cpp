@@ -41,6 +41,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const bool opened = mainWindow.OpenAtlas(*splash);
   splash.reset();
   if (!opened) return 0;
-  mainWindow.Show();
+  mainWindow.Appear();
   return ui::RunMessageLoop(mainWindow);
 }

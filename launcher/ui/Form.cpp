@@ -128,6 +128,22 @@ bool Form::PressForEnter(HWND target) {
   return true;
 }
 
+// As a dialog box does: the window inside the form that had the focus when
+// the form lost the activation (Alt+Tab, another program, the open-file
+// dialog, a warning box) gets it back when the form is activated again.
+// False when there is none and the default handling focuses the form.
+bool Form::GiveBackFocus(WPARAM activation) {
+  if (LOWORD(activation) == WA_INACTIVE) {
+    const HWND focus = GetFocus();
+    focusWhenDeactivated_ = focus && IsChild(Handle(), focus) ? focus : nullptr;
+    return false;
+  }
+  const bool minimised = HIWORD(activation) != 0;
+  if (minimised || !focusWhenDeactivated_ || !IsChild(Handle(), focusWhenDeactivated_)) return false;
+  SetFocus(focusWhenDeactivated_);
+  return true;
+}
+
 void Form::Command(int id, HWND control) {
   if (!control) control = FindButtonById(Handle(), id);
   if (Button* button = Button::FromHandle(control)) {
@@ -149,6 +165,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SetCursor(reinterpret_cast<HCURSOR>(GetClassLongPtrW(Handle(), GCLP_HCURSOR)));
         return TRUE;
       }
+      break;
+    case WM_ACTIVATE:
+      if (GiveBackFocus(wParam)) return 0;
       break;
     case WM_CLOSE:
       if (modal_) {

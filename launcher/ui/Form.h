@@ -49,10 +49,12 @@ class Form : public Window {
  private:
   void Command(int id, HWND control);
   bool PressForEnter(HWND target);
+  bool GiveBackFocus(WPARAM activation);
 
   int showCommand_;
   FontHandle font_;
   HWND activeControl_ = nullptr;
+  HWND focusWhenDeactivated_ = nullptr;
   bool modal_ = false;
   ModalResult modalResult_ = ModalResult::None;
 };

@@ -5,7 +5,8 @@
 // Visible, Navigate (the argument), NavigateArgs (how many were passed),
 // Offered (the keys, as virtual-key codes, that the container offered to
 // TranslateAccelerator), Dispatched (the keys that reached its window) and
-// Focused (how often its window got the focus). It takes F5 as the page
+// Focused (how often its window got the focus), FrameActivations (what
+// OnFrameWindowActivate was told, 1 or 0, in order). It takes F5 as the page
 // would: offered, never dispatched. OLEIVERB_UIACTIVATE hands the container
 // its active object and takes the focus.
 // Messages of WebBrowserStandInProbes.h make it ask its site what the real
@@ -202,7 +203,10 @@ class StandInBrowser final : public IOleObject,
     Append(offered_, msg->wParam);
     return msg->wParam == VK_F5 ? S_OK : S_FALSE;
   }
-  STDMETHODIMP OnFrameWindowActivate(BOOL) override { return S_OK; }
+  STDMETHODIMP OnFrameWindowActivate(BOOL active) override {
+    Append(frameActivations_, active ? 1 : 0);
+    return S_OK;
+  }
   STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
   STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
   STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
@@ -503,7 +507,7 @@ class StandInBrowser final : public IOleObject,
   void Record() {
     std::wstring text = L"Visible=" + visible_ + L"\nNavigate=" + navigate_ + L"\nNavigateArgs=" + navigateArgs_ +
                         L"\nOffered=" + offered_ + L"\nDispatched=" + dispatched_ + L"\nFocused=" +
-                        std::to_wstring(focused_);
+                        std::to_wstring(focused_) + L"\nFrameActivations=" + frameActivations_;
     for (const auto& [name, value] : extras_) text += L"\n" + name + L"=" + value;
     if (window_) SetWindowTextW(window_, text.c_str());
   }
@@ -522,6 +526,7 @@ class StandInBrowser final : public IOleObject,
   std::wstring navigateArgs_ = L"0";
   std::wstring offered_;
   std::wstring dispatched_;
+  std::wstring frameActivations_;
   int focused_ = 0;
   std::map<std::wstring, std::wstring> extras_;
   std::vector<IDispatch*> sinks_;
