@@ -1,20 +1,20 @@
 #include "ui/Form.h"
 
 #include "ui/Button.h"
+#include "ui/StartMonitor.h"
 
 #include <vector>
 
 namespace ui {
 namespace {
 
-RECT CentredOnScreen(const FormLayout& layout) {
+// Centred on the monitor the user started the launcher on; a maximised
+// form is maximised there as well.
+RECT CentredOnStartMonitor(const FormLayout& layout) {
   RECT outer{0, 0, layout.size.cx, layout.size.cy};
   if (layout.sizeIsClient) AdjustWindowRectEx(&outer, layout.style, FALSE, layout.exStyle);
-  const int width = outer.right - outer.left;
-  const int height = outer.bottom - outer.top;
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  return {left, top, left + width, top + height};
+  const ScreenRect placed = CentredIn(StartMonitorWorkArea(), outer.right - outer.left, outer.bottom - outer.top);
+  return {placed.left, placed.top, placed.right, placed.bottom};
 }
 
 struct ButtonSearch {
@@ -67,7 +67,8 @@ class OtherWindowsDisabled {
 
 Form::Form(const FormLayout& layout) : showCommand_(layout.showCommand) {
   if (layout.font) font_ = CreateFontFrom(*layout.font);
-  CreateHandle({layout.className, layout.cursor}, layout.exStyle, layout.style, CentredOnScreen(layout), layout.owner);
+  CreateHandle({layout.className, layout.cursor}, layout.exStyle, layout.style, CentredOnStartMonitor(layout),
+               layout.owner);
 }
 
 Form* Form::FromHandle(HWND handle) { return dynamic_cast<Form*>(Window::FromHandle(handle)); }

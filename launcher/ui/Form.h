@@ -17,7 +17,7 @@ struct FormLayout {
   DWORD style;
   DWORD exStyle = 0;
   SIZE size{};                // outer size, or client size when sizeIsClient
-  bool sizeIsClient = false;  // positions are always centred on the screen
+  bool sizeIsClient = false;  // positions are centred on the user's monitor
   HWND owner = nullptr;
   int showCommand = SW_SHOW;
   LPCWSTR cursor = IDC_ARROW;
