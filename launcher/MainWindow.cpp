@@ -4,6 +4,7 @@
 #include "DataDirRegistry.h"
 #include "PageLinks.h"
 #include "PathUtils.h"
+#include "ProgramIcon.h"
 #include "SearchDialog.h"
 #include "TextConversion.h"
 #include "ui/Automation.h"
@@ -25,7 +26,8 @@ constexpr CLSID WebBrowserClassId = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x
 const ui::FormLayout MainWindowLayout{.className = L"TfrmMainForm",
                                       .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                       .size = {666, 397},
-                                      .showCommand = SW_SHOWMAXIMIZED};
+                                      .showCommand = SW_SHOWMAXIMIZED,
+                                      .icon = MAKEINTRESOURCEW(IDI_PROGRAM)};
 
 // Posted to itself: a page asked for a new window.
 constexpr UINT OpenPendingPageMessage = WM_APP + 1;

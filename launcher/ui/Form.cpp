@@ -3,6 +3,7 @@
 #include "ui/Button.h"
 #include "ui/StartMonitor.h"
 
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -63,12 +64,23 @@ class OtherWindowsDisabled {
   std::vector<HWND> disabled_;
 };
 
+// The caption, the taskbar and Alt+Tab show the window's own icon.
+void SetIcon(HWND window, LPCWSTR icon) {
+  for (const auto& [kind, sizeMetric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+    const int size = GetSystemMetrics(sizeMetric);
+    const auto loaded =
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), icon, IMAGE_ICON, size, size, LR_SHARED));
+    SendMessageW(window, WM_SETICON, kind, reinterpret_cast<LPARAM>(loaded));
+  }
+}
+
 }  // namespace
 
 Form::Form(const FormLayout& layout) : showCommand_(layout.showCommand) {
   if (layout.font) font_ = CreateFontFrom(*layout.font);
   CreateHandle({layout.className, layout.cursor}, layout.exStyle, layout.style, CentredOnStartMonitor(layout),
                layout.owner);
+  if (layout.icon) SetIcon(Handle(), layout.icon);
 }
 
 Form* Form::FromHandle(HWND handle) { return dynamic_cast<Form*>(Window::FromHandle(handle)); }

@@ -21,6 +21,7 @@ struct FormLayout {
   HWND owner = nullptr;
   int showCommand = SW_SHOW;
   LPCWSTR cursor = IDC_ARROW;
+  LPCWSTR icon = nullptr;                       // the program's icon resource, or the system's default
   std::optional<FontSpec> font = std::nullopt;  // for the form's windowed controls
 };
 
