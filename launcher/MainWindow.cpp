@@ -63,6 +63,7 @@ bool MainWindow::CreateBrowser() {
 }
 
 bool MainWindow::BrowserFailed() {
+  browserEvents_.reset();
   browser_.reset();
   warning_.ShowFormatted(LocalText(language_, TextId::BrowserRequired), {"4.0"});
   return false;

@@ -27,13 +27,14 @@ class ActiveXControl {
   void Focus();
   // The control's automation interface; null when it has none.
   IDispatch* Automation() const { return automation_.Get(); }
-  // The control's window, which has the focus while the control has it.
-  HWND ControlWindow() const;
   // Tells the control's active object that the container's frame window was
   // activated or deactivated.
   void FrameWindowActivated(bool active);
 
  private:
+  // The control's window, which has the focus while the control has it.
+  HWND ControlWindow() const;
+
   ActiveXControl(HWND container, OleControlSite* site) : container_(container) { *site_.Put() = site; }
 
   HWND container_;

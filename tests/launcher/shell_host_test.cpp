@@ -204,10 +204,13 @@ TEST_F(LauncherShell, APageClosingItsWindowEndsTheLauncherAndLeavesTheControlNoS
 
 // A control that has no automation, or refuses to be shown or to navigate,
 // is reported as a missing one: one warning and a clean end, never a blank
-// window.
+// window; it is closed with no event sink left connected.
 TEST_F(LauncherShell, AControlThatCannotBeShownOrNavigatedIsReportedNotLeftBlank) {
+  const fs::path log = dirs->Root() / L"failing-browser.log";
+  ScopedEnvironmentVariable logged(L"NIVRA_BROWSER_LOG", log.wstring());
   for (const wchar_t* failingStep : {L"Dispatch", L"Visible", L"Navigate"}) {
     SCOPED_TRACE(std::string(failingStep, failingStep + wcslen(failingStep)));
+    fs::remove(log);
     ScopedEnvironmentVariable failing(L"NIVRA_BROWSER_FAIL", failingStep);
     const ProgramRun run =
         RunAnsweringMessageBoxes(BesideTestProgram(L"NIVRAAtlas.exe"), L"/AtlasDir=" + dirs->Atlas().wstring());
@@ -217,6 +220,7 @@ TEST_F(LauncherShell, AControlThatCannotBeShownOrNavigatedIsReportedNotLeftBlank
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].caption, L"Marenta");
     EXPECT_EQ(run.boxes[0].text, BrowserRequiredUkr);
+    EXPECT_EQ(FileText(log), L"SinksAtClose=0");
   }
 }
 
