@@ -9,6 +9,14 @@ set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/nivrafill)
 
 if(NOT WIN32)
   set_target_properties(nivrafill PROPERTIES VERSION ${NIVRAFILL_VERSION} SOVERSION 1)
+else()
+  # The DLL's version resource: file version, product name, description.
+  string(REPLACE "." ";" version_parts ${NIVRAFILL_VERSION})
+  list(GET version_parts 0 NIVRAFILL_VERSION_MAJOR)
+  list(GET version_parts 1 NIVRAFILL_VERSION_MINOR)
+  list(GET version_parts 2 NIVRAFILL_VERSION_PATCH)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/NIVRAFILL.rc.in ${PROJECT_BINARY_DIR}/NIVRAFILL.rc @ONLY)
+  target_sources(nivrafill PRIVATE ${PROJECT_BINARY_DIR}/NIVRAFILL.rc)
 endif()
 install(TARGETS nivrafill EXPORT nivrafillTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}

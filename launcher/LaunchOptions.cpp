@@ -7,8 +7,13 @@
 
 namespace {
 
-// The unit the assertion reports, as its error report has always named it.
+// The unit and the line of each accessor's assertion, as the launcher's
+// error reports have always named them, wherever the code now lies.
 constexpr char UnitName[] = "uParams";
+constexpr int LangAssertionLine = 57;
+constexpr int MapXAssertionLine = 63;
+constexpr int NameAssertionLine = 69;
+constexpr int AtlasDirAssertionLine = 75;
 
 bool SameAsciiText(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -42,27 +47,26 @@ LaunchOptions LaunchOptions::FromArguments(const std::vector<std::string>& argum
   return options;
 }
 
-// Each accessor reports the line of its own assertion.
-void LaunchOptions::AssertRead(std::source_location where) const {
-  if (!read_) throw AssertionFailed(UnitName, static_cast<int>(where.line()));
+void LaunchOptions::AssertRead(int lineNumber) const {
+  if (!read_) throw AssertionFailed(UnitName, lineNumber);
 }
 
 const std::string& LaunchOptions::Lang() const {
-  AssertRead();
+  AssertRead(LangAssertionLine);
   return lang_;
 }
 
 const std::string& LaunchOptions::MapX() const {
-  AssertRead();
+  AssertRead(MapXAssertionLine);
   return mapX_;
 }
 
 const std::string& LaunchOptions::Name() const {
-  AssertRead();
+  AssertRead(NameAssertionLine);
   return name_;
 }
 
 const std::string& LaunchOptions::AtlasDir() const {
-  AssertRead();
+  AssertRead(AtlasDirAssertionLine);
   return atlasDir_;
 }

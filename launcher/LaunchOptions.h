@@ -1,12 +1,11 @@
 #pragma once
 // The launcher's four command-line options, read once at start.
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 // Raised by an accessor of options that were never read from a command
-// line; names the unit and the source line of the failed assertion.
+// line; names the unit and the line of the failed assertion.
 class AssertionFailed : public std::logic_error {
  public:
   AssertionFailed(const char* unitName, int lineNumber);
@@ -37,7 +36,7 @@ class LaunchOptions {
   const std::string& AtlasDir() const;
 
  private:
-  void AssertRead(std::source_location where = std::source_location::current()) const;
+  void AssertRead(int lineNumber) const;
 
   bool read_ = false;
   std::string name_;

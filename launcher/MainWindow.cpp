@@ -2,12 +2,19 @@
 
 #include "AtlasDirectory.h"
 #include "DataDirRegistry.h"
+#include "PageLinks.h"
 #include "PathUtils.h"
+#include "ProgramIcon.h"
 #include "SearchDialog.h"
 #include "TextConversion.h"
 #include "ui/Automation.h"
+#include "ui/DocumentHostSite.h"
+#include "ui/WebBrowserEvents.h"
+
+#include <shellapi.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -19,7 +26,11 @@ constexpr CLSID WebBrowserClassId = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x
 const ui::FormLayout MainWindowLayout{.className = L"TfrmMainForm",
                                       .style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                       .size = {666, 397},
-                                      .showCommand = SW_SHOWMAXIMIZED};
+                                      .showCommand = SW_SHOWMAXIMIZED,
+                                      .icon = MAKEINTRESOURCEW(IDI_PROGRAM)};
+
+// Posted to itself: a page asked for a new window.
+constexpr UINT OpenPendingPageMessage = WM_APP + 1;
 
 // Software\NIVRA\<name>\1.0, each backslash added only where missing.
 std::string DataDirKey(const std::string& name) {
@@ -28,23 +39,63 @@ std::string DataDirKey(const std::string& name) {
 
 }  // namespace
 
+void ReportMissingWindow(const Warning& warning, Language language) {
+  warning.Show(LocalText(language, TextId::InstalledIncorrectly));
+}
+
 MainWindow::MainWindow(const LaunchOptions& options, Language language, const Warning& warning,
                        FloatMessages floatMessages)
     : Form(MainWindowLayout), options_(options), language_(language), warning_(warning), floatMessages_(floatMessages) {
   SetText(Caption);
 }
 
+// A control that cannot be created, has no automation or refuses to be
+// shown would leave a blank window: the user is told instead.
 bool MainWindow::CreateBrowser() {
-  browser_ = ui::ActiveXControl::Create(WebBrowserClassId, Handle());
-  if (!browser_) {
-    warning_.ShowFormatted(LocalText(language_, TextId::BrowserRequired), {"4.0"});
-    return false;
-  }
+  browser_ = ui::ActiveXControl::Create(WebBrowserClassId, new ui::DocumentHostSite(Handle()));
+  if (!browser_ || !browser_->Automation()) return BrowserFailed();
   RECT client;
   GetClientRect(Handle(), &client);
   browser_->SetBounds(client);
-  ui::PutBoolPropertyByName(browser_->Automation(), L"Visible", true);
+  if (FAILED(ui::PutBoolPropertyByName(browser_->Automation(), L"Visible", true))) return BrowserFailed();
+  ConnectBrowserEvents();
   return true;
+}
+
+bool MainWindow::BrowserFailed() {
+  browserEvents_.reset();
+  browser_.reset();
+  warning_.ShowFormatted(LocalText(language_, TextId::BrowserRequired), {"4.0"});
+  return false;
+}
+
+// A control without these events still shows the atlas.
+void MainWindow::ConnectBrowserEvents() {
+  browserEvents_ = ui::ConnectWebBrowserEvents(browser_->Automation(),
+                                               {.onNewWindow = [this](const std::wstring& url) { OpenFromPage(url); },
+                                                // As the user closing the window would.
+                                                .onWindowClosing = [this] { PostMessageW(Handle(), WM_CLOSE, 0, 0); }});
+}
+
+void MainWindow::OpenFromPage(const std::wstring& url) {
+  pendingPageUrl_ = url;
+  PostMessageW(Handle(), OpenPendingPageMessage, 0, 0);
+}
+
+// Pages of the atlas stay in the launcher; the web and mail go to the
+// user's own programs, never to a browser window that cannot run the map.
+void MainWindow::OpenPendingPage() {
+  const std::wstring url = std::exchange(pendingPageUrl_, {});
+  switch (DestinationOf(url)) {
+    case LinkDestination::AtlasWindow:
+      ui::CallMethodByName(browser_->Automation(), L"Navigate", url);
+      break;
+    case LinkDestination::DefaultProgram:
+      ShellExecuteW(Handle(), nullptr, url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+      break;
+    case LinkDestination::Nowhere:
+      break;
+  }
 }
 
 bool MainWindow::OpenAtlas(SplashWindow& splash) {
@@ -55,14 +106,28 @@ bool MainWindow::OpenAtlas(SplashWindow& splash) {
 
   if (!HoldsFileList(dir)) {
     SearchDialog dialog(Handle(), FullPath(dir + FileListName), language_, warning_);
+    if (!dialog.Handle()) {
+      ReportMissingWindow(warning_, language_);
+      return false;
+    }
     if (dialog.ShowModal() != ui::ModalResult::Ok) return false;
     splash.Repaint();
     dir = dialog.ConfirmedDirectory();
     WriteDataDir(key, dir);
   }
-  // A plain file path, not a file: URL; the page is the control's affair.
-  ui::CallMethodByName(browser_->Automation(), L"Navigate", WideFromUtf8(FullPath(dir + StartPageName)));
+  // A plain file path, not a file: URL; the page is the control's affair,
+  // but a control that refuses to navigate at all is reported.
+  const std::wstring startPage = WideFromUtf8(FullPath(dir + StartPageName));
+  if (FAILED(ui::CallMethodByName(browser_->Automation(), L"Navigate", startPage))) return BrowserFailed();
   return true;
+}
+
+void MainWindow::Appear() {
+  Show();
+  // The search dialog that was active is gone, and the system may have
+  // activated another program's window: the user's last input (Ok) lets
+  // the launcher take the foreground back.
+  SetForegroundWindow(Handle());
 }
 
 // Arrows, PgUp/PgDn, Tab between links and Ctrl+C belong to the page: the
@@ -75,6 +140,11 @@ bool MainWindow::PreTranslateMessage(MSG& msg) {
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_ACTIVATE:
+      // The page learns of the frame's activation; the form gives the focus
+      // back to the element of the page that had it.
+      if (browser_) browser_->FrameWindowActivated(LOWORD(wParam) != WA_INACTIVE);
+      break;
     case WM_SETFOCUS:
       // Activating the window gives it the focus, which belongs to the page.
       if (!browser_) break;
@@ -84,6 +154,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (browser_) browser_->SetBounds({0, 0, LOWORD(lParam), HIWORD(lParam)});
       AnnounceMinimising(wParam);
       break;
+    case OpenPendingPageMessage:
+      OpenPendingPage();
+      return 0;
     case WM_CLOSE:
       // Closing the main window ends the program's message loop.
       PostQuitMessage(0);

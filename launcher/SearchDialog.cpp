@@ -2,6 +2,7 @@
 
 #include "AtlasDirectory.h"
 #include "PathUtils.h"
+#include "ProgramIcon.h"
 #include "TextConversion.h"
 #include "WarningFormat.h"
 
@@ -20,6 +21,7 @@ ui::FormLayout SearchDialogLayout(HWND owner) {
           .size = {496, 90},
           .sizeIsClient = true,
           .owner = owner,
+          .icon = MAKEINTRESOURCEW(IDI_PROGRAM),
           .font = DialogFont};
 }
 

@@ -51,4 +51,16 @@ done
 launcher=nivrafill-[0-9.]*-windows/i686/bin/NIVRAAtlas.exe
 grep -qx "$launcher" <<<"$listing" || { echo "$zip lacks the i686 NIVRAAtlas.exe" >&2; exit 1; }
 ! grep -q "x86_64/bin/NIVRAAtlas.exe" <<<"$listing" || { echo "$zip ships the x86_64 launcher" >&2; exit 1; }
+# Stripped binaries with a version resource, their debug information in the
+# debug zip beside them.
+debug_listing=$(cmake -E tar tf "${zip%.zip}-debug.zip")
+for binary in x86_64/bin/NIVRAFILL.dll i686/bin/NIVRAFILL.dll i686/bin/NIVRAAtlas.exe; do
+  shipped=$(ls -d build/packages/nivrafill-*-windows)/$binary
+  objdump=${binary%%/*}-w64-mingw32-objdump
+  ! "$objdump" -h "$shipped" | grep -q ' \.debug_' || { echo "$binary ships debug sections" >&2; exit 1; }
+  "$objdump" -h "$shipped" | grep -q ' \.gnu_debuglink' || { echo "$binary names no debug file" >&2; exit 1; }
+  grep -qx "nivrafill-[0-9.]*-windows-debug/$binary.debug" <<<"$debug_listing" ||
+    { echo "the debug zip lacks $binary.debug" >&2; exit 1; }
+  strings -el "$shipped" | grep -qx "ProductVersion" || { echo "$binary has no version resource" >&2; exit 1; }
+done
 echo "$zip: $(wc -l <<<"$listing") entries"

@@ -20,7 +20,7 @@ manifest_id=$(sed -n '/Resource Directory section/,/^$/p' <<<"$headers" |
 [ "$manifest_id" = "0x000001" ] || fail "no manifest resource 1"
 strings -n 8 "$exe" | grep 'requestedExecutionLevel level="asInvoker"' >/dev/null || fail "the manifest does not run as invoker"
 
-system_dlls=" ADVAPI32.DLL COMCTL32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL OLEAUT32.DLL SHELL32.DLL USER32.DLL VERSION.DLL "
+system_dlls=" ADVAPI32.DLL COMCTL32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL OLEAUT32.DLL SHELL32.DLL SHLWAPI.DLL USER32.DLL VERSION.DLL "
 imports=$(awk '/DLL Name:/ {print toupper($3)}' <<<"$headers" | sort -u | tr '\n' ' ')
 for dll in $imports; do
   [[ $system_dlls == *" $dll "* ]] || fail "imports $dll, which is not one of Windows' own DLLs"

@@ -2,11 +2,11 @@
 
 namespace ui {
 
-std::unique_ptr<ActiveXControl> ActiveXControl::Create(const CLSID& classId, HWND container) {
-  std::unique_ptr<ActiveXControl> control(new ActiveXControl(container));
+std::unique_ptr<ActiveXControl> ActiveXControl::Create(const CLSID& classId, OleControlSite* site) {
+  const HWND container = site->Container();
+  std::unique_ptr<ActiveXControl> control(new ActiveXControl(container, site));
   if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, control->object_.PutVoid())))
     return nullptr;
-  *control->site_.Put() = new OleControlSite(container);
   RECT client;
   GetClientRect(container, &client);
   IOleObject* object = control->object_.Get();
@@ -37,12 +37,21 @@ void ActiveXControl::Focus() {
   GetClientRect(container_, &client);
   object_->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site_.Get(), 0, container_, &client);
   // A control that took the activation without the focus gets it here.
+  const HWND window = ControlWindow();
+  const HWND focus = GetFocus();
+  if (window && focus != window && !IsChild(window, focus)) SetFocus(window);
+}
+
+HWND ActiveXControl::ControlWindow() const {
   ComPtr<IOleInPlaceObject> inPlace;
   HWND window = nullptr;
   if (FAILED(object_->QueryInterface(IID_IOleInPlaceObject, inPlace.PutVoid())) || FAILED(inPlace->GetWindow(&window)))
-    return;
-  const HWND focus = GetFocus();
-  if (focus != window && !IsChild(window, focus)) SetFocus(window);
+    return nullptr;
+  return window;
+}
+
+void ActiveXControl::FrameWindowActivated(bool active) {
+  if (IOleInPlaceActiveObject* object = site_->ActiveObject()) object->OnFrameWindowActivate(active);
 }
 
 void ActiveXControl::SetBounds(const RECT& bounds) {

@@ -11,8 +11,9 @@ namespace ui {
 class ActiveXControl {
  public:
   // Null when the control is not registered, cannot be created or refuses
-  // in-place activation.
-  static std::unique_ptr<ActiveXControl> Create(const CLSID& classId, HWND container);
+  // in-place activation. The control lives in `site`'s container window;
+  // Create takes over the site's reference.
+  static std::unique_ptr<ActiveXControl> Create(const CLSID& classId, OleControlSite* site);
   ~ActiveXControl();
   ActiveXControl(const ActiveXControl&) = delete;
   ActiveXControl& operator=(const ActiveXControl&) = delete;
@@ -26,9 +27,15 @@ class ActiveXControl {
   void Focus();
   // The control's automation interface; null when it has none.
   IDispatch* Automation() const { return automation_.Get(); }
+  // Tells the control's active object that the container's frame window was
+  // activated or deactivated.
+  void FrameWindowActivated(bool active);
 
  private:
-  explicit ActiveXControl(HWND container) : container_(container) {}
+  // The control's window, which has the focus while the control has it.
+  HWND ControlWindow() const;
+
+  ActiveXControl(HWND container, OleControlSite* site) : container_(container) { *site_.Put() = site; }
 
   HWND container_;
   ComPtr<IOleObject> object_;

@@ -1,20 +1,21 @@
 #include "ui/Form.h"
 
 #include "ui/Button.h"
+#include "ui/StartMonitor.h"
 
+#include <utility>
 #include <vector>
 
 namespace ui {
 namespace {
 
-RECT CentredOnScreen(const FormLayout& layout) {
+// Centred on the monitor the user started the launcher on; a maximised
+// form is maximised there as well.
+RECT CentredOnStartMonitor(const FormLayout& layout) {
   RECT outer{0, 0, layout.size.cx, layout.size.cy};
   if (layout.sizeIsClient) AdjustWindowRectEx(&outer, layout.style, FALSE, layout.exStyle);
-  const int width = outer.right - outer.left;
-  const int height = outer.bottom - outer.top;
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  return {left, top, left + width, top + height};
+  const ScreenRect placed = CentredIn(StartMonitorWorkArea(), outer.right - outer.left, outer.bottom - outer.top);
+  return {placed.left, placed.top, placed.right, placed.bottom};
 }
 
 struct ButtonSearch {
@@ -63,11 +64,23 @@ class OtherWindowsDisabled {
   std::vector<HWND> disabled_;
 };
 
+// The caption, the taskbar and Alt+Tab show the window's own icon.
+void SetIcon(HWND window, LPCWSTR icon) {
+  for (const auto& [kind, sizeMetric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+    const int size = GetSystemMetrics(sizeMetric);
+    const auto loaded =
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), icon, IMAGE_ICON, size, size, LR_SHARED));
+    SendMessageW(window, WM_SETICON, kind, reinterpret_cast<LPARAM>(loaded));
+  }
+}
+
 }  // namespace
 
 Form::Form(const FormLayout& layout) : showCommand_(layout.showCommand) {
   if (layout.font) font_ = CreateFontFrom(*layout.font);
-  CreateHandle({layout.className, layout.cursor}, layout.exStyle, layout.style, CentredOnScreen(layout), layout.owner);
+  CreateHandle({layout.className, layout.cursor}, layout.exStyle, layout.style, CentredOnStartMonitor(layout),
+               layout.owner);
+  if (layout.icon) SetIcon(Handle(), layout.icon);
 }
 
 Form* Form::FromHandle(HWND handle) { return dynamic_cast<Form*>(Window::FromHandle(handle)); }
@@ -128,6 +141,22 @@ bool Form::PressForEnter(HWND target) {
   return true;
 }
 
+// As a dialog box does: the window inside the form that had the focus when
+// the form lost the activation (Alt+Tab, another program, the open-file
+// dialog, a warning box) gets it back when the form is activated again.
+// False when there is none and the default handling focuses the form.
+bool Form::GiveBackFocus(WPARAM activation) {
+  if (LOWORD(activation) == WA_INACTIVE) {
+    const HWND focus = GetFocus();
+    focusWhenDeactivated_ = focus && IsChild(Handle(), focus) ? focus : nullptr;
+    return false;
+  }
+  const bool minimised = HIWORD(activation) != 0;
+  if (minimised || !focusWhenDeactivated_ || !IsChild(Handle(), focusWhenDeactivated_)) return false;
+  SetFocus(focusWhenDeactivated_);
+  return true;
+}
+
 void Form::Command(int id, HWND control) {
   if (!control) control = FindButtonById(Handle(), id);
   if (Button* button = Button::FromHandle(control)) {
@@ -149,6 +178,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SetCursor(reinterpret_cast<HCURSOR>(GetClassLongPtrW(Handle(), GCLP_HCURSOR)));
         return TRUE;
       }
+      break;
+    case WM_ACTIVATE:
+      if (GiveBackFocus(wParam)) return 0;
       break;
     case WM_CLOSE:
       if (modal_) {

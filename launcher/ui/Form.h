@@ -17,10 +17,11 @@ struct FormLayout {
   DWORD style;
   DWORD exStyle = 0;
   SIZE size{};                // outer size, or client size when sizeIsClient
-  bool sizeIsClient = false;  // positions are always centred on the screen
+  bool sizeIsClient = false;  // positions are centred on the user's monitor
   HWND owner = nullptr;
   int showCommand = SW_SHOW;
   LPCWSTR cursor = IDC_ARROW;
+  LPCWSTR icon = nullptr;                       // the program's icon resource, or the system's default
   std::optional<FontSpec> font = std::nullopt;  // for the form's windowed controls
 };
 
@@ -49,10 +50,12 @@ class Form : public Window {
  private:
   void Command(int id, HWND control);
   bool PressForEnter(HWND target);
+  bool GiveBackFocus(WPARAM activation);
 
   int showCommand_;
   FontHandle font_;
   HWND activeControl_ = nullptr;
+  HWND focusWhenDeactivated_ = nullptr;
   bool modal_ = false;
   ModalResult modalResult_ = ModalResult::None;
 };

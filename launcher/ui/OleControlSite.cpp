@@ -10,6 +10,8 @@ STDMETHODIMP OleControlSite::QueryInterface(REFIID iid, void** object) {
     *object = static_cast<IOleInPlaceSite*>(this);
   } else if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame) {
     *object = static_cast<IOleInPlaceFrame*>(this);
+  } else if (iid == IID_IOleControlSite) {
+    *object = static_cast<IOleControlSite*>(this);
   } else {
     *object = nullptr;
     return E_NOINTERFACE;
@@ -39,6 +41,19 @@ STDMETHODIMP OleControlSite::GetWindow(HWND* window) {
 STDMETHODIMP OleControlSite::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
   if (object) object->AddRef();
   *activeObject_.Put() = object;
+  return S_OK;
+}
+
+STDMETHODIMP OleControlSite::GetExtendedControl(IDispatch** control) {
+  *control = nullptr;
+  return E_NOTIMPL;
+}
+
+// The container gives its focus to the control (its WM_SETFOCUS), which
+// enters its content again from the start.
+STDMETHODIMP OleControlSite::TranslateAccelerator(MSG* msg, DWORD) {
+  if (msg->message != WM_KEYDOWN || msg->wParam != VK_TAB) return S_FALSE;
+  SetFocus(container_);
   return S_OK;
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 // The container side of an in-place ActiveX control: client site, in-place
-// site and frame in one object, all answering for one container window.
+// site, frame and control site in one object, all answering for one
+// container window. A host that offers the control more derives from it.
 #include "ui/ComSupport.h"
 
+#include <ocidl.h>
 #include <ole2.h>
 
 namespace ui {
 
-class OleControlSite final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
+class OleControlSite : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame, public IOleControlSite {
  public:
   // Created with one reference, owned by the caller.
   explicit OleControlSite(HWND container) : container_(container) {}
+
+  HWND Container() const { return container_; }
 
   // IUnknown
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
@@ -57,12 +61,25 @@ class OleControlSite final : public IOleClientSite, public IOleInPlaceSite, publ
   STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
   STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
 
+  // IOleControlSite
+  STDMETHODIMP OnControlInfoChanged() override { return S_OK; }
+  STDMETHODIMP LockInPlaceActive(BOOL) override { return S_OK; }
+  STDMETHODIMP GetExtendedControl(IDispatch** control) override;
+  STDMETHODIMP TransformCoords(POINTL*, POINTF*, DWORD) override { return E_NOTIMPL; }
+  // A Tab that leaves the control's last element: nothing else in the
+  // container takes the focus, so it goes back into the control.
+  STDMETHODIMP TranslateAccelerator(MSG* msg, DWORD modifiers) override;
+  // The focus is followed by window (see the container's activation).
+  STDMETHODIMP OnFocus(BOOL) override { return S_OK; }
+  STDMETHODIMP ShowPropertyFrame() override { return E_NOTIMPL; }
+
   // What the control last handed to SetActiveObject; null when none.
   IOleInPlaceActiveObject* ActiveObject() const { return activeObject_.Get(); }
 
- private:
-  ~OleControlSite() = default;
+ protected:
+  virtual ~OleControlSite() = default;
 
+ private:
   HWND container_;
   ULONG references_ = 1;
   ComPtr<IOleInPlaceActiveObject> activeObject_;

@@ -54,6 +54,23 @@ RECT WindowRectOf(HWND window) {
   return rect;
 }
 
+HWND FocusInThreadOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+OtherProgramWindow::OtherProgramWindow()
+    : window_(CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr)) {}
+
+void OtherProgramWindow::ActivateAndReturnTo(HWND back) const {
+  SetForegroundWindow(window_);
+  PumpMessages(200ms);
+  SetForegroundWindow(back);
+  PumpMessages(300ms);
+}
+
 AtlasDirectories* LauncherShell::dirs = nullptr;
 
 std::wstring LauncherShell::UniqueName() {

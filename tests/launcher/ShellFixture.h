@@ -41,6 +41,25 @@ std::wstring StartPage(const std::filesystem::path& dir);
 std::map<std::wstring, std::wstring> Recorded(HWND standIn);
 ::testing::AssertionResult SameRect(const RECT& a, const RECT& b);
 RECT WindowRectOf(HWND window);
+// The window that has the keyboard focus in the thread of `window`.
+HWND FocusInThreadOf(HWND window);
+
+// A window of this (another) program that takes the activation from the
+// launcher and gives it back, as Alt+Tab would.
+class OtherProgramWindow {
+ public:
+  OtherProgramWindow();
+  ~OtherProgramWindow() { DestroyWindow(window_); }
+  OtherProgramWindow(const OtherProgramWindow&) = delete;
+  OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+  // Activates this window, then `back`.
+  void ActivateAndReturnTo(HWND back) const;
+
+ private:
+  HWND window_;
+};
 
 class LauncherShell : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@ namespace {
 
 constexpr wchar_t WebBrowserServerKey[] =
     L"Software\\Classes\\CLSID\\{8856F961-340A-11D0-A96B-00C04FD705A2}\\InprocServer32";
+constexpr wchar_t MailCommandKey[] = L"Software\\Classes\\mailto\\shell\\open\\command";
 // The original server, kept where a test run that is killed leaves it.
 constexpr wchar_t BackupKey[] = L"Software\\NIVRA-Tests";
 constexpr wchar_t BackupValue[] = L"WebBrowserServer";
@@ -89,6 +90,15 @@ ScopedWebBrowserServer::~ScopedWebBrowserServer() {
     WriteString(HKEY_LOCAL_MACHINE, WebBrowserServerKey, nullptr, *original, REG_SZ, 0);
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, BackupKey);
   }
+}
+
+ScopedMailProgram::ScopedMailProgram(const std::wstring& command)
+    : original_(ReadString(HKEY_LOCAL_MACHINE, MailCommandKey, nullptr, 0)) {
+  WriteString(HKEY_LOCAL_MACHINE, MailCommandKey, nullptr, command, REG_SZ, 0);
+}
+
+ScopedMailProgram::~ScopedMailProgram() {
+  if (original_) WriteString(HKEY_LOCAL_MACHINE, MailCommandKey, nullptr, *original_, REG_SZ, 0);
 }
 
 ScopedAtlasKey::ScopedAtlasKey(std::wstring name) : name_(std::move(name)) { Remove(); }

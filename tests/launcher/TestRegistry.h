@@ -23,6 +23,19 @@ class ScopedWebBrowserServer {
   ScopedWebBrowserServer& operator=(const ScopedWebBrowserServer&) = delete;
 };
 
+// Makes `command` the user's program for mailto: links and puts the
+// original back afterwards.
+class ScopedMailProgram {
+ public:
+  explicit ScopedMailProgram(const std::wstring& command);
+  ~ScopedMailProgram();
+  ScopedMailProgram(const ScopedMailProgram&) = delete;
+  ScopedMailProgram& operator=(const ScopedMailProgram&) = delete;
+
+ private:
+  std::optional<std::wstring> original_;
+};
+
 // The launcher's key for an atlas name: Software\NIVRA\<name>\1.0 in the
 // 32-bit registry view, under HKLM (and under HKCU for the fallback),
 // removed (with the name's key) before and after a test.

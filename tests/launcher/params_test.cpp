@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace {
 
 struct ParamsCase {
@@ -95,27 +93,28 @@ INSTANTIATE_TEST_SUITE_P(
                                "4", "", "ENG"}));
 
 // Each accessor asserts that the options were read from a command line and
-// reports the line of its own assertion.
+// reports the line that the launcher's error reports give for it.
 TEST(LaunchOptionsAccessors, FailAnAssertionWhenNoCommandLineWasRead) {
   const LaunchOptions unread;
-  const std::pair<const char*, const std::string& (LaunchOptions::*)() const> accessors[] = {
-      {"Lang", &LaunchOptions::Lang},
-      {"MapX", &LaunchOptions::MapX},
-      {"Name", &LaunchOptions::Name},
-      {"AtlasDir", &LaunchOptions::AtlasDir}};
-  std::set<int> lines;
-  for (const auto& [name, get] : accessors) {
+  struct Accessor {
+    const char* name;
+    const std::string& (LaunchOptions::*get)() const;
+    int line;
+  };
+  const Accessor accessors[] = {{"Lang", &LaunchOptions::Lang, 57},
+                                {"MapX", &LaunchOptions::MapX, 63},
+                                {"Name", &LaunchOptions::Name, 69},
+                                {"AtlasDir", &LaunchOptions::AtlasDir, 75}};
+  for (const Accessor& accessor : accessors) {
     try {
-      (unread.*get)();
-      ADD_FAILURE() << "no assertion for " << name;
+      (unread.*accessor.get)();
+      ADD_FAILURE() << "no assertion for " << accessor.name;
     } catch (const AssertionFailed& error) {
-      EXPECT_EQ(error.Message(), "Assertion failure") << name;
-      EXPECT_EQ(error.UnitName(), "uParams") << name;
-      EXPECT_GT(error.LineNumber(), 0) << name;
-      lines.insert(error.LineNumber());
+      EXPECT_EQ(error.Message(), "Assertion failure") << accessor.name;
+      EXPECT_EQ(error.UnitName(), "uParams") << accessor.name;
+      EXPECT_EQ(error.LineNumber(), accessor.line) << accessor.name;
     }
   }
-  EXPECT_EQ(lines.size(), std::size(accessors)) << "two accessors report the same line";
 }
 
 }  // namespace

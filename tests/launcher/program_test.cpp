@@ -1,10 +1,11 @@
 // What NIVRAAtlas.exe carries for Windows: its manifest, its version
-// information, and imports from Windows' own DLLs only.
+// information, its icon, and imports from Windows' own DLLs only.
 #include "ProcessDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -46,6 +47,29 @@ TEST(NIVRAAtlasProgram, CarriesVersionInformation) {
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\042204E3\\ProductName",
                              reinterpret_cast<void**>(&productName), &size));
   EXPECT_STREQ(productName, L"Marenta");
+}
+
+// The sizes in the first icon group, the one Explorer shows; 0 stands for
+// 256 in a group entry.
+std::set<int> IconSizes(HMODULE image) {
+  HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+  if (!found) return {};
+  const BYTE* group = static_cast<const BYTE*>(LockResource(LoadResource(image, found)));
+  constexpr size_t HeaderBytes = 6;
+  constexpr size_t EntryBytes = 14;
+  const WORD count = *reinterpret_cast<const WORD*>(group + 4);
+  std::set<int> sizes;
+  for (WORD i = 0; i < count; ++i) {
+    const BYTE width = group[HeaderBytes + i * EntryBytes];
+    sizes.insert(width == 0 ? 256 : width);
+  }
+  return sizes;
+}
+
+TEST(NIVRAAtlasProgram, CarriesItsIconAt16_32_48And256Pixels) {
+  const ModuleHandle image(LoadLibraryExW(Program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(IconSizes(image.get()), (std::set<int>{16, 32, 48, 256}));
 }
 
 TEST(NIVRAAtlasProgram, ImportsOnlyWindowsOwnDlls) {

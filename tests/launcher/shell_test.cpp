@@ -479,12 +479,6 @@ TEST_F(LauncherShell, MinimisingAndRestoringAreAnnouncedOnceEachToOtherPrograms)
   CloseAndExpectCleanEnd(run, main);
 }
 
-HWND FocusInThreadOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 // Arrows, PgUp/PgDn, Tab between links and Ctrl+C work in the page without
 // a click first: the control has the focus and sees each key first.
 TEST_F(LauncherShell, TheControlHasTheFocusAndIsOfferedEveryKeystrokeFirst) {
@@ -503,15 +497,9 @@ TEST_F(LauncherShell, TheControlHasTheFocusAndIsOfferedEveryKeystrokeFirst) {
   // Another window takes the activation; back in the launcher the focus
   // returns to the control.
   const int focusedBefore = std::stoi(Recorded(standIn)[L"Focused"]);
-  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-  SetForegroundWindow(other);
-  PumpMessages(200ms);
-  SetForegroundWindow(main);
-  PumpMessages(300ms);
+  OtherProgramWindow().ActivateAndReturnTo(main);
   EXPECT_EQ(FocusInThreadOf(main), standIn);
   EXPECT_GT(std::stoi(Recorded(standIn)[L"Focused"]), focusedBefore);
-  DestroyWindow(other);
   CloseAndExpectCleanEnd(run, main);
 }
 
