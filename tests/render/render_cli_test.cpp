@@ -554,6 +554,17 @@ TEST_F(Picture, RingAroundAPoleIsClosedAlongIt) {
                [](uint32_t, uint32_t y) { return y >= 15 ? kRed : kWhite; });
 }
 
+// Fiji as topo2geo writes it: the line named -180 and 180 in one ring.
+const std::string kFiji = Feature(R"({"type":"Polygon","coordinates":[[[-180,-16.5],[180,-16.5],[179.5,-17],)"
+                                  R"([179,-16.5],[180,-16],[-180,-16.5]]]})");
+
+TEST_F(Picture, RingNamingTheLineBothWaysDrawsNoLineAcrossTheMap) {
+  // One degree a pixel: Fiji's piece lies in the last two columns.
+  const RgbImage image = Render(kFiji, {"--bbox", "-180,-90,180,90", "--size", "361x181", "--fill", "#ff0000"});
+  EXPECT_EQ(image.At(360, 106), kRed);
+  ExpectPixels(image, [&](uint32_t x, uint32_t y) { return x >= 359 ? image.At(x, y) : kWhite; });
+}
+
 // ---- Big inputs.
 
 TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {

@@ -107,6 +107,20 @@ TEST(Tiles, TwoWorkersWriteTheSameBytesAsOne) {
   }
 }
 
+TEST(Tiles, RingNamingTheLineBothWaysDrawsOnlyTheEasternmostTiles) {
+  Scratch scratch;
+  // Fiji as topo2geo writes it: the line named -180 and 180 in one ring.
+  scratch.Write("in.geojson", R"({"type":"Polygon","coordinates":[[[-180,-16.5],[180,-16.5],[179.5,-17],)"
+                              R"([179,-16.5],[180,-16],[-180,-16.5]]]})");
+  ASSERT_EQ(scratch.Render(Arguments({"--zoom", "0-4"})).status, 0);
+  for (const std::string& name : TileNames(scratch.Path("tiles"))) {
+    const int z = std::stoi(name);
+    const int x = std::stoi(name.substr(name.find('/') + 1));
+    EXPECT_EQ(x, (1 << z) - 1) << name;
+  }
+  EXPECT_TRUE(fs::exists(scratch.Path("tiles/4/15/8.png")));
+}
+
 TEST(Tiles, TheWebMapCarriesLeafletAndNeedsNoNetwork) {
   Scratch scratch;
   scratch.Write("in.geojson", kSquare);
