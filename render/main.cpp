@@ -1,6 +1,9 @@
 // nivrafill-render: draws the polygons of a GeoJSON file into a PNG.
 #include "antimeridian.h"
+#include "burn.h"
 #include "drawing.h"
+#include "geotiff_writer.h"
+#include "gis.h"
 #include "geojson.h"
 #include "input_text.h"
 #include "options.h"
@@ -89,31 +92,58 @@ long PeakMemoryKb() {
   return kb;
 }
 
+View ImageView(const Options& options, const std::optional<Bounds>& viewBox) {
+  if (!viewBox) return {1, -1, 0, 0};
+  return options.bbox ? MapBoxOntoImage(*viewBox, options.width, options.height)
+                      : FitBoxIntoImage(*viewBox, options.width, options.height);
+}
+
+// GeoJSON read by its own reader is in WGS 84 when it lies in degrees.
+std::string CrsOf(const GeoData& data, const std::optional<Bounds>& dataBounds) {
+  if (!data.crs.empty()) return data.crs;
+  return dataBounds && LooksLikeDegrees(*dataBounds) ? Gis().wgs84Wkt() : std::string();
+}
+
+void WriteImage(const Options& options, const Canvas& canvas, const std::optional<BurnValues>& burn,
+                const Georeference& where, OutputFile& output) {
+  if (burn) {
+    Gis().writeGeoTiffValues(BurnedValues(canvas, *burn, options.nodata.value_or(0)), where, options.creationOptions,
+                             output);
+  } else if (options.imageFormat == ImageFormat::kGeoTiff) {
+    Gis().writeGeoTiff(canvas, where, options.creationOptions, output);
+  } else {
+    WritePng(canvas, output, {options.compression, !options.quiet});
+  }
+}
+
 int Render(const Options& options) {
   Stopwatch clock;
-  std::optional<OutputFile> png(options.output);
+  std::optional<OutputFile> output(options.output);
   GeoData data = ReadInput(options);
   SplitRingsAtAntimeridian(options, data);
   const double readMs = clock.Lap();
   if (!options.quiet) ReportSkipped(data);
 
-  Canvas canvas = MakeCanvas(options.width, options.height, options.background);
-  const MapStyle style = MakeStyle(options, data.features);
+  const std::optional<BurnValues> burn =
+      options.burn ? std::optional(ReadBurnValues(data.features, WantedProperties(options).size() - 1, *options.burn))
+                   : std::nullopt;
+  Canvas canvas = MakeCanvas(options.width, options.height, burn ? Rgb{} : options.background);
+  const MapStyle style = burn ? BurnStyle(data.features) : MakeStyle(options, data.features);
   const std::optional<Bounds> dataBounds = BoundsOf(data.features);
   const std::optional<Bounds> viewBox = options.bbox ? options.bbox : dataBounds;
-  const View view = !viewBox       ? View{1, -1, 0, 0}
-                    : options.bbox ? MapBoxOntoImage(*viewBox, options.width, options.height)
-                                   : FitBoxIntoImage(*viewBox, options.width, options.height);
+  const View view = ImageView(options, viewBox);
   for (const std::string& warning : Warnings(options, data, style, dataBounds)) {
     std::cerr << kProgram << ": warning: " << warning << '\n';
   }
   const double prepareMs = clock.Lap();
-  DrawMap(data.features, AllFeatures(data.features), style, view, canvas, !options.quiet);
+  DrawMap(data.features, burn ? burn->order : AllFeatures(data.features), style, view, canvas, !options.quiet);
   const double drawMs = clock.Lap();
-  WritePng(canvas, *png, {options.compression, !options.quiet});
-  png->Commit();
-  png.reset();  // one temporary file at a time
-  if (options.worldFile && viewBox && options.output != kStandardOutput) WriteWorldFile(options, view);
+  const bool georeferenced = options.imageFormat == ImageFormat::kGeoTiff;
+  WriteImage(options, canvas, burn, {view, georeferenced ? CrsOf(data, dataBounds) : std::string()}, *output);
+  output->Commit();
+  output.reset();  // one temporary file at a time
+  const bool placedByWorldFile = options.imageFormat == ImageFormat::kPng && options.output != kStandardOutput;
+  if (options.worldFile && viewBox && placedByWorldFile) WriteWorldFile(options, view);
   const double encodeMs = clock.Lap();
 
   if (options.timing) {
@@ -163,6 +193,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   RemoveOutputsOnSignals();
+
   try {
     return options.tiles ? RenderTilePyramid(options) : Render(options);
   } catch (const std::runtime_error& error) {  // InputError, OutputError: the message says where

@@ -32,6 +32,9 @@ enum LongOnly : int {
   kNoWorldFile,
   kAntimeridian,
   kZoom,
+  kCreationOption,
+  kBurn,
+  kNodata,
 };
 
 constexpr option kLongOptions[] = {
@@ -55,6 +58,9 @@ constexpr option kLongOptions[] = {
     {"no-world-file", no_argument, nullptr, kNoWorldFile},
     {"antimeridian", required_argument, nullptr, kAntimeridian},
     {"zoom", required_argument, nullptr, kZoom},
+    {"co", required_argument, nullptr, kCreationOption},
+    {"burn", required_argument, nullptr, kBurn},
+    {"nodata", required_argument, nullptr, kNodata},
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -130,11 +136,26 @@ void ParseZoom(std::string_view text, Options& options) {
   }
 }
 
-bool EndsWithPng(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string suffix(name.substr(name.size() - 4));
-  for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return suffix == ".png";
+bool EndsWith(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  std::string end(name.substr(name.size() - suffix.size()));
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == suffix;
+}
+
+std::string ParseCreationOption(std::string_view text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    throw UsageError("--co wants KEY=VALUE (a GDAL creation option), not '" + std::string(text) + "'");
+  }
+  return std::string(text);
+}
+
+uint32_t ParseNodata(std::string_view text) {
+  uint32_t value = 0;
+  if (!ParseWhole(text, value))
+    throw UsageError("--nodata wants a whole number from 0 to 4294967295, not '" + std::string(text) + "'");
+  return value;
 }
 
 // Turns a value parser's std::invalid_argument into a usage error.
@@ -210,6 +231,15 @@ void ApplyOption(int code, std::string_view value, Options& options) {
     case kZoom:
       ParseZoom(value, options);
       break;
+    case kCreationOption:
+      options.creationOptions.push_back(ParseCreationOption(value));
+      break;
+    case kBurn:
+      options.burn = value;
+      break;
+    case kNodata:
+      options.nodata = ParseNodata(value);
+      break;
     case 'j':
       options.jobs = ParseNumberIn(value, 1, 256, "-j wants a number of worker processes");
       break;
@@ -227,25 +257,51 @@ std::string UnknownOption(char** argv) {
 }
 
 // Tiles are 256x256 in Web Mercator, placed by their names.
-void CheckTiles(const Options& options, bool sizeOrBboxGiven) {
-  if (options.output.empty() || options.output == "-") throw UsageError("no output directory: give -o DIR");
+void CheckTiles(Options& options, bool sizeOrBboxGiven) {
+  if (options.output.empty() || options.output == "-")
+    throw UsageError("no output directory: give -o DIR (or -o NAME.mbtiles)");
   if (options.minZoom < 0) throw UsageError("tiles need --zoom MIN-MAX");
   if (sizeOrBboxGiven) throw UsageError("tiles are 256x256 in Web Mercator: --size and --bbox do not apply");
+  if (options.burn || !options.creationOptions.empty()) throw UsageError("--burn and --co are for GeoTIFF images");
+  if (EndsWith(options.output, ".mbtiles")) options.pyramidFormat = PyramidFormat::kMbtiles;
 }
 
-void CheckComplete(const Options& options, int positionalCount, bool sizeOrBboxGiven) {
+// --burn writes numbers, not colours.
+void CheckBurn(const Options& options) {
+  if (options.nodata && !options.burn) throw UsageError("--nodata is for --burn");
+  if (!options.burn) return;
+  if (options.imageFormat != ImageFormat::kGeoTiff) throw UsageError("--burn writes a GeoTIFF: name the output *.tif");
+  if (options.fill || options.outline || options.colorBy || options.pattern || options.xorFill || options.dither) {
+    throw UsageError(
+        "--burn writes the property's values: --fill, --outline, --color-by, --pattern, --xor and "
+        "--dither do not apply");
+  }
+}
+
+// Whatever the name says, the file is in that format: another suffix would
+// mislead every program that opens it.
+void CheckImageOutput(Options& options) {
+  if (options.output.empty()) throw UsageError("no output file: give -o OUTPUT.png or -o OUTPUT.tif");
+  if (EndsWith(options.output, ".tif") || EndsWith(options.output, ".tiff")) {
+    options.imageFormat = ImageFormat::kGeoTiff;
+  } else if (options.output != "-" && !EndsWith(options.output, ".png")) {
+    throw UsageError("the output is a PNG: name it *.png (or - for standard output), or a GeoTIFF: *.tif; not '" +
+                     options.output + "'");
+  }
+  if (!options.creationOptions.empty() && options.imageFormat != ImageFormat::kGeoTiff) {
+    throw UsageError("--co is for GeoTIFF outputs (*.tif)");
+  }
+}
+
+void CheckComplete(Options& options, int positionalCount, bool sizeOrBboxGiven) {
   if (positionalCount != 1) throw UsageError("expected one input file, got " + std::to_string(positionalCount));
   if ((options.patternWhere || options.transparentPattern) && !options.pattern) {
     throw UsageError("--pattern-where and --transparent need --pattern");
   }
   if (options.tiles) return CheckTiles(options, sizeOrBboxGiven);
   if (options.minZoom >= 0 || options.jobs != 1) throw UsageError("--zoom and -j are for tiles");
-  if (options.output.empty()) throw UsageError("no output file: give -o OUTPUT.png");
-  // Whatever the name says, the file is a PNG: another suffix would mislead
-  // every program that opens it.
-  if (options.output != "-" && !EndsWithPng(options.output)) {
-    throw UsageError("the output is a PNG: name it *.png (or - for standard output), not '" + options.output + "'");
-  }
+  CheckImageOutput(options);
+  CheckBurn(options);
 }
 
 }  // namespace
@@ -325,6 +381,13 @@ std::string HelpText() {
          "Exit status: 0 on success, 1 when the input or output fails, 2 on a bad command line.\n";
 }
 
-std::string WorldFileName(const std::string& png) { return png.substr(0, png.size() - 4) + ".pgw"; }
+std::string WorldFileName(const std::string& png) { return WithSuffix(png, ".pgw"); }
+
+std::string WithSuffix(const std::string& name, const std::string& suffix) {
+  const size_t dot = name.rfind('.');
+  const size_t slash = name.rfind('/');
+  const bool hasSuffix = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasSuffix ? name.substr(0, dot) : name) + suffix;
+}
 
 }  // namespace nivra::render

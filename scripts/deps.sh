@@ -9,8 +9,9 @@ library=(cmake ninja-build g++)
 # libraries belong here.
 native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev libpng-dev
         libagg-dev libopencv-dev libcairo2-dev libboost-dev clang-14 libclang-rt-14-dev clang-format-14)
-# The renderer, the Python binding and the Debian package.
-native+=(libsimdjson-dev nlohmann-json3-dev python3-numpy python3-pytest python3-venv python3-pip python3-setuptools
+# The renderer (GDAL for GIS sources and GeoTIFF, SQLite for MBTiles), the
+# Python binding and the Debian package.
+native+=(libsimdjson-dev nlohmann-json3-dev libgdal-dev libsqlite3-dev python3-numpy python3-pytest python3-venv python3-pip python3-setuptools
          python3-wheel python3-dev dpkg-dev)
 # The 32-bit Linux build of the library, its tests run through qemu-user
 # (no machine-wide binfmt set-up needed).
