@@ -89,9 +89,8 @@ void WritePaletteBand(const Canvas& canvas, const ColorTable& table, GDALDataset
 void WriteRgbBands(const Canvas& canvas, GDALDataset& dataset, const OutputFile& output) {
   // The canvas holds blue, green, red: its first byte goes to band 3.
   int bandOrder[] = {3, 2, 1};
-  if (dataset.RasterIO(GF_Write, 0, 0, canvas.width, canvas.height, const_cast<uint8_t*>(canvas.Row(0)),
-                       canvas.width, canvas.height, GDT_Byte, 3, bandOrder, 3, canvas.stride, 1,
-                       nullptr) != CE_None) {
+  if (dataset.RasterIO(GF_Write, 0, 0, canvas.width, canvas.height, const_cast<uint8_t*>(canvas.Row(0)), canvas.width,
+                       canvas.height, GDT_Byte, 3, bandOrder, 3, canvas.stride, 1, nullptr) != CE_None) {
     Fail(output, "GDAL could not write the pixels");
   }
 }
@@ -114,11 +113,10 @@ void WriteGeoTiff(const Canvas& canvas, const Georeference& where, const std::ve
   Close(std::move(dataset), output);
 }
 
-void WriteGeoTiff(const ValueRaster& raster, const Georeference& where,
-                  const std::vector<std::string>& creationOptions, const OutputFile& output) {
+void WriteGeoTiff(const ValueRaster& raster, const Georeference& where, const std::vector<std::string>& creationOptions,
+                  const OutputFile& output) {
   const uint32_t largest = std::max(raster.nodata, *std::max_element(raster.values.begin(), raster.values.end()));
-  Dataset dataset =
-      Create(output, raster.width, raster.height, 1, NarrowestFor(largest), where, creationOptions);
+  Dataset dataset = Create(output, raster.width, raster.height, 1, NarrowestFor(largest), where, creationOptions);
   GDALRasterBand* band = dataset->GetRasterBand(1);
   band->SetNoDataValue(raster.nodata);
   if (band->RasterIO(GF_Write, 0, 0, raster.width, raster.height, const_cast<uint32_t*>(raster.values.data()),

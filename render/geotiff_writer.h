@@ -31,8 +31,8 @@ struct ValueRaster {
 // `output`'s temporary file; throws OutputError.
 void WriteGeoTiff(const Canvas& canvas, const Georeference& where, const std::vector<std::string>& creationOptions,
                   const OutputFile& output);
-void WriteGeoTiff(const ValueRaster& raster, const Georeference& where,
-                  const std::vector<std::string>& creationOptions, const OutputFile& output);
+void WriteGeoTiff(const ValueRaster& raster, const Georeference& where, const std::vector<std::string>& creationOptions,
+                  const OutputFile& output);
 
 }  // namespace nivra::render
 

@@ -14,8 +14,8 @@
 namespace nivra::render {
 
 struct GisFunctions {
-  void (*writeGeoTiff)(const Canvas& canvas, const Georeference& where,
-                       const std::vector<std::string>& creationOptions, const OutputFile& output);
+  void (*writeGeoTiff)(const Canvas& canvas, const Georeference& where, const std::vector<std::string>& creationOptions,
+                       const OutputFile& output);
   void (*writeGeoTiffValues)(const ValueRaster& raster, const Georeference& where,
                              const std::vector<std::string>& creationOptions, const OutputFile& output);
   std::string (*wgs84Wkt)();

@@ -13,8 +13,8 @@ void WriteCanvas(const Canvas& canvas, const Georeference& where, const std::vec
   WriteGeoTiff(canvas, where, creationOptions, output);
 }
 
-void WriteValues(const ValueRaster& raster, const Georeference& where,
-                 const std::vector<std::string>& creationOptions, const OutputFile& output) {
+void WriteValues(const ValueRaster& raster, const Georeference& where, const std::vector<std::string>& creationOptions,
+                 const OutputFile& output) {
   WriteGeoTiff(raster, where, creationOptions, output);
 }
 

@@ -126,6 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "absent.geojson: cannot open: No such file or directory"},
         FailureCase{
             "OutputDirectoryMissing", kGoodInput, {"{dir}/in.geojson", "-o", "{dir}/no/out.png"}, 1, "cannot create"},
+        FailureCase{"MbtilesInAMissingDirectory",
+                    kGoodInput,
+                    {"tiles", "{dir}/in.geojson", "-o", "{dir}/no/map.mbtiles", "--zoom", "0-1"},
+                    1,
+                    "cannot create"},
         FailureCase{"BurnValueNotAWholeNumber",
                     Collection({Feature(Polygon(Ring(0, 0, 1, 1)), R"({"v":2.5})")}),
                     {"{dir}/in.geojson", "-o", "{dir}/out.tif", "--burn", "v"},
