@@ -12,7 +12,7 @@ namespace nivra::render {
 // reachable, which leak checkers allow.
 void StartGdal();
 
-// GDAL's last error message, or `otherwise` when it left none.
+// GDAL's last error message on one line, or `otherwise` when it left none.
 std::string GdalError(const std::string& otherwise);
 
 }  // namespace nivra::render

@@ -5,7 +5,9 @@
 #define NIVRA_RENDER_GIS_H
 
 #include "drawing.h"
+#include "geojson.h"
 #include "geotiff_writer.h"
+#include "ogr_reader.h"
 #include "output_file.h"
 
 #include <string>
@@ -19,6 +21,9 @@ struct GisFunctions {
   void (*writeGeoTiffValues)(const ValueRaster& raster, const Georeference& where,
                              const std::vector<std::string>& creationOptions, const OutputFile& output);
   std::string (*wgs84Wkt)();
+  GeoData (*readVectorSource)(const VectorQuery& query, const std::vector<std::string>& wantedProperties);
+  void (*reproject)(GeoData& data, const std::string& target);  // see crs.h
+  std::string (*prjText)(const std::string& crs);
 };
 
 // The module's name, and the function it exports that returns its table.

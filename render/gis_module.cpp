@@ -4,6 +4,7 @@
 #include "gdal_session.h"
 #include "geotiff_writer.h"
 #include "gis.h"
+#include "ogr_reader.h"
 
 namespace nivra::render {
 namespace {
@@ -23,7 +24,7 @@ void WriteValues(const ValueRaster& raster, const Georeference& where, const std
 
 extern "C" __attribute__((visibility("default"))) const nivra::render::GisFunctions* NivraRenderGisFunctions() {
   using namespace nivra::render;
-  static const GisFunctions functions{WriteCanvas, WriteValues, Wgs84Wkt};
+  static const GisFunctions functions{WriteCanvas, WriteValues, Wgs84Wkt, ReadVectorSource, Reproject, PrjText};
   static const bool started = (StartGdal(), true);
   (void)started;
   return &functions;

@@ -5,11 +5,11 @@
 #include "geotiff_writer.h"
 #include "gis.h"
 #include "geojson.h"
-#include "input_text.h"
 #include "options.h"
 #include "output_file.h"
 #include "png_writer.h"
 #include "progress.h"
+#include "source.h"
 #include "style.h"
 #include "tiles.h"
 #include "warnings.h"
@@ -46,19 +46,6 @@ void ReportSkipped(const GeoData& data) {
   }
 }
 
-// Reading and parsing are one pass: the file is mapped, and each feature is
-// parsed as the pass reaches it.
-GeoData ReadInput(const Options& options) {
-  InputText input(options.input);
-  Progress progress("reading", input.Text().size(), !options.quiet);
-  size_t reported = 0;
-  return ParseGeoJson(input.Text(), options.input, WantedProperties(options), [&](size_t parsed) {
-    progress.Advance(parsed - reported);
-    reported = parsed;
-    input.Release(parsed);
-  });
-}
-
 void SplitRingsAtAntimeridian(const Options& options, GeoData& data) {
   if (options.antimeridian == Antimeridian::kKeep) return;
   const std::optional<Bounds> bounds = BoundsOf(data.features);
@@ -71,11 +58,20 @@ void SplitRingsAtAntimeridian(const Options& options, GeoData& data) {
   }
 }
 
-void WriteWorldFile(const Options& options, const View& view) {
-  OutputFile file(WorldFileName(options.output));
-  const std::string text = WorldFileText(view);
+void WriteText(const std::string& name, const std::string& text) {
+  OutputFile file(name);
   std::fputs(text.c_str(), file.Stream());
   file.Commit();
+}
+
+// The world file, and the .prj beside it when the CRS is known.
+void WriteWorldFile(const Options& options, const View& view, const GeoData& data,
+                    const std::optional<Bounds>& dataBounds) {
+  WriteText(WorldFileName(options.output), WorldFileText(view));
+  const std::string prj = !data.crs.empty()                             ? Gis().prjText(data.crs)
+                          : dataBounds && LooksLikeDegrees(*dataBounds) ? std::string(kWgs84Prj)
+                                                                        : std::string();
+  if (!prj.empty()) WriteText(WithSuffix(options.output, ".prj"), prj);
 }
 
 // The most memory this process has held, in KiB, as the kernel counts it for
@@ -119,7 +115,7 @@ void WriteImage(const Options& options, const Canvas& canvas, const std::optiona
 int Render(const Options& options) {
   Stopwatch clock;
   std::optional<OutputFile> output(options.output);
-  GeoData data = ReadInput(options);
+  GeoData data = ReadSource(options);
   SplitRingsAtAntimeridian(options, data);
   const double readMs = clock.Lap();
   if (!options.quiet) ReportSkipped(data);
@@ -143,7 +139,7 @@ int Render(const Options& options) {
   output->Commit();
   output.reset();  // one temporary file at a time
   const bool placedByWorldFile = options.imageFormat == ImageFormat::kPng && options.output != kStandardOutput;
-  if (options.worldFile && viewBox && placedByWorldFile) WriteWorldFile(options, view);
+  if (options.worldFile && viewBox && placedByWorldFile) WriteWorldFile(options, view, data, dataBounds);
   const double encodeMs = clock.Lap();
 
   if (options.timing) {
@@ -158,7 +154,7 @@ int Render(const Options& options) {
 
 int RenderTilePyramid(const Options& options) {
   Stopwatch clock;
-  GeoData data = ReadInput(options);
+  GeoData data = ReadSource(options);
   SplitRingsAtAntimeridian(options, data);
   const double readMs = clock.Lap();
   if (!options.quiet) ReportSkipped(data);

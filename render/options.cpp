@@ -35,6 +35,10 @@ enum LongOnly : int {
   kCreationOption,
   kBurn,
   kNodata,
+  kLayer,
+  kWhere,
+  kSql,
+  kTargetCrs,
 };
 
 constexpr option kLongOptions[] = {
@@ -61,6 +65,10 @@ constexpr option kLongOptions[] = {
     {"co", required_argument, nullptr, kCreationOption},
     {"burn", required_argument, nullptr, kBurn},
     {"nodata", required_argument, nullptr, kNodata},
+    {"layer", required_argument, nullptr, kLayer},
+    {"where", required_argument, nullptr, kWhere},
+    {"sql", required_argument, nullptr, kSql},
+    {"t-srs", required_argument, nullptr, kTargetCrs},
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -240,6 +248,18 @@ void ApplyOption(int code, std::string_view value, Options& options) {
     case kNodata:
       options.nodata = ParseNodata(value);
       break;
+    case kLayer:
+      options.layer = value;
+      break;
+    case kWhere:
+      options.where = value;
+      break;
+    case kSql:
+      options.sql = value;
+      break;
+    case kTargetCrs:
+      options.targetCrs = value;
+      break;
     case 'j':
       options.jobs = ParseNumberIn(value, 1, 256, "-j wants a number of worker processes");
       break;
@@ -263,6 +283,7 @@ void CheckTiles(Options& options, bool sizeOrBboxGiven) {
   if (options.minZoom < 0) throw UsageError("tiles need --zoom MIN-MAX");
   if (sizeOrBboxGiven) throw UsageError("tiles are 256x256 in Web Mercator: --size and --bbox do not apply");
   if (options.burn || !options.creationOptions.empty()) throw UsageError("--burn and --co are for GeoTIFF images");
+  if (options.targetCrs) throw UsageError("tiles are in Web Mercator: --t-srs does not apply");
   if (EndsWith(options.output, ".mbtiles")) options.pyramidFormat = PyramidFormat::kMbtiles;
 }
 
@@ -298,6 +319,7 @@ void CheckComplete(Options& options, int positionalCount, bool sizeOrBboxGiven) 
   if ((options.patternWhere || options.transparentPattern) && !options.pattern) {
     throw UsageError("--pattern-where and --transparent need --pattern");
   }
+  if (options.sql && options.layer) throw UsageError("--sql reads its own result: --layer does not apply");
   if (options.tiles) return CheckTiles(options, sizeOrBboxGiven);
   if (options.minZoom >= 0 || options.jobs != 1) throw UsageError("--zoom and -j are for tiles");
   CheckImageOutput(options);

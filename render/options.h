@@ -44,8 +44,12 @@ struct Options {
   bool tiles = false;  // "tiles": a pyramid into `output`
   int minZoom = -1;    // tiles: the zooms drawn, both ends included
   int maxZoom = -1;
-  int jobs = 1;  // tiles: worker processes
-  std::string input;
+  int jobs = 1;                          // tiles: worker processes
+  std::string input;                     // a GeoJSON file, or any vector source OGR opens
+  std::optional<std::string> layer;      // OGR: the layer read (default: the only one)
+  std::optional<std::string> where;      // OGR: the user's attribute filter
+  std::optional<std::string> sql;        // OGR: the user's query, read instead of a layer
+  std::optional<std::string> targetCrs;  // images: --t-srs, drawn in this CRS
   std::string output;
   ImageFormat imageFormat = ImageFormat::kPng;
   PyramidFormat pyramidFormat = PyramidFormat::kDirectory;
