@@ -1,14 +1,13 @@
 // nivrafill-render tiles: which tiles are written, what they show, the same
 // bytes from one worker or two, and the web map in headless Chromium.
+#include "mbtiles_read.h"
 #include "renderer_run.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <string>
 
@@ -121,39 +120,6 @@ TEST(Tiles, RingNamingTheLineBothWaysDrawsOnlyTheEasternmostTiles) {
     EXPECT_EQ(x, (1 << z) - 1) << name;
   }
   EXPECT_TRUE(fs::exists(scratch.Path("tiles/4/15/8.png")));
-}
-
-// An MBTiles file's tiles by "z/x/y.png" (y counted from the north, as in
-// a directory) and its metadata.
-struct Mbtiles {
-  std::map<std::string, std::string> tiles;
-  std::map<std::string, std::string> metadata;
-};
-
-Mbtiles ReadMbtiles(const fs::path& file) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  Mbtiles result;
-  const auto query = [&](const char* sql, const auto& row) {
-    sqlite3_stmt* statement = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    while (sqlite3_step(statement) == SQLITE_ROW) row(statement);
-    sqlite3_finalize(statement);
-  };
-  const auto text = [](sqlite3_stmt* statement, int column) {
-    return std::string(static_cast<const char*>(sqlite3_column_blob(statement, column)),
-                       static_cast<size_t>(sqlite3_column_bytes(statement, column)));
-  };
-  query("SELECT zoom_level, tile_column, tile_row, tile_data FROM tiles", [&](sqlite3_stmt* row) {
-    const int z = sqlite3_column_int(row, 0);
-    const int y = (1 << z) - 1 - sqlite3_column_int(row, 2);
-    const std::string name =
-        std::to_string(z) + "/" + std::to_string(sqlite3_column_int(row, 1)) + "/" + std::to_string(y) + ".png";
-    result.tiles[name] = text(row, 3);
-  });
-  query("SELECT name, value FROM metadata", [&](sqlite3_stmt* row) { result.metadata[text(row, 0)] = text(row, 1); });
-  sqlite3_close(db);
-  return result;
 }
 
 TEST(Tiles, MbtilesHoldsTheDirectorysTilesAndMetadataAndGdalReadsIt) {
