@@ -226,7 +226,7 @@ TEST(RendererRun, HelpGoesToStdout) {
   Scratch scratch;
   const RunResult run = scratch.Render({"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("Usage: nivrafill-render INPUT.geojson -o OUTPUT.png", 0), 0u);
+  EXPECT_EQ(run.out.rfind("Usage: nivrafill-render INPUT -o OUTPUT.png", 0), 0u);
   EXPECT_NE(run.out.find("--thick-outline"), std::string::npos);
   EXPECT_EQ(run.err, "");
 }
