@@ -114,6 +114,31 @@ TEST_F(TwoLayers, WithoutLayerTheChoiceIsAsked) {
   EXPECT_FALSE(fs::exists(scratch_.Path("out.png")));
 }
 
+TEST(Geometry, CurvesAreDrawnAsLinesOtherTypesCounted) {
+  Scratch scratch;
+  // OGR's CSV reader takes a column named WKT as the geometry. A circle of
+  // radius 10 and a half disc of radius 10 above y = 0, centred on x = 40.
+  scratch.Write("in.csv",
+                "WKT,name\n"
+                "\"CURVEPOLYGON(CIRCULARSTRING(-10 0,0 10,10 0,0 -10,-10 0))\",circle\n"
+                "\"POINT(50 50)\",dot\n"
+                "\"MULTISURFACE(CURVEPOLYGON(COMPOUNDCURVE(CIRCULARSTRING(30 0,40 10,50 0),(50 0,30 0))))\",arch\n");
+  const RunResult run = scratch.Render(
+      {"{dir}/in.csv", "-o", "{dir}/out.png", "--bbox", "-60,-30,60,30", "--size", "121x61", "--fill", "#ff0000"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("skipped 1 Point geometry"), std::string::npos) << run.err;
+  const RgbImage image = scratch.ReadPng("out.png");
+  size_t red = 0;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    for (uint32_t x = 0; x < image.width; ++x) red += image.At(x, y) == 0xff0000;
+  }
+  const double discs = 3.14159265 * 100 * 1.5;  // one pixel a degree
+  EXPECT_GT(red, 0.9 * discs);
+  EXPECT_LT(red, 1.15 * discs);
+  EXPECT_EQ(image.At(100, 25), 0xff0000u);  // inside the half disc
+  EXPECT_EQ(image.At(100, 35), 0xffffffu);  // below it
+}
+
 // ---- Sources that cannot be read: one line, exit 1, nothing written.
 
 struct BadSource {
