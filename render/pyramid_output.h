@@ -33,7 +33,7 @@ class TileSink {
 
 // What a pyramid's viewers are told about it.
 struct PyramidInfo {
-  Bounds degrees;  // the data's bounds, longitude and latitude
+  Bounds degrees;  // the data's bounds, longitude and latitude, within Web Mercator's
   int minZoom;
   int maxZoom;
   std::string title;

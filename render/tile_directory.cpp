@@ -75,8 +75,8 @@ class TileDirectory : public PyramidOutput {
       Replace(page, "@BACKGROUND@", ColorText(info.background));
       Replace(page, "@MIN_ZOOM@", std::to_string(info.minZoom));
       Replace(page, "@MAX_ZOOM@", std::to_string(info.maxZoom));
-      Replace(page, "@SOUTH@", NumberText(std::max(info.degrees.minY, -kMaxLatitude)));
-      Replace(page, "@NORTH@", NumberText(std::min(info.degrees.maxY, kMaxLatitude)));
+      Replace(page, "@SOUTH@", NumberText(info.degrees.minY));
+      Replace(page, "@NORTH@", NumberText(info.degrees.maxY));
       Replace(page, "@WEST@", NumberText(info.degrees.minX));
       Replace(page, "@EAST@", NumberText(info.degrees.maxX));
       WriteFile(root_ / file.name, page);

@@ -257,6 +257,13 @@ std::string NumberText(double value) {
   return text.str();
 }
 
+// The part of the data's bounds Web Mercator shows: the whole world when
+// there is no data.
+Bounds ShownBounds(const std::optional<Bounds>& degrees) {
+  const Bounds b = degrees.value_or(Bounds{-180, -kMaxLatitude, 180, kMaxLatitude});
+  return {b.minX, std::max(b.minY, -kMaxLatitude), b.maxX, std::min(b.maxY, kMaxLatitude)};
+}
+
 }  // namespace
 
 TileCounts RenderTiles(const Options& options, GeoData& data) {
@@ -278,7 +285,7 @@ TileCounts RenderTiles(const Options& options, GeoData& data) {
   } else if (!WaitForWorkers(StartWorkers(options.jobs, renderer, *output, tiles, counters), counters, progress)) {
     throw OutputError("a worker failed (its message is above)");
   }
-  output->Commit({degrees.value_or(Bounds{-180, -kMaxLatitude, 180, kMaxLatitude}), options.minZoom, options.maxZoom,
+  output->Commit({ShownBounds(degrees), options.minZoom, options.maxZoom,
                   std::filesystem::path(options.input).filename().string(), options.background});
   return {counters.written, counters.empty};
 }

@@ -148,6 +148,16 @@ TEST(Tiles, MbtilesHoldsTheDirectorysTilesAndMetadataAndGdalReadsIt) {
   EXPECT_NE(info.out.find("ZOOM_LEVEL=4"), std::string::npos) << info.out;
 }
 
+TEST(Tiles, MbtilesBoundsStayWithinWebMercator) {
+  Scratch scratch;
+  scratch.Write("in.geojson", R"({"type":"Polygon","coordinates":[[[-10,-90],[10,-90],[10,90],[-10,90],[-10,-90]]]})");
+  ASSERT_EQ(scratch.Render({"tiles", "{dir}/in.geojson", "-o", "{dir}/map.mbtiles", "--zoom", "0-1"}).status, 0);
+  EXPECT_EQ(ReadMbtiles(scratch.Path("map.mbtiles")).metadata.at("bounds"),
+            "-10.000000,-85.051129,10.000000,85.051129");
+  const RunResult info = scratch.Run("gdalinfo", {"{dir}/map.mbtiles"});
+  EXPECT_EQ(info.err, "") << "GDAL takes the bounds as they are";
+}
+
 TEST(Tiles, TheWebMapCarriesLeafletAndNeedsNoNetwork) {
   Scratch scratch;
   scratch.Write("in.geojson", kSquare);
