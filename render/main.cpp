@@ -1,4 +1,5 @@
-// nivrafill-render: draws the polygons of a GeoJSON file into a PNG.
+// nivrafill-render: draws the polygons of a vector source into a PNG, a
+// GeoTIFF or a pyramid of tiles.
 #include "antimeridian.h"
 #include "burn.h"
 #include "drawing.h"
@@ -189,7 +190,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   RemoveOutputsOnSignals();
-
   try {
     return options.tiles ? RenderTilePyramid(options) : Render(options);
   } catch (const std::runtime_error& error) {  // InputError, OutputError: the message says where

@@ -161,8 +161,9 @@ std::string ParseCreationOption(std::string_view text) {
 
 uint32_t ParseNodata(std::string_view text) {
   uint32_t value = 0;
-  if (!ParseWhole(text, value))
+  if (!ParseWhole(text, value)) {
     throw UsageError("--nodata wants a whole number from 0 to 4294967295, not '" + std::string(text) + "'");
+  }
   return value;
 }
 
@@ -276,13 +277,17 @@ std::string UnknownOption(char** argv) {
   return std::string("unknown option or missing value: '") + argv[optind - 1] + "'";
 }
 
-// Tiles are 256x256 in Web Mercator, placed by their names.
+// Tiles are 256x256 in Web Mercator, placed by their names. The output's
+// format follows from its name.
 void CheckTiles(Options& options, bool sizeOrBboxGiven) {
-  if (options.output.empty() || options.output == "-")
+  if (options.output.empty() || options.output == "-") {
     throw UsageError("no output directory: give -o DIR (or -o NAME.mbtiles)");
+  }
   if (options.minZoom < 0) throw UsageError("tiles need --zoom MIN-MAX");
   if (sizeOrBboxGiven) throw UsageError("tiles are 256x256 in Web Mercator: --size and --bbox do not apply");
-  if (options.burn || !options.creationOptions.empty()) throw UsageError("--burn and --co are for GeoTIFF images");
+  if (options.burn || options.nodata || !options.creationOptions.empty()) {
+    throw UsageError("--burn, --nodata and --co are for GeoTIFF images");
+  }
   if (options.targetCrs) throw UsageError("tiles are in Web Mercator: --t-srs does not apply");
   if (EndsWith(options.output, ".mbtiles")) options.pyramidFormat = PyramidFormat::kMbtiles;
 }
@@ -300,7 +305,7 @@ void CheckBurn(const Options& options) {
 }
 
 // Whatever the name says, the file is in that format: another suffix would
-// mislead every program that opens it.
+// mislead every program that opens it. The format follows from the name.
 void CheckImageOutput(Options& options) {
   if (options.output.empty()) throw UsageError("no output file: give -o OUTPUT.png or -o OUTPUT.tif");
   if (EndsWith(options.output, ".tif") || EndsWith(options.output, ".tiff")) {
