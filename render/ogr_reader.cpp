@@ -6,6 +6,7 @@
 #include <ogrsf_frmts.h>
 
 #include <memory>
+#include <regex>
 
 namespace nivra::render {
 namespace {
@@ -15,8 +16,14 @@ struct DatasetClose {
 };
 using Dataset = std::unique_ptr<GDALDataset, DatasetClose>;
 
+// The source as messages name it: a connection's password left out.
+std::string SourceName(const std::string& source) {
+  static const std::regex password(R"(password\s*=\s*('[^']*'|\S*))", std::regex::icase);
+  return std::regex_replace(source, password, "password=***");
+}
+
 [[noreturn]] void Fail(const VectorQuery& query, const std::string& what) {
-  throw InputError(query.source + ": " + what);
+  throw InputError(SourceName(query.source) + ": " + what);
 }
 
 Dataset Open(const VectorQuery& query) {

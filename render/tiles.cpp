@@ -264,6 +264,14 @@ Bounds ShownBounds(const std::optional<Bounds>& degrees) {
   return {b.minX, std::max(b.minY, -kMaxLatitude), b.maxX, std::min(b.maxY, kMaxLatitude)};
 }
 
+// The layer, or the file's name; never a connection string, which may hold
+// a password.
+std::string Title(const Options& options) {
+  if (options.layer) return *options.layer;
+  const std::filesystem::path input(options.input);
+  return std::filesystem::exists(input) ? input.filename().string() : "map";
+}
+
 }  // namespace
 
 TileCounts RenderTiles(const Options& options, GeoData& data) {
@@ -285,8 +293,7 @@ TileCounts RenderTiles(const Options& options, GeoData& data) {
   } else if (!WaitForWorkers(StartWorkers(options.jobs, renderer, *output, tiles, counters), counters, progress)) {
     throw OutputError("a worker failed (its message is above)");
   }
-  output->Commit({ShownBounds(degrees), options.minZoom, options.maxZoom,
-                  std::filesystem::path(options.input).filename().string(), options.background});
+  output->Commit({ShownBounds(degrees), options.minZoom, options.maxZoom, Title(options), options.background});
   return {counters.written, counters.empty};
 }
 

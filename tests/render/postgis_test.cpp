@@ -72,6 +72,7 @@ TEST_F(PostGis, TilesFromAQueryAreTheFilesTiles) {
   const Mbtiles server = ReadMbtiles(scratch_.Path("server.mbtiles"));
   EXPECT_GT(server.tiles.size(), 10u);
   EXPECT_EQ(server.tiles, ReadMbtiles(scratch_.Path("file.mbtiles")).tiles);
+  EXPECT_EQ(server.metadata.at("name"), "map") << "the connection string stays out of the file";
   const RunResult info = scratch_.Run("gdalinfo", {"{dir}/server.mbtiles"});
   EXPECT_NE(info.out.find("ZOOM_LEVEL=3"), std::string::npos) << info.out;
 }

@@ -188,6 +188,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"TargetCrsUnknown", {"--t-srs", "EPSG:999999"}, "{dir}/in.gpkg", "--t-srs: not a CRS"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Connection, PasswordStaysOutOfTheMessage) {
+  Scratch scratch;
+  const RunResult run =
+      scratch.Render({"PG:dbname=none host=127.0.0.1 port=1 password=s3cret user=me", "-o", "{dir}/out.png"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("PG:dbname=none host=127.0.0.1 port=1 password=*** user=me: cannot open"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << run.err;
+}
+
 // ---- CRS: read, reprojected, written.
 
 TEST(Crs, ProjectedSourceKeepsItsCrsInTheGeoTiffAndThePrj) {
