@@ -13,14 +13,21 @@ using Ring = std::vector<WorldPoint>;
 // it is left alone rather than cut into ever more pieces.
 constexpr double kMaxUnwrappedSpan = 720;
 
+bool OnTheLine(const WorldPoint& point) { return std::abs(point.X) == 180; }
+bool OnAPole(const WorldPoint& point) { return std::abs(point.Y) == 90; }
+
+// An edge from -180 to 180 at a pole follows the map's edge. Elsewhere it
+// is a line across the whole map only in a ring drawn on the map's edges
+// alone (a band around the world); a ring with points inside the map that
+// names the line both ways, as topo2geo writes Fiji, steps across it.
 bool Crosses(std::span<const WorldPoint> ring) {
+  const auto inside = [](const WorldPoint& p) { return !OnTheLine(p) && !OnAPole(p); };
   for (size_t i = 0; i < ring.size(); ++i) {
     const WorldPoint& next = ring[(i + 1) % ring.size()];
-    // From -180 to 180, or along a pole, is an edge of data already cut at
-    // the line, not a step across it.
-    const bool alongTheMapsEdge =
-        (std::abs(ring[i].X) == 180 && std::abs(next.X) == 180) || (std::abs(ring[i].Y) == 90 && next.Y == ring[i].Y);
-    if (std::abs(next.X - ring[i].X) > 180 && !alongTheMapsEdge) return true;
+    if (std::abs(next.X - ring[i].X) <= 180) continue;
+    if (OnAPole(ring[i]) && next.Y == ring[i].Y) continue;
+    if (!OnTheLine(ring[i]) || !OnTheLine(next)) return true;
+    if (std::any_of(ring.begin(), ring.end(), inside)) return true;
   }
   return false;
 }

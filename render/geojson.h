@@ -36,6 +36,7 @@ struct Feature {
 struct GeoData {
   std::vector<Feature> features;               // those with at least one ring
   std::map<std::string, size_t> skippedTypes;  // geometry type -> count not drawn
+  std::string crs;                             // WKT of the coordinates' CRS; empty when unknown
 };
 
 // Input that cannot be drawn; what() says where: file:line:column for

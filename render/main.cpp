@@ -1,12 +1,16 @@
-// nivrafill-render: draws the polygons of a GeoJSON file into a PNG.
+// nivrafill-render: draws the polygons of a vector source into a PNG, a
+// GeoTIFF or a pyramid of tiles.
 #include "antimeridian.h"
+#include "burn.h"
 #include "drawing.h"
+#include "geotiff_writer.h"
+#include "gis.h"
 #include "geojson.h"
-#include "input_text.h"
 #include "options.h"
 #include "output_file.h"
 #include "png_writer.h"
 #include "progress.h"
+#include "source.h"
 #include "style.h"
 #include "tiles.h"
 #include "warnings.h"
@@ -43,19 +47,6 @@ void ReportSkipped(const GeoData& data) {
   }
 }
 
-// Reading and parsing are one pass: the file is mapped, and each feature is
-// parsed as the pass reaches it.
-GeoData ReadInput(const Options& options) {
-  InputText input(options.input);
-  Progress progress("reading", input.Text().size(), !options.quiet);
-  size_t reported = 0;
-  return ParseGeoJson(input.Text(), options.input, WantedProperties(options), [&](size_t parsed) {
-    progress.Advance(parsed - reported);
-    reported = parsed;
-    input.Release(parsed);
-  });
-}
-
 void SplitRingsAtAntimeridian(const Options& options, GeoData& data) {
   if (options.antimeridian == Antimeridian::kKeep) return;
   const std::optional<Bounds> bounds = BoundsOf(data.features);
@@ -68,11 +59,20 @@ void SplitRingsAtAntimeridian(const Options& options, GeoData& data) {
   }
 }
 
-void WriteWorldFile(const Options& options, const View& view) {
-  OutputFile file(WorldFileName(options.output));
-  const std::string text = WorldFileText(view);
+void WriteText(const std::string& name, const std::string& text) {
+  OutputFile file(name);
   std::fputs(text.c_str(), file.Stream());
   file.Commit();
+}
+
+// The world file, and the .prj beside it when the CRS is known.
+void WriteWorldFile(const Options& options, const View& view, const GeoData& data,
+                    const std::optional<Bounds>& dataBounds) {
+  WriteText(WorldFileName(options.output), WorldFileText(view));
+  const std::string prj = !data.crs.empty()                             ? Gis().prjText(data.crs)
+                          : dataBounds && LooksLikeDegrees(*dataBounds) ? std::string(kWgs84Prj)
+                                                                        : std::string();
+  if (!prj.empty()) WriteText(WithSuffix(options.output, ".prj"), prj);
 }
 
 // The most memory this process has held, in KiB, as the kernel counts it for
@@ -89,31 +89,58 @@ long PeakMemoryKb() {
   return kb;
 }
 
+View ImageView(const Options& options, const std::optional<Bounds>& viewBox) {
+  if (!viewBox) return {1, -1, 0, 0};
+  return options.bbox ? MapBoxOntoImage(*viewBox, options.width, options.height)
+                      : FitBoxIntoImage(*viewBox, options.width, options.height);
+}
+
+// GeoJSON read by its own reader is in WGS 84 when it lies in degrees.
+std::string CrsOf(const GeoData& data, const std::optional<Bounds>& dataBounds) {
+  if (!data.crs.empty()) return data.crs;
+  return dataBounds && LooksLikeDegrees(*dataBounds) ? Gis().wgs84Wkt() : std::string();
+}
+
+void WriteImage(const Options& options, const Canvas& canvas, const std::optional<BurnValues>& burn,
+                const Georeference& where, OutputFile& output) {
+  if (burn) {
+    Gis().writeGeoTiffValues(BurnedValues(canvas, *burn, options.nodata.value_or(0)), where, options.creationOptions,
+                             output);
+  } else if (options.imageFormat == ImageFormat::kGeoTiff) {
+    Gis().writeGeoTiff(canvas, where, options.creationOptions, output);
+  } else {
+    WritePng(canvas, output, {options.compression, !options.quiet});
+  }
+}
+
 int Render(const Options& options) {
   Stopwatch clock;
-  std::optional<OutputFile> png(options.output);
-  GeoData data = ReadInput(options);
+  std::optional<OutputFile> output(options.output);
+  GeoData data = ReadSource(options);
   SplitRingsAtAntimeridian(options, data);
   const double readMs = clock.Lap();
   if (!options.quiet) ReportSkipped(data);
 
-  Canvas canvas = MakeCanvas(options.width, options.height, options.background);
-  const MapStyle style = MakeStyle(options, data.features);
+  const std::optional<BurnValues> burn =
+      options.burn ? std::optional(ReadBurnValues(data.features, WantedProperties(options).size() - 1, *options.burn))
+                   : std::nullopt;
+  Canvas canvas = MakeCanvas(options.width, options.height, burn ? Rgb{} : options.background);
+  const MapStyle style = burn ? BurnStyle(data.features) : MakeStyle(options, data.features);
   const std::optional<Bounds> dataBounds = BoundsOf(data.features);
   const std::optional<Bounds> viewBox = options.bbox ? options.bbox : dataBounds;
-  const View view = !viewBox       ? View{1, -1, 0, 0}
-                    : options.bbox ? MapBoxOntoImage(*viewBox, options.width, options.height)
-                                   : FitBoxIntoImage(*viewBox, options.width, options.height);
+  const View view = ImageView(options, viewBox);
   for (const std::string& warning : Warnings(options, data, style, dataBounds)) {
     std::cerr << kProgram << ": warning: " << warning << '\n';
   }
   const double prepareMs = clock.Lap();
-  DrawMap(data.features, AllFeatures(data.features), style, view, canvas, !options.quiet);
+  DrawMap(data.features, burn ? burn->order : AllFeatures(data.features), style, view, canvas, !options.quiet);
   const double drawMs = clock.Lap();
-  WritePng(canvas, *png, {options.compression, !options.quiet});
-  png->Commit();
-  png.reset();  // one temporary file at a time
-  if (options.worldFile && viewBox && options.output != kStandardOutput) WriteWorldFile(options, view);
+  const bool georeferenced = options.imageFormat == ImageFormat::kGeoTiff;
+  WriteImage(options, canvas, burn, {view, georeferenced ? CrsOf(data, dataBounds) : std::string()}, *output);
+  output->Commit();
+  output.reset();  // one temporary file at a time
+  const bool placedByWorldFile = options.imageFormat == ImageFormat::kPng && options.output != kStandardOutput;
+  if (options.worldFile && viewBox && placedByWorldFile) WriteWorldFile(options, view, data, dataBounds);
   const double encodeMs = clock.Lap();
 
   if (options.timing) {
@@ -128,7 +155,7 @@ int Render(const Options& options) {
 
 int RenderTilePyramid(const Options& options) {
   Stopwatch clock;
-  GeoData data = ReadInput(options);
+  GeoData data = ReadSource(options);
   SplitRingsAtAntimeridian(options, data);
   const double readMs = clock.Lap();
   if (!options.quiet) ReportSkipped(data);

@@ -32,6 +32,13 @@ enum LongOnly : int {
   kNoWorldFile,
   kAntimeridian,
   kZoom,
+  kCreationOption,
+  kBurn,
+  kNodata,
+  kLayer,
+  kWhere,
+  kSql,
+  kTargetCrs,
 };
 
 constexpr option kLongOptions[] = {
@@ -55,6 +62,13 @@ constexpr option kLongOptions[] = {
     {"no-world-file", no_argument, nullptr, kNoWorldFile},
     {"antimeridian", required_argument, nullptr, kAntimeridian},
     {"zoom", required_argument, nullptr, kZoom},
+    {"co", required_argument, nullptr, kCreationOption},
+    {"burn", required_argument, nullptr, kBurn},
+    {"nodata", required_argument, nullptr, kNodata},
+    {"layer", required_argument, nullptr, kLayer},
+    {"where", required_argument, nullptr, kWhere},
+    {"sql", required_argument, nullptr, kSql},
+    {"t-srs", required_argument, nullptr, kTargetCrs},
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -130,11 +144,27 @@ void ParseZoom(std::string_view text, Options& options) {
   }
 }
 
-bool EndsWithPng(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string suffix(name.substr(name.size() - 4));
-  for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return suffix == ".png";
+bool EndsWith(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  std::string end(name.substr(name.size() - suffix.size()));
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == suffix;
+}
+
+std::string ParseCreationOption(std::string_view text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    throw UsageError("--co wants KEY=VALUE (a GDAL creation option), not '" + std::string(text) + "'");
+  }
+  return std::string(text);
+}
+
+uint32_t ParseNodata(std::string_view text) {
+  uint32_t value = 0;
+  if (!ParseWhole(text, value)) {
+    throw UsageError("--nodata wants a whole number from 0 to 4294967295, not '" + std::string(text) + "'");
+  }
+  return value;
 }
 
 // Turns a value parser's std::invalid_argument into a usage error.
@@ -210,6 +240,27 @@ void ApplyOption(int code, std::string_view value, Options& options) {
     case kZoom:
       ParseZoom(value, options);
       break;
+    case kCreationOption:
+      options.creationOptions.push_back(ParseCreationOption(value));
+      break;
+    case kBurn:
+      options.burn = value;
+      break;
+    case kNodata:
+      options.nodata = ParseNodata(value);
+      break;
+    case kLayer:
+      options.layer = value;
+      break;
+    case kWhere:
+      options.where = value;
+      break;
+    case kSql:
+      options.sql = value;
+      break;
+    case kTargetCrs:
+      options.targetCrs = value;
+      break;
     case 'j':
       options.jobs = ParseNumberIn(value, 1, 256, "-j wants a number of worker processes");
       break;
@@ -226,26 +277,58 @@ std::string UnknownOption(char** argv) {
   return std::string("unknown option or missing value: '") + argv[optind - 1] + "'";
 }
 
-// Tiles are 256x256 in Web Mercator, placed by their names.
-void CheckTiles(const Options& options, bool sizeOrBboxGiven) {
-  if (options.output.empty() || options.output == "-") throw UsageError("no output directory: give -o DIR");
+// Tiles are 256x256 in Web Mercator, placed by their names. The output's
+// format follows from its name.
+void CheckTiles(Options& options, bool sizeOrBboxGiven) {
+  if (options.output.empty() || options.output == "-") {
+    throw UsageError("no output directory: give -o DIR (or -o NAME.mbtiles)");
+  }
   if (options.minZoom < 0) throw UsageError("tiles need --zoom MIN-MAX");
   if (sizeOrBboxGiven) throw UsageError("tiles are 256x256 in Web Mercator: --size and --bbox do not apply");
+  if (options.burn || options.nodata || !options.creationOptions.empty()) {
+    throw UsageError("--burn, --nodata and --co are for GeoTIFF images");
+  }
+  if (options.targetCrs) throw UsageError("tiles are in Web Mercator: --t-srs does not apply");
+  if (EndsWith(options.output, ".mbtiles")) options.pyramidFormat = PyramidFormat::kMbtiles;
 }
 
-void CheckComplete(const Options& options, int positionalCount, bool sizeOrBboxGiven) {
+// --burn writes numbers, not colours.
+void CheckBurn(const Options& options) {
+  if (options.nodata && !options.burn) throw UsageError("--nodata is for --burn");
+  if (!options.burn) return;
+  if (options.imageFormat != ImageFormat::kGeoTiff) throw UsageError("--burn writes a GeoTIFF: name the output *.tif");
+  if (options.fill || options.outline || options.colorBy || options.pattern || options.xorFill || options.dither) {
+    throw UsageError(
+        "--burn writes the property's values: --fill, --outline, --color-by, --pattern, --xor and "
+        "--dither do not apply");
+  }
+}
+
+// Whatever the name says, the file is in that format: another suffix would
+// mislead every program that opens it. The format follows from the name.
+void CheckImageOutput(Options& options) {
+  if (options.output.empty()) throw UsageError("no output file: give -o OUTPUT.png or -o OUTPUT.tif");
+  if (EndsWith(options.output, ".tif") || EndsWith(options.output, ".tiff")) {
+    options.imageFormat = ImageFormat::kGeoTiff;
+  } else if (options.output != "-" && !EndsWith(options.output, ".png")) {
+    throw UsageError("the output is a PNG: name it *.png (or - for standard output), or a GeoTIFF: *.tif; not '" +
+                     options.output + "'");
+  }
+  if (!options.creationOptions.empty() && options.imageFormat != ImageFormat::kGeoTiff) {
+    throw UsageError("--co is for GeoTIFF outputs (*.tif)");
+  }
+}
+
+void CheckComplete(Options& options, int positionalCount, bool sizeOrBboxGiven) {
   if (positionalCount != 1) throw UsageError("expected one input file, got " + std::to_string(positionalCount));
   if ((options.patternWhere || options.transparentPattern) && !options.pattern) {
     throw UsageError("--pattern-where and --transparent need --pattern");
   }
+  if (options.sql && options.layer) throw UsageError("--sql reads its own result: --layer does not apply");
   if (options.tiles) return CheckTiles(options, sizeOrBboxGiven);
   if (options.minZoom >= 0 || options.jobs != 1) throw UsageError("--zoom and -j are for tiles");
-  if (options.output.empty()) throw UsageError("no output file: give -o OUTPUT.png");
-  // Whatever the name says, the file is a PNG: another suffix would mislead
-  // every program that opens it.
-  if (options.output != "-" && !EndsWithPng(options.output)) {
-    throw UsageError("the output is a PNG: name it *.png (or - for standard output), not '" + options.output + "'");
-  }
+  CheckImageOutput(options);
+  CheckBurn(options);
 }
 
 }  // namespace
@@ -272,18 +355,26 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 std::string HelpText() {
-  return "Usage: nivrafill-render INPUT.geojson -o OUTPUT.png [OPTION]...\n"
-         "       nivrafill-render tiles INPUT.geojson -o DIR --zoom MIN-MAX [-j N] [OPTION]...\n"
-         "Draws the polygons of a GeoJSON file (Polygon, MultiPolygon, in Features,\n"
-         "FeatureCollections and GeometryCollections) into a PNG with NIVRAFILL.\n"
-         "Other geometry types are skipped and counted. 'tiles' draws Web-Mercator\n"
-         "XYZ tiles of data in degrees instead, DIR/Z/X/Y.png, 256x256 (tiles with\n"
-         "nothing on them are not written), and DIR/index.html, a web map of them\n"
-         "(Leaflet, written beside it: no network needed).\n"
+  return "Usage: nivrafill-render INPUT -o OUTPUT.png|OUTPUT.tif [OPTION]...\n"
+         "       nivrafill-render tiles INPUT -o DIR|NAME.mbtiles --zoom MIN-MAX [-j N] [OPTION]...\n"
+         "Draws the polygons of INPUT into a PNG or a GeoTIFF with NIVRAFILL. INPUT is\n"
+         "a GeoJSON file (Polygon, MultiPolygon, in Features, FeatureCollections and\n"
+         "GeometryCollections) or any vector source GDAL opens: a GeoPackage,\n"
+         "Shapefile, FlatGeobuf or KML file, a directory, a PostGIS database\n"
+         "(PG:\"dbname=... host=...\"). Curves are drawn as lines; other geometry types\n"
+         "are skipped and counted. Images are drawn in the source's CRS (or --t-srs).\n"
+         "'tiles' draws Web-Mercator XYZ tiles instead, 256x256 (tiles with nothing on\n"
+         "them are not written): into DIR/Z/X/Y.png with DIR/index.html, a web map of\n"
+         "them (Leaflet, written beside it: no network needed), or into one MBTiles\n"
+         "file when -o ends in .mbtiles.\n"
          "\n"
-         "  -o, --output FILE          PNG to write (replaced only when all went well),\n"
-         "                             - for standard output\n"
+         "  -o, --output FILE          PNG, or GeoTIFF when it ends in .tif (replaced only\n"
+         "                             when all went well); - for a PNG on standard output\n"
          "  -s, --size WIDTHxHEIGHT    image size in pixels (default 1024x512)\n"
+         "      --layer NAME           the source's layer to draw (needed when it has several)\n"
+         "      --where EXPRESSION     draw only the features the attribute filter selects\n"
+         "      --sql SELECT...        draw the result of this query on the source\n"
+         "      --t-srs CRS            images: draw in this CRS (EPSG:3857, WKT, PROJ)\n"
          "  -b, --bbox MINX,MINY,MAXX,MAXY\n"
          "                             world box shown: its corners land on the centres\n"
          "                             of the corner pixels, MINX left, MAXY top (y up);\n"
@@ -312,6 +403,12 @@ std::string HelpText() {
          "                             -180..180, -90..90; default)\n"
          "      --compression 0-9      zlib level of the PNG (default 6); images of up to\n"
          "                             256 colours are written with a palette\n"
+         "      --co KEY=VALUE         GeoTIFF: a GDAL creation option of the GTiff driver\n"
+         "                             (default COMPRESS=DEFLATE); may be repeated\n"
+         "      --burn PROPERTY        GeoTIFF: write the feature property's whole numbers\n"
+         "                             (0 to 4294967295) into one UInt8, UInt16 or UInt32\n"
+         "                             band, the narrowest that holds them, instead of colours\n"
+         "      --nodata N             --burn: the value where no feature lies (default 0)\n"
          "      --no-world-file        write no OUTPUT.pgw (the world file that places the\n"
          "                             image for GIS programs)\n"
          "      --zoom MIN-MAX         tiles: the zoom levels, 0 to " +
@@ -325,6 +422,13 @@ std::string HelpText() {
          "Exit status: 0 on success, 1 when the input or output fails, 2 on a bad command line.\n";
 }
 
-std::string WorldFileName(const std::string& png) { return png.substr(0, png.size() - 4) + ".pgw"; }
+std::string WorldFileName(const std::string& png) { return WithSuffix(png, ".pgw"); }
+
+std::string WithSuffix(const std::string& name, const std::string& suffix) {
+  const size_t dot = name.rfind('.');
+  const size_t slash = name.rfind('/');
+  const bool hasSuffix = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasSuffix ? name.substr(0, dot) : name) + suffix;
+}
 
 }  // namespace nivra::render

@@ -35,13 +35,27 @@ enum class Antimeridian { kAuto, kSplit, kKeep };  // kAuto: split when all data
 // The highest zoom of a tile pyramid: its tile list and marks grow as 4^zoom.
 inline constexpr int kMaxZoom = 12;
 
+// What -o names: the image's format, by its suffix.
+enum class ImageFormat { kPng, kGeoTiff };
+// Where a tile pyramid goes: a directory of PNGs, or one MBTiles file.
+enum class PyramidFormat { kDirectory, kMbtiles };
+
 struct Options {
-  bool tiles = false;  // "tiles": a pyramid into the directory `output`
+  bool tiles = false;  // "tiles": a pyramid into `output`
   int minZoom = -1;    // tiles: the zooms drawn, both ends included
   int maxZoom = -1;
-  int jobs = 1;  // tiles: worker processes
-  std::string input;
+  int jobs = 1;                          // tiles: worker processes
+  std::string input;                     // a GeoJSON file, or any vector source OGR opens
+  std::optional<std::string> layer;      // OGR: the layer read (default: the only one)
+  std::optional<std::string> where;      // OGR: the user's attribute filter
+  std::optional<std::string> sql;        // OGR: the user's query, read instead of a layer
+  std::optional<std::string> targetCrs;  // images: --t-srs, drawn in this CRS
   std::string output;
+  ImageFormat imageFormat = ImageFormat::kPng;
+  PyramidFormat pyramidFormat = PyramidFormat::kDirectory;
+  std::vector<std::string> creationOptions;  // GeoTIFF: GDAL's KEY=VALUE, as given
+  std::optional<std::string> burn;           // GeoTIFF: the property whose whole numbers are written
+  std::optional<uint32_t> nodata;            // --burn: the value where no feature lies (default 0)
   int32_t width = 1024;
   int32_t height = 512;
   std::optional<Bounds> bbox;
@@ -78,6 +92,9 @@ std::string HelpText();
 
 // The world file beside a PNG: the same name ending in .pgw.
 std::string WorldFileName(const std::string& png);
+
+// The name with its suffix (after the last dot) replaced.
+std::string WithSuffix(const std::string& name, const std::string& suffix);
 
 }  // namespace nivra::render
 

@@ -29,6 +29,9 @@ class OutputFile {
 
   FILE* Stream() const { return stream_; }
   const std::filesystem::path& Target() const { return target_; }
+  // Where the bytes go until Commit, for writers that open files by name
+  // (GDAL, SQLite); empty for standard output.
+  const std::string& Temporary() const { return temporary_; }
 
   // Flushes and, for a file, renames it over the target; throws OutputError.
   void Commit();

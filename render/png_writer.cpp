@@ -1,5 +1,6 @@
 #include "png_writer.h"
 
+#include "color_table.h"
 #include "progress.h"
 
 #include <png.h>
@@ -8,66 +9,11 @@
 #include <csetjmp>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace nivra::render {
 namespace {
-
-constexpr size_t kMaxPaletteSize = 256;
-
-uint32_t ColorAt(const uint8_t* pixel) { return pixel[0] | pixel[1] << 8 | pixel[2] << 16; }
-
-// The image's colours, each with its palette index, in a small open-address
-// table (a colour is stored plus one, so zero marks a free slot).
-class ColorTable {
- public:
-  // Nothing when the canvas has more colours than a palette holds.
-  static std::optional<ColorTable> Of(const Canvas& canvas) {
-    ColorTable table;
-    const uint8_t* previousRow = nullptr;
-    for (int32_t y = 0; y < canvas.height; ++y) {
-      const uint8_t* row = canvas.Row(y);
-      if (previousRow && std::memcmp(row, previousRow, static_cast<size_t>(canvas.width) * 3) == 0) continue;
-      previousRow = row;
-      uint32_t last = ~0u;
-      for (int32_t x = 0; x < canvas.width; ++x) {
-        const uint32_t color = ColorAt(row + 3 * x);
-        if (color == last) continue;
-        last = color;
-        if (!table.Add(color)) return std::nullopt;
-      }
-    }
-    return table;
-  }
-
-  size_t Size() const { return colors_.size(); }
-  const std::vector<uint32_t>& Colors() const { return colors_; }
-
-  uint8_t IndexOf(uint32_t color) const { return indices_[Find(color)]; }
-
- private:
-  static constexpr size_t kSlots = 1024;  // a power of two, well above the palette size
-
-  size_t Find(uint32_t color) const {
-    size_t slot = (color * 2654435761u) & (kSlots - 1);
-    while (keys_[slot] != 0 && keys_[slot] != color + 1) slot = (slot + 1) & (kSlots - 1);
-    return slot;
-  }
-
-  bool Add(uint32_t color) {
-    const size_t slot = Find(color);
-    if (keys_[slot] != 0) return true;
-    if (colors_.size() == kMaxPaletteSize) return false;
-    keys_[slot] = color + 1;
-    indices_[slot] = static_cast<uint8_t>(colors_.size());
-    colors_.push_back(color);
-    return true;
-  }
-
-  std::vector<uint32_t> keys_ = std::vector<uint32_t>(kSlots);
-  std::vector<uint8_t> indices_ = std::vector<uint8_t>(kSlots);
-  std::vector<uint32_t> colors_;
-};
 
 int BitDepthFor(size_t colors) { return colors <= 2 ? 1 : colors <= 4 ? 2 : colors <= 16 ? 4 : 8; }
 
@@ -136,12 +82,26 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// A file, or memory when `bytes` is set.
+struct Destination {
+  FILE* stream;
+  std::string* bytes;
+};
+
+void AppendBytes(png_structp png, png_bytep data, size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
 // libpng reports errors by longjmp; everything this function owns is
 // trivially destructible, so jumping back into it skips nothing.
 bool Encode(png_structp png, png_infop info, const Canvas& canvas, RowSource& rows, const PngSettings& settings,
-            Progress& progress, const std::vector<png_color>& palette, FILE* stream) {
+            Progress& progress, const std::vector<png_color>& palette, const Destination& destination) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, stream);
+  if (destination.bytes) {
+    png_set_write_fn(png, destination.bytes, AppendBytes, nullptr);
+  } else {
+    png_init_io(png, destination.stream);
+  }
   png_set_compression_level(png, settings.compression);
   png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width), static_cast<png_uint_32>(canvas.height),
                rows.BitDepth(), rows.IsPalette() ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -162,21 +122,32 @@ bool Encode(png_structp png, png_infop info, const Canvas& canvas, RowSource& ro
   return true;
 }
 
-}  // namespace
-
-void WritePng(const Canvas& canvas, const OutputFile& output, const PngSettings& settings) {
+// Throws OutputError naming `target`.
+void Write(const Canvas& canvas, const PngSettings& settings, const Destination& destination,
+           const std::string& target) {
   RowSource rows(canvas, ColorTable::Of(canvas));
   const std::vector<png_color> palette = rows.IsPalette() ? rows.Palette() : std::vector<png_color>{};
   Progress progress("encoding", static_cast<size_t>(canvas.height), settings.showProgress);
   PngFailure failure{};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const bool written = info && Encode(png, info, canvas, rows, settings, progress, palette, output.Stream());
+  const bool written = info && Encode(png, info, canvas, rows, settings, progress, palette, destination);
   png_destroy_write_struct(&png, &info);
   if (!written) {
-    throw OutputError("cannot write " + output.Target().string() + ": " +
-                      (failure.message[0] ? failure.message : "out of memory"));
+    throw OutputError("cannot write " + target + ": " + (failure.message[0] ? failure.message : "out of memory"));
   }
+}
+
+}  // namespace
+
+void WritePng(const Canvas& canvas, const OutputFile& output, const PngSettings& settings) {
+  Write(canvas, settings, {output.Stream(), nullptr}, output.Target().string());
+}
+
+std::string EncodePng(const Canvas& canvas, const PngSettings& settings) {
+  std::string bytes;
+  Write(canvas, settings, {nullptr, &bytes}, "a PNG in memory");
+  return bytes;
 }
 
 }  // namespace nivra::render

@@ -8,6 +8,7 @@
 #include "output_file.h"
 
 #include <cstdio>
+#include <string>
 
 namespace nivra::render {
 
@@ -18,6 +19,8 @@ struct PngSettings {
 
 // Writes the whole PNG to `output`'s stream; throws OutputError.
 void WritePng(const Canvas& canvas, const OutputFile& output, const PngSettings& settings);
+// The PNG's bytes, for a container such as MBTiles; throws OutputError.
+std::string EncodePng(const Canvas& canvas, const PngSettings& settings);
 
 }  // namespace nivra::render
 

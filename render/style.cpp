@@ -31,6 +31,7 @@ std::vector<std::string> WantedProperties(const Options& options) {
   std::vector<std::string> wanted;
   if (options.colorBy) wanted.push_back(*options.colorBy);
   if (options.patternWhere) wanted.push_back(options.patternWhere->key);
+  if (options.burn) wanted.push_back(*options.burn);
   return wanted;
 }
 

@@ -3,10 +3,9 @@
 #include "antimeridian.h"
 #include "drawing.h"
 #include "output_file.h"
-#include "png_writer.h"
 #include "progress.h"
+#include "pyramid_output.h"
 #include "style.h"
-#include "web_assets.h"
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -27,16 +26,8 @@ namespace nivra::render {
 namespace {
 
 constexpr int kTileSize = 256;
-// Web Mercator's square world ends at this latitude.
-constexpr double kMaxLatitude = 85.051128779806589;
 // Outlines reach up to two pixels beyond a feature; a tile this close draws it.
 constexpr double kMarginPixels = 3;
-
-struct Tile {
-  int z;
-  int x;
-  int y;
-};
 
 // Longitude and latitude to the world of zoom 0: 0..256 across, y down.
 WorldPoint Project(const WorldPoint& degrees) {
@@ -151,7 +142,7 @@ class TileRenderer {
         canvas_(MakeCanvas(kTileSize, kTileSize, options.background)) {}
 
   // True when the tile was written, false when it holds only background.
-  bool Render(const Tile& tile) {
+  bool Render(const Tile& tile, TileSink& sink) {
     // Memory is reused from tile to tile: fresh pages cost more to fault in
     // than the drawing of a tile.
     const Bounds area = NearArea(tile);
@@ -169,12 +160,7 @@ class TileRenderer {
     std::memcpy(canvas_.Row(0), background_.Row(0), static_cast<size_t>(canvas_.stride) * canvas_.height);
     DrawMap(near_, order, nearStyle_, TileView(tile), canvas_, false);
     if (IsBackgroundOnly(canvas_, background_)) return false;
-    const std::filesystem::path directory =
-        std::filesystem::path(options_.output) / std::to_string(tile.z) / std::to_string(tile.x);
-    std::filesystem::create_directories(directory);
-    OutputFile file(directory / (std::to_string(tile.y) + ".png"));
-    WritePng(canvas_, file, {options_.compression, false});
-    file.Commit();
+    sink.Put(tile, canvas_);
     return true;
   }
 
@@ -190,11 +176,13 @@ class TileRenderer {
 };
 
 // Takes tiles from the shared counter until none is left.
-void Work(TileRenderer& renderer, const std::vector<Tile>& tiles, SharedCounters& counters, Progress* progress) {
+void Work(TileRenderer& renderer, TileSink& sink, const std::vector<Tile>& tiles, SharedCounters& counters,
+          Progress* progress) {
   for (size_t i; (i = counters.next.fetch_add(1)) < tiles.size();) {
-    (renderer.Render(tiles[i]) ? counters.written : counters.empty).fetch_add(1);
+    (renderer.Render(tiles[i], sink) ? counters.written : counters.empty).fetch_add(1);
     if (progress) progress->Advance(1);
   }
+  sink.Finish();
 }
 
 class SharedMemory {
@@ -215,8 +203,8 @@ class SharedMemory {
 };
 
 // Forks the workers; each dies with the parent.
-std::vector<pid_t> StartWorkers(int count, TileRenderer& renderer, const std::vector<Tile>& tiles,
-                                SharedCounters& counters) {
+std::vector<pid_t> StartWorkers(int count, TileRenderer& renderer, PyramidOutput& output,
+                                const std::vector<Tile>& tiles, SharedCounters& counters) {
   std::vector<pid_t> workers;
   for (int i = 0; i < count; ++i) {
     const pid_t pid = ::fork();
@@ -228,7 +216,7 @@ std::vector<pid_t> StartWorkers(int count, TileRenderer& renderer, const std::ve
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     int status = 0;
     try {
-      Work(renderer, tiles, counters, nullptr);
+      Work(renderer, *output.SinkForWorker(i), tiles, counters, nullptr);
     } catch (const std::exception& error) {
       std::cerr << "nivrafill-render: " << error.what() << '\n';
       status = 1;
@@ -269,44 +257,19 @@ std::string NumberText(double value) {
   return text.str();
 }
 
-std::string ColorText(Rgb color) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", color.red, color.green, color.blue);
-  return text;
+// The part of the data's bounds Web Mercator shows: the whole world when
+// there is no data.
+Bounds ShownBounds(const std::optional<Bounds>& degrees) {
+  const Bounds b = degrees.value_or(Bounds{-180, -kMaxLatitude, 180, kMaxLatitude});
+  return {b.minX, std::max(b.minY, -kMaxLatitude), b.maxX, std::min(b.maxY, kMaxLatitude)};
 }
 
-void Replace(std::string& text, std::string_view marker, const std::string& value) {
-  for (size_t at; (at = text.find(marker)) != std::string::npos;) text.replace(at, marker.size(), value);
-}
-
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  OutputFile file(path);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
-    throw OutputError("cannot write " + path.string() + ": " + std::strerror(errno));
-  }
-  file.Commit();
-}
-
-// index.html from its template, and Leaflet beside it.
-void WriteWebMap(const Options& options, const Bounds& degrees) {
-  const std::filesystem::path directory(options.output);
-  for (const EmbeddedFile& file : EmbeddedFiles()) {
-    if (file.name != "index.html") {
-      WriteFile(directory / file.name, file.bytes);
-      continue;
-    }
-    std::string page(file.bytes);
-    Replace(page, "@TITLE@", std::filesystem::path(options.input).filename().string());
-    Replace(page, "@BACKGROUND@", ColorText(options.background));
-    Replace(page, "@MIN_ZOOM@", std::to_string(options.minZoom));
-    Replace(page, "@MAX_ZOOM@", std::to_string(options.maxZoom));
-    Replace(page, "@SOUTH@", NumberText(std::max(degrees.minY, -kMaxLatitude)));
-    Replace(page, "@NORTH@", NumberText(std::min(degrees.maxY, kMaxLatitude)));
-    Replace(page, "@WEST@", NumberText(degrees.minX));
-    Replace(page, "@EAST@", NumberText(degrees.maxX));
-    WriteFile(directory / file.name, page);
-  }
+// The layer, or the file's name; never a connection string, which may hold
+// a password.
+std::string Title(const Options& options) {
+  if (options.layer) return *options.layer;
+  const std::filesystem::path input(options.input);
+  return std::filesystem::exists(input) ? input.filename().string() : "map";
 }
 
 }  // namespace
@@ -318,8 +281,7 @@ TileCounts RenderTiles(const Options& options, GeoData& data) {
                      NumberText(degrees->minX) + "," + NumberText(degrees->minY) + "," + NumberText(degrees->maxX) +
                      "," + NumberText(degrees->maxY));
   }
-  std::filesystem::create_directories(options.output);
-  WriteWebMap(options, degrees.value_or(Bounds{-180, -kMaxLatitude, 180, kMaxLatitude}));
+  const std::unique_ptr<PyramidOutput> output = MakePyramidOutput(options);
   const std::vector<Extent> extents = ProjectFeatures(data.features);
   const std::vector<Tile> tiles = CandidateTiles(options, extents);
   TileRenderer renderer(options, data.features, extents);
@@ -327,10 +289,11 @@ TileCounts RenderTiles(const Options& options, GeoData& data) {
   SharedCounters& counters = shared.Counters();
   Progress progress("tiles", tiles.size(), !options.quiet);
   if (options.jobs <= 1) {
-    Work(renderer, tiles, counters, &progress);
-  } else if (!WaitForWorkers(StartWorkers(options.jobs, renderer, tiles, counters), counters, progress)) {
+    Work(renderer, *output->SinkForWorker(0), tiles, counters, &progress);
+  } else if (!WaitForWorkers(StartWorkers(options.jobs, renderer, *output, tiles, counters), counters, progress)) {
     throw OutputError("a worker failed (its message is above)");
   }
+  output->Commit({ShownBounds(degrees), options.minZoom, options.maxZoom, Title(options), options.background});
   return {counters.written, counters.empty};
 }
 

@@ -1,6 +1,6 @@
-// A pyramid of Web-Mercator XYZ tiles (DIR/z/x/y.png, 256x256) and a web
-// map of it (DIR/index.html with Leaflet), drawn by N worker processes: the
-// library keeps one drawing state per process.
+// A pyramid of Web-Mercator XYZ tiles, 256x256, into the output -o names
+// (see pyramid_output.h), drawn by N worker processes: the library keeps
+// one drawing state per process.
 #ifndef NIVRA_RENDER_TILES_H
 #define NIVRA_RENDER_TILES_H
 

@@ -9,15 +9,19 @@ library=(cmake ninja-build g++)
 # libraries belong here.
 native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev libpng-dev
         libagg-dev libopencv-dev libcairo2-dev libboost-dev clang-14 libclang-rt-14-dev clang-format-14)
-# The renderer, the Python binding and the Debian package.
-native+=(libsimdjson-dev nlohmann-json3-dev python3-numpy python3-pytest python3-venv python3-pip python3-setuptools
+# The renderer (GDAL for GIS sources and GeoTIFF, SQLite for MBTiles), the
+# Python binding and the Debian package.
+native+=(libsimdjson-dev nlohmann-json3-dev libgdal-dev libsqlite3-dev python3-numpy python3-pytest python3-venv python3-pip python3-setuptools
          python3-wheel python3-dev dpkg-dev)
 # The 32-bit Linux build of the library, its tests run through qemu-user
 # (no machine-wide binfmt set-up needed).
 native+=(gcc-multilib g++-multilib qemu-user-static)
-# The renderer's tests: gdalinfo reads its world files; headless Chromium
-# shows the tile pyramid's web map.
-native+=(gdal-bin chromium)
+# The renderer's tests: gdalinfo reads its world files and ogr2ogr writes
+# its sources; headless Chromium shows the tile pyramid's web map; a
+# throw-away PostGIS server is read from, loaded with the countries that npm
+# fetches (the machine's own npm, where it has one).
+native+=(gdal-bin chromium postgresql-15-postgis-3)
+command -v npm >/dev/null || native+=(npm)
 # What the Python binding's tests and benchmarks compare with, and its tile
 # pyramids' PNG writer and cluster.
 native+=(python3-rasterio python3-affine python3-shapely python3-matplotlib python3-pil python3-distributed)

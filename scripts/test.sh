@@ -19,6 +19,9 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
+stage "the renderer against a throw-away PostGIS server"
+"$root/scripts/test-postgis.sh" build/native
+
 stage "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"

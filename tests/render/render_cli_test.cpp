@@ -125,7 +125,22 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "absent.geojson: cannot open: No such file or directory"},
         FailureCase{
-            "OutputDirectoryMissing", kGoodInput, {"{dir}/in.geojson", "-o", "{dir}/no/out.png"}, 1, "cannot create"}),
+            "OutputDirectoryMissing", kGoodInput, {"{dir}/in.geojson", "-o", "{dir}/no/out.png"}, 1, "cannot create"},
+        FailureCase{"MbtilesInAMissingDirectory",
+                    kGoodInput,
+                    {"tiles", "{dir}/in.geojson", "-o", "{dir}/no/map.mbtiles", "--zoom", "0-1"},
+                    1,
+                    "cannot create"},
+        FailureCase{"BurnValueNotAWholeNumber",
+                    Collection({Feature(Polygon(Ring(0, 0, 1, 1)), R"({"v":2.5})")}),
+                    {"{dir}/in.geojson", "-o", "{dir}/out.tif", "--burn", "v"},
+                    1,
+                    "feature 0: --burn v: '2.5' is not a whole number"},
+        FailureCase{"CreationOptionGTiffDoesNotKnow",
+                    kGoodInput,
+                    {"{dir}/in.geojson", "-o", "{dir}/out.tif", "--co", "SHINY=YES"},
+                    1,
+                    "does not support creation option SHINY"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,6 +167,24 @@ INSTANTIATE_TEST_SUITE_P(
             "OutputWithoutSuffix", kGoodInput, {"{dir}/in.geojson", "-o", "{dir}/picture"}, 2, "the output is a PNG"},
         FailureCase{"CompressionAboveNine", kGoodInput, WithOut({"--compression", "10"}), 2,
                     "--compression wants a level from 0 to 9"},
+        FailureCase{"BurnIntoAPng", kGoodInput, WithOut({"--burn", "v"}), 2, "--burn writes a GeoTIFF"},
+        FailureCase{"BurnWithColours",
+                    kGoodInput,
+                    {"{dir}/in.geojson", "-o", "{dir}/out.tif", "--burn", "v", "--fill", "#ff0000"},
+                    2,
+                    "--burn writes the property's values"},
+        FailureCase{"BurnIntoTiles",
+                    kGoodInput,
+                    {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "1", "--nodata", "3"},
+                    2,
+                    "--burn, --nodata and --co are for GeoTIFF images"},
+        FailureCase{"NodataWithoutBurn", kGoodInput, WithOut({"--nodata", "1"}), 2, "--nodata is for --burn"},
+        FailureCase{"CreationOptionForAPng", kGoodInput, WithOut({"--co", "TILED=YES"}), 2, "--co is for GeoTIFF"},
+        FailureCase{"CreationOptionWithoutValue",
+                    kGoodInput,
+                    {"{dir}/in.geojson", "-o", "{dir}/out.tif", "--co", "TILED"},
+                    2,
+                    "--co wants KEY=VALUE"},
         FailureCase{"TilesWithoutZoom",
                     kGoodInput,
                     {"tiles", "{dir}/in.geojson", "-o", "{dir}/t"},
@@ -198,7 +231,7 @@ TEST(RendererRun, HelpGoesToStdout) {
   Scratch scratch;
   const RunResult run = scratch.Render({"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("Usage: nivrafill-render INPUT.geojson -o OUTPUT.png", 0), 0u);
+  EXPECT_EQ(run.out.rfind("Usage: nivrafill-render INPUT -o OUTPUT.png", 0), 0u);
   EXPECT_NE(run.out.find("--thick-outline"), std::string::npos);
   EXPECT_EQ(run.err, "");
 }
@@ -552,6 +585,17 @@ TEST_F(Picture, RingAroundAPoleIsClosedAlongIt) {
       Feature(R"({"type":"Polygon","coordinates":[[[-179,-60],[-90,-60],[0,-60],[90,-60],[179,-60],[-179,-60]]]})");
   ExpectPixels(Render(aroundThePole, {"--bbox", "-180,-90,180,90", "--size", "37x19", "--fill", "#ff0000"}),
                [](uint32_t, uint32_t y) { return y >= 15 ? kRed : kWhite; });
+}
+
+// Fiji as topo2geo writes it: the line named -180 and 180 in one ring.
+const std::string kFiji = Feature(R"({"type":"Polygon","coordinates":[[[-180,-16.5],[180,-16.5],[179.5,-17],)"
+                                  R"([179,-16.5],[180,-16],[-180,-16.5]]]})");
+
+TEST_F(Picture, RingNamingTheLineBothWaysDrawsNoLineAcrossTheMap) {
+  // One degree a pixel: Fiji's piece lies in the last two columns.
+  const RgbImage image = Render(kFiji, {"--bbox", "-180,-90,180,90", "--size", "361x181", "--fill", "#ff0000"});
+  EXPECT_EQ(image.At(360, 106), kRed);
+  ExpectPixels(image, [&](uint32_t x, uint32_t y) { return x >= 359 ? image.At(x, y) : kWhite; });
 }
 
 // ---- Big inputs.

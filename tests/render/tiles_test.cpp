@@ -1,5 +1,6 @@
 // nivrafill-render tiles: which tiles are written, what they show, the same
 // bytes from one worker or two, and the web map in headless Chromium.
+#include "mbtiles_read.h"
 #include "renderer_run.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,56 @@ TEST(Tiles, TwoWorkersWriteTheSameBytesAsOne) {
   for (const std::string& name : names) {
     ASSERT_EQ(ReadBytes(scratch.Path("one") / name), ReadBytes(scratch.Path("two") / name)) << name;
   }
+}
+
+TEST(Tiles, RingNamingTheLineBothWaysDrawsOnlyTheEasternmostTiles) {
+  Scratch scratch;
+  // Fiji as topo2geo writes it: the line named -180 and 180 in one ring.
+  scratch.Write("in.geojson", R"({"type":"Polygon","coordinates":[[[-180,-16.5],[180,-16.5],[179.5,-17],)"
+                              R"([179,-16.5],[180,-16],[-180,-16.5]]]})");
+  ASSERT_EQ(scratch.Render(Arguments({"--zoom", "0-4"})).status, 0);
+  for (const std::string& name : TileNames(scratch.Path("tiles"))) {
+    const int z = std::stoi(name);
+    const int x = std::stoi(name.substr(name.find('/') + 1));
+    EXPECT_EQ(x, (1 << z) - 1) << name;
+  }
+  EXPECT_TRUE(fs::exists(scratch.Path("tiles/4/15/8.png")));
+}
+
+TEST(Tiles, MbtilesHoldsTheDirectorysTilesAndMetadataAndGdalReadsIt) {
+  Scratch scratch;
+  scratch.Write("in.geojson", "{\"type\":\"FeatureCollection\",\"features\":[" + kFrame + "," + kSquare + "]}");
+  ASSERT_EQ(scratch.Render(Arguments({"--zoom", "0-4"})).status, 0);
+  const RunResult run = scratch.Render({"tiles", "{dir}/in.geojson", "-o", "{dir}/map.mbtiles", "--zoom", "0-4", "-j",
+                                        "2", "--fill", "#ff0000", "--background", "#0000ff"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(scratch.Listing(), (std::vector<std::string>{"in.geojson", "map.mbtiles", "tiles"})) << "parts left";
+  const Mbtiles mbtiles = ReadMbtiles(scratch.Path("map.mbtiles"));
+  const std::set<std::string> names = TileNames(scratch.Path("tiles"));
+  ASSERT_EQ(mbtiles.tiles.size(), names.size());
+  for (const std::string& name : names) {
+    ASSERT_TRUE(mbtiles.tiles.contains(name)) << name;
+    EXPECT_EQ(mbtiles.tiles.at(name), ReadBytes(scratch.Path("tiles") / name)) << name;
+  }
+  EXPECT_EQ(mbtiles.metadata.at("format"), "png");
+  EXPECT_EQ(mbtiles.metadata.at("minzoom"), "0");
+  EXPECT_EQ(mbtiles.metadata.at("maxzoom"), "4");
+  EXPECT_EQ(mbtiles.metadata.at("bounds"), "-170.000000,-80.000000,170.000000,80.000000");
+  EXPECT_EQ(mbtiles.metadata.at("name"), "in.geojson");
+  const RunResult info = scratch.Run("gdalinfo", {"{dir}/map.mbtiles"});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("Driver: MBTiles/MBTiles"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("ZOOM_LEVEL=4"), std::string::npos) << info.out;
+}
+
+TEST(Tiles, MbtilesBoundsStayWithinWebMercator) {
+  Scratch scratch;
+  scratch.Write("in.geojson", R"({"type":"Polygon","coordinates":[[[-10,-90],[10,-90],[10,90],[-10,90],[-10,-90]]]})");
+  ASSERT_EQ(scratch.Render({"tiles", "{dir}/in.geojson", "-o", "{dir}/map.mbtiles", "--zoom", "0-1"}).status, 0);
+  EXPECT_EQ(ReadMbtiles(scratch.Path("map.mbtiles")).metadata.at("bounds"),
+            "-10.000000,-85.051129,10.000000,85.051129");
+  const RunResult info = scratch.Run("gdalinfo", {"{dir}/map.mbtiles"});
+  EXPECT_EQ(info.err, "") << "GDAL takes the bounds as they are";
 }
 
 TEST(Tiles, TheWebMapCarriesLeafletAndNeedsNoNetwork) {

@@ -1,0 +1,37 @@
+// --burn: each feature drawn in a colour that numbers it, then each pixel's
+// number turned into that feature's value of the property. Numbering
+// rather than drawing the values keeps every 32-bit value exact.
+#ifndef NIVRA_RENDER_BURN_H
+#define NIVRA_RENDER_BURN_H
+
+#include "drawing.h"
+#include "geojson.h"
+#include "geotiff_writer.h"
+#include "style.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nivra::render {
+
+// The burned property's value of each feature; features without it are
+// left out of the drawing. Throws InputError for a value that is not a
+// whole number from 0 to 2^32-1.
+struct BurnValues {
+  std::vector<size_t> order;     // the features drawn
+  std::vector<uint32_t> values;  // parallel to the features
+};
+
+// `propertyIndex` is the burned property's place in Feature::properties.
+BurnValues ReadBurnValues(const std::vector<Feature>& features, size_t propertyIndex, const std::string& property);
+
+// Every feature filled in the colour of its number (its index plus one;
+// the background is 0, black), nothing else drawn.
+MapStyle BurnStyle(const std::vector<Feature>& features);
+
+ValueRaster BurnedValues(const Canvas& canvas, const BurnValues& burn, uint32_t nodata);
+
+}  // namespace nivra::render
+
+#endif

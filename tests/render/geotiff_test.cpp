@@ -1,0 +1,204 @@
+// nivrafill-render -o NAME.tif: the GeoTIFF as GDAL reads it back, and
+// --burn's values.
+#include "renderer_run.h"
+
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <sstream>
+
+namespace nivra::test {
+namespace {
+
+struct Raster {
+  int bands = 0;
+  GDALDataType type = GDT_Unknown;
+  std::array<double, 6> transform{};
+  std::string epsg;         // the CRS's EPSG code, empty when none
+  std::string compression;  // as GDAL's IMAGE_STRUCTURE metadata names it
+  int blockWidth = 0;
+  bool palette = false;
+  std::optional<double> nodata;
+  std::vector<uint32_t> firstBand;  // band 1's values, rows top first
+  std::vector<uint8_t> rgb;         // three bands interleaved, when there are three
+
+  uint32_t At(int x, int y) const { return firstBand[static_cast<size_t>(y) * width + x]; }
+  // The colour of a pixel: its palette entry, or its three bands.
+  uint32_t Color(int x, int y) const { return colors.empty() ? RgbAt(x, y) : colors[At(x, y)]; }
+  uint32_t RgbAt(int x, int y) const {
+    const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
+    return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  }
+
+  int width = 0;
+  std::vector<uint32_t> colors;  // the palette as 0xRRGGBB
+};
+
+Raster ReadRaster(const std::filesystem::path& file) {
+  GDALAllRegister();
+  std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(file.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+  if (!dataset) throw std::runtime_error("GDAL cannot open " + file.string());
+  Raster raster;
+  raster.bands = dataset->GetRasterCount();
+  raster.width = dataset->GetRasterXSize();
+  const int height = dataset->GetRasterYSize();
+  dataset->GetGeoTransform(raster.transform.data());
+  if (const OGRSpatialReference* crs = dataset->GetSpatialRef()) {
+    const char* code = crs->GetAuthorityCode(nullptr);
+    raster.epsg = code ? code : "";
+  }
+  const char* compression = dataset->GetMetadataItem("COMPRESSION", "IMAGE_STRUCTURE");
+  raster.compression = compression ? compression : "";
+  GDALRasterBand* band = dataset->GetRasterBand(1);
+  raster.type = band->GetRasterDataType();
+  int blockHeight = 0;
+  band->GetBlockSize(&raster.blockWidth, &blockHeight);
+  int hasNodata = 0;
+  const double nodata = band->GetNoDataValue(&hasNodata);
+  if (hasNodata) raster.nodata = nodata;
+  if (const GDALColorTable* table = band->GetColorTable()) {
+    raster.palette = true;
+    for (int i = 0; i < table->GetColorEntryCount(); ++i) {
+      const GDALColorEntry* e = table->GetColorEntry(i);
+      raster.colors.push_back(static_cast<uint32_t>(e->c1 << 16 | e->c2 << 8 | e->c3));
+    }
+  }
+  raster.firstBand.resize(static_cast<size_t>(raster.width) * height);
+  if (band->RasterIO(GF_Read, 0, 0, raster.width, height, raster.firstBand.data(), raster.width, height, GDT_UInt32, 0,
+                     0) != CE_None) {
+    throw std::runtime_error("cannot read " + file.string());
+  }
+  if (raster.bands == 3) {
+    raster.rgb.resize(static_cast<size_t>(raster.width) * height * 3);
+    if (dataset->RasterIO(GF_Read, 0, 0, raster.width, height, raster.rgb.data(), raster.width, height, GDT_Byte, 3,
+                          nullptr, 3, raster.width * 3, 1, nullptr) != CE_None) {
+      throw std::runtime_error("cannot read " + file.string());
+    }
+  }
+  return raster;
+}
+
+std::string Square(double x0, double y0, double x1, double y1, const std::string& properties = "{}") {
+  std::ostringstream feature;
+  feature << R"({"type":"Feature","properties":)" << properties << R"(,"geometry":{"type":"Polygon","coordinates":[[[)"
+          << x0 << ',' << y0 << "],[" << x1 << ',' << y0 << "],[" << x1 << ',' << y1 << "],[" << x0 << ',' << y1
+          << "],[" << x0 << ',' << y0 << "]]]}}";
+  return feature.str();
+}
+
+std::string Collection(const std::vector<std::string>& features) {
+  std::string text = R"({"type":"FeatureCollection","features":[)";
+  for (size_t i = 0; i < features.size(); ++i) text += (i ? "," : "") + features[i];
+  return text + "]}";
+}
+
+const std::vector<std::string> kWorld = {"--bbox", "-180,-90,180,90", "--size", "361x181"};
+
+std::vector<std::string> ToTiff(std::vector<std::string> extra) {
+  std::vector<std::string> arguments = {"{dir}/in.geojson", "-o", "{dir}/out.tif"};
+  arguments.insert(arguments.end(), kWorld.begin(), kWorld.end());
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  return arguments;
+}
+
+TEST(GeoTiff, FewColoursAreOneBandWithAPaletteInPlaceInWgs84Deflated) {
+  Scratch scratch;
+  scratch.Write("in.geojson", Square(0, 0, 10, 10));
+  const RunResult run = scratch.Render(ToTiff({"--fill", "#ff0000"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Raster tiff = ReadRaster(scratch.Path("out.tif"));
+  EXPECT_EQ(tiff.bands, 1);
+  EXPECT_EQ(tiff.type, GDT_Byte);
+  ASSERT_TRUE(tiff.palette);
+  // One degree a pixel; the corner pixel's centre on -180, 90.
+  EXPECT_EQ(tiff.transform, (std::array<double, 6>{-180.5, 1, 0, 90.5, 0, -1}));
+  EXPECT_EQ(tiff.epsg, "4326");
+  EXPECT_EQ(tiff.compression, "DEFLATE");
+  EXPECT_EQ(tiff.Color(185, 85), 0xff0000u);  // 5 E, 5 N
+  EXPECT_EQ(tiff.Color(175, 85), 0xffffffu);
+  EXPECT_EQ(scratch.Listing(), (std::vector<std::string>{"in.geojson", "out.tif"})) << "no world file beside it";
+}
+
+TEST(GeoTiff, ManyColoursAreThreeBandsWithThePngsPixels) {
+  Scratch scratch;
+  // 300 features, each its own colour: too many for a palette.
+  std::vector<std::string> features;
+  std::string palette;
+  for (int i = 0; i < 300; ++i) {
+    features.push_back(Square(-150 + i, 0, -150 + i, 10, R"({"n":)" + std::to_string(i) + "}"));
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%s#%06x", i ? "," : "", i * 0x0103 + 0x100000);
+    palette += colour;
+  }
+  scratch.Write("in.geojson", Collection(features));
+  const std::vector<std::string> style = {"--color-by", "n", "--palette", palette};
+  ASSERT_EQ(scratch.Render(ToTiff(style)).status, 0);
+  std::vector<std::string> toPng = {"{dir}/in.geojson", "-o", "{dir}/out.png"};
+  toPng.insert(toPng.end(), kWorld.begin(), kWorld.end());
+  toPng.insert(toPng.end(), style.begin(), style.end());
+  ASSERT_EQ(scratch.Render(toPng).status, 0);
+  const Raster tiff = ReadRaster(scratch.Path("out.tif"));
+  EXPECT_EQ(tiff.bands, 3);
+  EXPECT_FALSE(tiff.palette);
+  EXPECT_EQ(tiff.rgb, scratch.ReadPng("out.png").rgb);
+}
+
+TEST(GeoTiff, CreationOptionsArePassedOnAndWinOverTheDefault) {
+  Scratch scratch;
+  scratch.Write("in.geojson", Square(0, 0, 10, 10));
+  ASSERT_EQ(scratch.Render(ToTiff({"--co", "COMPRESS=LZW", "--co", "TILED=YES"})).status, 0);
+  const Raster tiff = ReadRaster(scratch.Path("out.tif"));
+  EXPECT_EQ(tiff.compression, "LZW");
+  EXPECT_EQ(tiff.blockWidth, 256);
+}
+
+// ---- --burn: the property's values in one band as narrow as they allow.
+
+struct BurnCase {
+  const char* name;
+  std::vector<std::string> values;  // the two squares' "v" properties, as JSON ("" for none)
+  std::vector<std::string> extra;
+  GDALDataType type;
+  uint32_t first;  // the pixels of the first square, the second, and outside them
+  uint32_t second;
+  uint32_t outside;
+};
+
+std::ostream& operator<<(std::ostream& out, const BurnCase& burn) { return out << burn.name; }
+
+class Burn : public ::testing::TestWithParam<BurnCase> {};
+
+TEST_P(Burn, WritesThePropertysValuesAndNodataElsewhere) {
+  const BurnCase& burn = GetParam();
+  Scratch scratch;
+  const auto properties = [](const std::string& value) { return value.empty() ? "{}" : R"({"v":)" + value + "}"; };
+  scratch.Write("in.geojson", Collection({Square(0, 0, 10, 10, properties(burn.values[0])),
+                                          Square(20, 0, 30, 10, properties(burn.values[1]))}));
+  std::vector<std::string> extra = {"--burn", "v"};
+  extra.insert(extra.end(), burn.extra.begin(), burn.extra.end());
+  const RunResult run = scratch.Render(ToTiff(extra));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Raster tiff = ReadRaster(scratch.Path("out.tif"));
+  EXPECT_EQ(tiff.bands, 1);
+  EXPECT_FALSE(tiff.palette);
+  EXPECT_EQ(tiff.type, burn.type);
+  EXPECT_EQ(tiff.At(185, 85), burn.first);
+  EXPECT_EQ(tiff.At(205, 85), burn.second);
+  EXPECT_EQ(tiff.At(195, 85), burn.outside);
+  EXPECT_EQ(tiff.nodata, std::optional<double>(burn.outside));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Burn,
+    ::testing::Values(BurnCase{"SmallValuesInBytes", {"7", "200"}, {}, GDT_Byte, 7, 200, 0},
+                      BurnCase{"TextOfANumberCounts", {"\"7\"", "300"}, {}, GDT_UInt16, 7, 300, 0},
+                      BurnCase{"LargeValuesInUInt32", {"7", "4294967295"}, {}, GDT_UInt32, 7, 4294967295u, 0},
+                      BurnCase{"NodataWidensTheBand", {"7", "8"}, {"--nodata", "65536"}, GDT_UInt32, 7, 8, 65536},
+                      BurnCase{"WithoutThePropertyNothingIsBurned", {"7", ""}, {"--nodata", "9"}, GDT_Byte, 7, 9, 9}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace nivra::test
