@@ -1,5 +1,6 @@
 // nivrafill-render: draws the polygons of a GeoJSON file into a PNG.
 #include "antimeridian.h"
+#include "band_drawing.h"
 #include "drawing.h"
 #include "geojson.h"
 #include "input_text.h"
@@ -97,7 +98,7 @@ int Render(const Options& options) {
   const double readMs = clock.Lap();
   if (!options.quiet) ReportSkipped(data);
 
-  Canvas canvas = MakeCanvas(options.width, options.height, options.background);
+  Canvas canvas = AllocateBandedCanvas(options.width, options.height);
   const MapStyle style = MakeStyle(options, data.features);
   const std::optional<Bounds> dataBounds = BoundsOf(data.features);
   const std::optional<Bounds> viewBox = options.bbox ? options.bbox : dataBounds;
@@ -108,7 +109,7 @@ int Render(const Options& options) {
     std::cerr << kProgram << ": warning: " << warning << '\n';
   }
   const double prepareMs = clock.Lap();
-  DrawMap(data.features, AllFeatures(data.features), style, view, canvas, !options.quiet);
+  DrawMapInBands(data.features, style, view, options.background, canvas, options.jobs, !options.quiet);
   const double drawMs = clock.Lap();
   WritePng(canvas, *png, {options.compression, !options.quiet});
   png->Commit();
@@ -140,8 +141,8 @@ int RenderTilePyramid(const Options& options) {
   }
   if (options.timing) {
     const size_t drawn = counts.written + counts.empty;
-    std::fprintf(stderr, "%s: read and parse %.1f ms; %zu tiles in %.1f ms, %.0f tiles/s with %d process%s\n", kProgram,
-                 readMs, drawn, tilesMs, drawn / (tilesMs / 1000), options.jobs, options.jobs == 1 ? "" : "es");
+    std::fprintf(stderr, "%s: read and parse %.1f ms; %zu tiles in %.1f ms, %.0f tiles/s with %d thread%s\n", kProgram,
+                 readMs, drawn, tilesMs, drawn / (tilesMs / 1000), options.jobs, options.jobs == 1 ? "" : "s");
   }
   return 0;
 }

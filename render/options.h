@@ -39,7 +39,7 @@ struct Options {
   bool tiles = false;  // "tiles": a pyramid into the directory `output`
   int minZoom = -1;    // tiles: the zooms drawn, both ends included
   int maxZoom = -1;
-  int jobs = 1;  // tiles: worker processes
+  int jobs = 1;  // threads that draw and encode (ParseOptions: one per core unless -j)
   std::string input;
   std::string output;
   int32_t width = 1024;

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "1", "--size", "8x8"},
                     2,
                     "--size and --bbox do not apply"},
-        FailureCase{"ZoomWithoutTiles", kGoodInput, WithOut({"--zoom", "1"}), 2, "--zoom and -j are for tiles"},
+        FailureCase{"ZoomWithoutTiles", kGoodInput, WithOut({"--zoom", "1"}), 2, "--zoom is for tiles"},
         FailureCase{"TilesOfDataInMetres",
                     Feature(Polygon(Ring(0, 0, 5000, 5000))),
                     {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "1"},
