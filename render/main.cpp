@@ -111,7 +111,7 @@ int Render(const Options& options) {
   const double prepareMs = clock.Lap();
   DrawMapInBands(data.features, style, view, options.background, canvas, options.jobs, !options.quiet);
   const double drawMs = clock.Lap();
-  WritePng(canvas, *png, {options.compression, !options.quiet});
+  WritePng(canvas, *png, {options.compression, !options.quiet, options.jobs});
   png->Commit();
   png.reset();  // one temporary file at a time
   if (options.worldFile && viewBox && options.output != kStandardOutput) WriteWorldFile(options, view);

@@ -14,6 +14,7 @@ namespace nivra::render {
 struct PngSettings {
   int compression = 6;  // zlib's level, 0 (none) to 9 (smallest)
   bool showProgress = false;
+  int threads = 1;  // that filter and deflate pieces of rows at once: the same bytes for every number
 };
 
 // Writes the whole PNG to `output`'s stream; throws OutputError.
