@@ -60,7 +60,7 @@ void DrawMapInBands(const std::vector<Feature>& features, const MapStyle& style,
   const std::vector<FeatureRows> rows = RowsOfFeatures(features, view);
   Progress progress("drawing", static_cast<size_t>(bands), showProgress);
   std::mutex progressLock;
-  RunOnThreads(std::min(threads, bands), static_cast<size_t>(bands), [&](int, size_t band) {
+  RunOnThreads(threads, static_cast<size_t>(bands), [&](int, size_t band) {
     const RowRange own{static_cast<int32_t>(band) * layout.bandRows,
                        std::min(canvas.height, static_cast<int32_t>(band + 1) * layout.bandRows)};
     PaintBackground(canvas, own.first, own.end, background);

@@ -1,5 +1,6 @@
 #include "thread_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -8,6 +9,7 @@
 namespace nivra::render {
 
 void RunOnThreads(int threads, size_t count, const std::function<void(int thread, size_t index)>& task) {
+  threads = static_cast<int>(std::clamp<size_t>(count, 1, static_cast<size_t>(std::max(threads, 1))));  // none idle
   std::atomic<size_t> next{0};
   std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));  // one slot per thread: nothing shared
   const auto work = [&](int thread) {
