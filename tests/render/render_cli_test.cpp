@@ -558,7 +558,7 @@ TEST_F(Picture, RingAroundAPoleIsClosedAlongIt) {
 
 TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
 #ifdef NIVRA_SANITIZED
-  GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine swamp the figure";
+  GTEST_SKIP() << "a sanitizer's shadow memory (and AddressSanitizer's quarantine) swamps the figure";
 #endif
   Scratch scratch;
   // 1,500 features of 1,000 points each: about 35 MB of text, 24 MB of points.
