@@ -24,6 +24,26 @@ constexpr size_t kPieceBytes = size_t{1} << 20;
 
 uint32_t ColorAt(const uint8_t* pixel) { return pixel[0] | pixel[1] << 8 | pixel[2] << 16; }
 
+// Eight pixels of one colour: rows of maps are mostly long runs, which one
+// compare of eight pixels at a time passes over.
+class EightOfAColor {
+ public:
+  static constexpr int32_t kPixels = 8;
+
+  void Set(const uint8_t* pixel) {
+    for (int i = 0; i < kPixels; ++i) std::memcpy(bytes_ + 3 * i, pixel, 3);
+    set_ = true;
+  }
+  // The eight pixels from x on are all the colour set; x a multiple of eight.
+  bool Cover(const uint8_t* row, int32_t x, int32_t width) const {
+    return set_ && x % kPixels == 0 && x + kPixels <= width && std::memcmp(row + 3 * x, bytes_, sizeof bytes_) == 0;
+  }
+
+ private:
+  uint8_t bytes_[3 * kPixels] = {};
+  bool set_ = false;
+};
+
 // The image's colours, each with its palette index, in a small open-address
 // table (a colour is stored plus one, so zero marks a free slot).
 class ColorTable {
@@ -38,10 +58,16 @@ class ColorTable {
       if (previousRow && std::memcmp(row, previousRow, static_cast<size_t>(canvas.width) * 3) == 0) continue;
       previousRow = row;
       uint32_t last = ~0u;
+      EightOfAColor run;
       for (int32_t x = 0; x < canvas.width; ++x) {
+        if (run.Cover(row, x, canvas.width)) {
+          x += EightOfAColor::kPixels - 1;
+          continue;
+        }
         const uint32_t color = ColorAt(row + 3 * x);
         if (color == last) continue;
         last = color;
+        run.Set(row + 3 * x);
         if (!table.Add(color)) return std::nullopt;
       }
     }
@@ -94,11 +120,20 @@ void PackRow(const uint8_t* row, int32_t width, const ColorTable& table, int bit
   std::memset(packed, 0, (static_cast<size_t>(width) + perByte - 1) / perByte);
   uint32_t last = ~0u;
   uint8_t index = 0;
+  EightOfAColor run;
+  uint8_t runByte = 0;  // a byte of eight pixels' worth of the index
   for (int32_t x = 0; x < width; ++x) {
+    if (run.Cover(row, x, width)) {  // eight pixels fill whole bytes at every depth
+      std::memset(packed + x / perByte, runByte, static_cast<size_t>(bitDepth));
+      x += EightOfAColor::kPixels - 1;
+      continue;
+    }
     const uint32_t color = ColorAt(row + 3 * x);
     if (color != last) {
       last = color;
       index = table.IndexOf(color);
+      run.Set(row + 3 * x);
+      runByte = static_cast<uint8_t>(index * (0xff / ((1 << bitDepth) - 1)));
     }
     packed[x / perByte] |= static_cast<uint8_t>(index << (8 - bitDepth * (x % perByte + 1)));
   }

@@ -442,6 +442,19 @@ TEST(Output, FewColoursGoToAPaletteOfFewBitsManyToRgbPixelsUnchanged) {
   EXPECT_EQ(columns(257), std::make_pair(8, 2));
 }
 
+// Rows of long runs are packed eight pixels at a time: black, all zero
+// bytes, must still take its own palette entry where white came first.
+TEST(Output, RunsOfAColourThatCameSecondKeepItsPaletteEntry) {
+  Scratch scratch;
+  scratch.Write("in.geojson", Feature(Polygon(Ring(0, 0, 2, 2))));
+  ASSERT_EQ(
+      scratch.Render(WithOut({"--bbox", "0,0,4,4", "--size", "64x64", "--fill", "#000000", "--background", "#ffffff"}))
+          .status,
+      0);
+  // x 0..2 is columns 0..32, y 0..2 rows 32..63: the lower left quarter.
+  ExpectPixels(scratch.ReadPng("out.png"), [](uint32_t x, uint32_t y) { return x <= 32 && y >= 32 ? 0 : kWhite; });
+}
+
 TEST(Output, CompressionLevelsTradeSizeForTheSamePixels) {
   Scratch scratch;
   scratch.Write("in.geojson", Feature(Polygon(Ring(0, 0, 10, 10))));
