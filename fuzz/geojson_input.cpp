@@ -1,7 +1,7 @@
 #include "geojson_input.h"
 
 #include "antimeridian.h"
-#include "drawing.h"
+#include "band_drawing.h"
 #include "geojson.h"
 #include "style.h"
 
@@ -47,10 +47,11 @@ std::string ReadAndDraw(const uint8_t* data, size_t size) {
     CheckShape(feature.shape);
     points += feature.shape.points.size();
   }
-  Canvas canvas = MakeCanvas(48, 24, Rgb{255, 255, 255});
+  Canvas canvas = AllocateBandedCanvas(48, 24);
   const std::optional<Bounds> bounds = BoundsOf(geo.features);
   const View view = bounds ? FitBoxIntoImage(*bounds, canvas.width, canvas.height) : View{1, -1, 0, 0};
-  DrawMap(geo.features, AllFeatures(geo.features), MakeStyle(options, geo.features), view, canvas, false);
+  DrawMapInBands(geo.features, AllFeatures(geo.features), MakeStyle(options, geo.features), view, Rgb{255, 255, 255},
+                 canvas, 1, false);
   return "features " + std::to_string(geo.features.size()) + " points " + std::to_string(points);
 }
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <numeric>
+#include <limits>
 #include <new>
 
 namespace nivra::render {
@@ -23,40 +23,40 @@ size_t PointCount(const std::vector<Feature>& features, const std::vector<size_t
   return count;
 }
 
-void FillFeatures(const std::vector<Feature>& features, const std::vector<size_t>& order, const MapStyle& style,
-                  Progress& progress) {
-  Fill_SetXorFill(style.xorFill);
-  Fill_SetTransparent(style.transparentPattern);
+void FillFeatures(NivraContext* context, const std::vector<Feature>& features, const std::vector<size_t>& order,
+                  const MapStyle& style, Progress& progress) {
+  Nivra_SetXorFill(context, style.xorFill);
+  Nivra_SetTransparent(context, style.transparentPattern);
   for (const size_t i : order) {
     const Shape& shape = features[i].shape;
     const FeatureStyle& look = style.features[i];
     if (!look.hatched || look.filledUnderHatch) {
-      Fill_SetPenColor(LibraryColor(look.fill));
-      Fill_SetPattern(kSolidPatternId);
-      Fill_FillPolygon(shape.points.data(), shape.ringCounts.data(), shape.RingCount());
+      Nivra_SetPenColor(context, LibraryColor(look.fill));
+      Nivra_SetPattern(context, kSolidPatternId);
+      Nivra_FillPolygon(context, shape.points.data(), shape.ringCounts.data(), shape.RingCount());
     }
     if (look.hatched) {
       // Set pattern bytes take the hatch colour, the others the feature's own.
-      Fill_SetColors(LibraryColor(style.patternColor), LibraryColor(look.fill));
-      Fill_SetPattern(style.patternId);
-      Fill_FillPolygon(shape.points.data(), shape.ringCounts.data(), shape.RingCount());
+      Nivra_SetColors(context, LibraryColor(style.patternColor), LibraryColor(look.fill));
+      Nivra_SetPattern(context, style.patternId);
+      Nivra_FillPolygon(context, shape.points.data(), shape.ringCounts.data(), shape.RingCount());
     }
     progress.Advance(shape.points.size());
   }
 }
 
-void OutlineFeatures(const std::vector<Feature>& features, const std::vector<size_t>& order, const MapStyle& style,
-                     Progress& progress) {
-  Fill_SetXorFill(0);
-  Fill_SetPattern(kSolidPatternId);
-  Fill_SetPenColor(LibraryColor(*style.outline));
-  const auto stroke = style.thickOutline ? Fill_ThickStroke : Fill_Stroke;
+void OutlineFeatures(NivraContext* context, const std::vector<Feature>& features, const std::vector<size_t>& order,
+                     const MapStyle& style, Progress& progress) {
+  Nivra_SetXorFill(context, 0);
+  Nivra_SetPattern(context, kSolidPatternId);
+  Nivra_SetPenColor(context, LibraryColor(*style.outline));
+  const auto stroke = style.thickOutline ? Nivra_ThickStroke : Nivra_Stroke;
   for (const size_t i : order) {
     const Shape& shape = features[i].shape;
-    stroke(shape.points.data(), shape.ringCounts.data(), shape.RingCount());
+    stroke(context, shape.points.data(), shape.ringCounts.data(), shape.RingCount());
     progress.Advance(shape.points.size());
   }
-  Fill_SetPattern(kSolidPatternId);  // out of the thick painter that Fill_ThickStroke leaves current
+  Nivra_SetPattern(context, kSolidPatternId);  // out of the thick painter that Nivra_ThickStroke leaves current
 }
 
 }  // namespace
@@ -64,23 +64,33 @@ void OutlineFeatures(const std::vector<Feature>& features, const std::vector<siz
 void PixelsRelease::operator()(uint8_t* pixels) const { ::munmap(pixels, bytes); }
 
 Canvas MakeCanvas(int32_t width, int32_t height, Rgb background) {
+  Canvas canvas = AllocateCanvas(width, height, RowLayout{});
+  PaintBackground(canvas, 0, height, background);
+  return canvas;
+}
+
+Canvas AllocateCanvas(int32_t width, int32_t height, RowLayout layout) {
   const int32_t stride = (width * 3 + 3) / 4 * 4;
-  const size_t bytes = static_cast<size_t>(stride) * height;
+  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(layout.MemoryRows(height));
   void* pixels = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (pixels == MAP_FAILED) throw std::bad_alloc();
   // Large pages: a big canvas would otherwise spend longer faulting its
   // pages in than the library spends drawing.
   ::madvise(pixels, bytes, MADV_HUGEPAGE);
-  Canvas canvas{width, height, stride, {static_cast<uint8_t*>(pixels), PixelsRelease{bytes}}};
-  uint8_t* first = canvas.Row(0);
-  for (int32_t x = 0; x < width; ++x) {
-    first[3 * x] = background.blue;
-    first[3 * x + 1] = background.green;
-    first[3 * x + 2] = background.red;
+  return Canvas{width, height, stride, {static_cast<uint8_t*>(pixels), PixelsRelease{bytes}}, layout};
+}
+
+void PaintBackground(Canvas& canvas, int32_t first, int32_t end, Rgb background) {
+  if (first >= end) return;
+  uint8_t* firstRow = canvas.Row(first);
+  for (int32_t x = 0; x < canvas.width; ++x) {
+    firstRow[3 * x] = background.blue;
+    firstRow[3 * x + 1] = background.green;
+    firstRow[3 * x + 2] = background.red;
   }
-  std::memset(first + 3 * width, 0, static_cast<size_t>(stride - 3 * width));  // row padding: defined bytes
-  for (int32_t y = 1; y < height; ++y) std::memcpy(canvas.Row(y), first, static_cast<size_t>(stride));
-  return canvas;
+  // Row padding: defined bytes.
+  std::memset(firstRow + 3 * canvas.width, 0, static_cast<size_t>(canvas.stride - 3 * canvas.width));
+  for (int32_t y = first + 1; y < end; ++y) std::memcpy(canvas.Row(y), firstRow, static_cast<size_t>(canvas.stride));
 }
 
 View MapBoxOntoImage(const Bounds& box, int32_t width, int32_t height) {
@@ -131,16 +141,15 @@ std::vector<size_t> AllFeatures(const std::vector<Feature>& features) {
   return order;
 }
 
-void DrawMap(const std::vector<Feature>& features, const std::vector<size_t>& order, const MapStyle& style,
-             const View& view, Canvas& canvas, bool showProgress) {
-  Fill_InitBitmap(canvas.width, canvas.stride, canvas.height, canvas.pixels.get());
-  Fill_SetMatrix(view.scaleX, view.scaleY, view.offsetX, view.offsetY);
-  RegisterHatchPatterns();
+void DrawMap(NivraContext* context, const std::vector<Feature>& features, const std::vector<size_t>& order,
+             const MapStyle& style, const View& view, const DrawTarget& target, bool showProgress) {
+  Nivra_InitBitmap(context, target.width, target.stride, target.height, target.pixels);
+  Nivra_SetMatrix(context, view.scaleX, view.scaleY, view.offsetX, view.offsetY);
   const size_t points = PointCount(features, order);
   Progress progress("drawing", style.outline ? 2 * points : points, showProgress);
-  FillFeatures(features, order, style, progress);
-  if (style.outline) OutlineFeatures(features, order, style, progress);
-  if (style.dither) Fill_Dither();
+  FillFeatures(context, features, order, style, progress);
+  if (style.outline) OutlineFeatures(context, features, order, style, progress);
+  if (style.dither) Nivra_Dither(context);
 }
 
 }  // namespace nivra::render

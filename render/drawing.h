@@ -6,6 +6,8 @@
 #include "options.h"
 #include "style.h"
 
+#include <nivrafill.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,19 +21,45 @@ struct PixelsRelease {
   void operator()(uint8_t* pixels) const;
 };
 
+// Where each image row lies in memory: one after another, or in bands of
+// `bandRows` rows, each with `marginRows` rows of memory of its own above
+// and below it (see band_drawing.h).
+struct RowLayout {
+  int32_t bandRows = 0;  // 0: no bands
+  int32_t marginRows = 0;
+
+  int64_t MemoryRow(int32_t y) const { return bandRows == 0 ? y : y + (2 * int64_t{y / bandRows} + 1) * marginRows; }
+  int64_t MemoryRows(int32_t height) const { return height == 0 ? 0 : MemoryRow(height - 1) + marginRows + 1; }
+};
+
 // Pixels in the library's byte order: blue, green, red.
 struct Canvas {
   int32_t width;
   int32_t height;
   int32_t stride;
   std::unique_ptr<uint8_t[], PixelsRelease> pixels;
+  RowLayout layout;
 
-  uint8_t* Row(int32_t y) { return pixels.get() + static_cast<size_t>(y) * stride; }
-  const uint8_t* Row(int32_t y) const { return pixels.get() + static_cast<size_t>(y) * stride; }
+  uint8_t* Row(int32_t y) { return pixels.get() + static_cast<size_t>(layout.MemoryRow(y)) * stride; }
+  const uint8_t* Row(int32_t y) const { return pixels.get() + static_cast<size_t>(layout.MemoryRow(y)) * stride; }
 };
 
 // Throws std::bad_alloc when the memory cannot be had.
 Canvas MakeCanvas(int32_t width, int32_t height, Rgb background);
+// Its pixels not painted yet (PaintBackground).
+Canvas AllocateCanvas(int32_t width, int32_t height, RowLayout layout);
+// Rows first .. end - 1.
+void PaintBackground(Canvas& canvas, int32_t first, int32_t end, Rgb background);
+
+// Rows of pixels the library draws into.
+struct DrawTarget {
+  int32_t width;
+  int32_t height;
+  int32_t stride;
+  uint8_t* pixels;
+};
+
+inline DrawTarget WholeCanvas(Canvas& canvas) { return {canvas.width, canvas.height, canvas.stride, canvas.Row(0)}; }
 
 // The library's world-to-pixel transform: device = scale * world + offset.
 struct View {
@@ -54,10 +82,10 @@ std::optional<Bounds> BoundsOf(const std::vector<Feature>& features);
 std::vector<size_t> AllFeatures(const std::vector<Feature>& features);
 
 // Fills the features of `order`, then outlines them, then dithers, as the
-// style (parallel to `features`) says. Shows a progress bar when
-// `showProgress` and stderr is a terminal.
-void DrawMap(const std::vector<Feature>& features, const std::vector<size_t>& order, const MapStyle& style,
-             const View& view, Canvas& canvas, bool showProgress);
+// style (parallel to `features`) says, on `context` into `target`. Shows a
+// progress bar when `showProgress` and stderr is a terminal.
+void DrawMap(NivraContext* context, const std::vector<Feature>& features, const std::vector<size_t>& order,
+             const MapStyle& style, const View& view, const DrawTarget& target, bool showProgress);
 
 }  // namespace nivra::render
 

@@ -1,6 +1,7 @@
 // nivrafill-render: draws the polygons of a vector source into a PNG, a
 // GeoTIFF or a pyramid of tiles.
 #include "antimeridian.h"
+#include "band_drawing.h"
 #include "burn.h"
 #include "drawing.h"
 #include "geotiff_writer.h"
@@ -109,7 +110,7 @@ void WriteImage(const Options& options, const Canvas& canvas, const std::optiona
   } else if (options.imageFormat == ImageFormat::kGeoTiff) {
     Gis().writeGeoTiff(canvas, where, options.creationOptions, output);
   } else {
-    WritePng(canvas, output, {options.compression, !options.quiet});
+    WritePng(canvas, output, {options.compression, !options.quiet, options.jobs});
   }
 }
 
@@ -124,7 +125,7 @@ int Render(const Options& options) {
   const std::optional<BurnValues> burn =
       options.burn ? std::optional(ReadBurnValues(data.features, WantedProperties(options).size() - 1, *options.burn))
                    : std::nullopt;
-  Canvas canvas = MakeCanvas(options.width, options.height, burn ? Rgb{} : options.background);
+  Canvas canvas = AllocateBandedCanvas(options.width, options.height);
   const MapStyle style = burn ? BurnStyle(data.features) : MakeStyle(options, data.features);
   const std::optional<Bounds> dataBounds = BoundsOf(data.features);
   const std::optional<Bounds> viewBox = options.bbox ? options.bbox : dataBounds;
@@ -133,7 +134,8 @@ int Render(const Options& options) {
     std::cerr << kProgram << ": warning: " << warning << '\n';
   }
   const double prepareMs = clock.Lap();
-  DrawMap(data.features, burn ? burn->order : AllFeatures(data.features), style, view, canvas, !options.quiet);
+  DrawMapInBands(data.features, burn ? burn->order : AllFeatures(data.features), style, view,
+                 burn ? Rgb{} : options.background, canvas, options.jobs, !options.quiet);
   const double drawMs = clock.Lap();
   const bool georeferenced = options.imageFormat == ImageFormat::kGeoTiff;
   WriteImage(options, canvas, burn, {view, georeferenced ? CrsOf(data, dataBounds) : std::string()}, *output);
@@ -167,8 +169,8 @@ int RenderTilePyramid(const Options& options) {
   }
   if (options.timing) {
     const size_t drawn = counts.written + counts.empty;
-    std::fprintf(stderr, "%s: read and parse %.1f ms; %zu tiles in %.1f ms, %.0f tiles/s with %d process%s\n", kProgram,
-                 readMs, drawn, tilesMs, drawn / (tilesMs / 1000), options.jobs, options.jobs == 1 ? "" : "es");
+    std::fprintf(stderr, "%s: read and parse %.1f ms; %zu tiles in %.1f ms, %.0f tiles/s with %d thread%s\n", kProgram,
+                 readMs, drawn, tilesMs, drawn / (tilesMs / 1000), options.jobs, options.jobs == 1 ? "" : "s");
   }
   return 0;
 }

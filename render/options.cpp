@@ -4,9 +4,11 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <thread>
 
 namespace nivra::render {
 namespace {
@@ -262,7 +264,7 @@ void ApplyOption(int code, std::string_view value, Options& options) {
       options.targetCrs = value;
       break;
     case 'j':
-      options.jobs = ParseNumberIn(value, 1, 256, "-j wants a number of worker processes");
+      options.jobs = ParseNumberIn(value, 1, 256, "-j wants a number of threads");
       break;
     case 'q':
       options.quiet = true;
@@ -326,7 +328,7 @@ void CheckComplete(Options& options, int positionalCount, bool sizeOrBboxGiven) 
   }
   if (options.sql && options.layer) throw UsageError("--sql reads its own result: --layer does not apply");
   if (options.tiles) return CheckTiles(options, sizeOrBboxGiven);
-  if (options.minZoom >= 0 || options.jobs != 1) throw UsageError("--zoom and -j are for tiles");
+  if (options.minZoom >= 0) throw UsageError("--zoom is for tiles");
   CheckImageOutput(options);
   CheckBurn(options);
 }
@@ -335,6 +337,7 @@ void CheckComplete(Options& options, int positionalCount, bool sizeOrBboxGiven) 
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
+  options.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (argc > 1 && std::string_view(argv[1]) == "tiles") {
     options.tiles = true;
     --argc;  // the subcommand takes the program name's place for getopt
@@ -414,7 +417,8 @@ std::string HelpText() {
          "      --zoom MIN-MAX         tiles: the zoom levels, 0 to " +
          std::to_string(kMaxZoom) +
          "\n"
-         "  -j, --jobs N               tiles: worker processes (default 1)\n"
+         "  -j, --jobs N               threads that draw and encode (default: one per\n"
+         "                             core); the output is the same for every N\n"
          "      --timing               print how long reading, drawing and encoding took\n"
          "  -q, --quiet                no progress bars and no notes on stderr (warnings stay)\n"
          "  -h, --help                 show this help\n"

@@ -44,7 +44,7 @@ struct Options {
   bool tiles = false;  // "tiles": a pyramid into `output`
   int minZoom = -1;    // tiles: the zooms drawn, both ends included
   int maxZoom = -1;
-  int jobs = 1;                          // tiles: worker processes
+  int jobs = 1;                          // threads that draw and encode (ParseOptions: one per core unless -j)
   std::string input;                     // a GeoJSON file, or any vector source OGR opens
   std::optional<std::string> layer;      // OGR: the layer read (default: the only one)
   std::optional<std::string> where;      // OGR: the user's attribute filter

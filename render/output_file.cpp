@@ -6,21 +6,43 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace nivra::render {
+
+// The temporary files a signal handler removes, one slot per file being
+// written: threads write files at once. A thread claims a free slot, names
+// its file there and publishes it, all while the handled signals are
+// blocked in that thread; a handler, on whichever thread, reads only
+// published slots. Lock-free atomics are safe in a signal handler.
+enum SlotState : int { kFree, kClaimed, kPublished };
+
+struct PendingSlot {
+  std::atomic<int> state{kFree};
+  char path[PATH_MAX];
+};
+
 namespace {
 
-// The temporary file a signal handler removes: written only while the
-// handled signals are blocked, read by the handler alone.
-char gPendingPath[PATH_MAX];
-volatile sig_atomic_t gPending = 0;
+// More than the threads that may write at once (-j is at most 256), and the image.
+PendingSlot gPending[512];
+
+PendingSlot& ClaimSlot() {
+  for (PendingSlot& slot : gPending) {
+    int expected = kFree;
+    if (slot.state.compare_exchange_strong(expected, kClaimed)) return slot;
+  }
+  throw OutputError("cannot write: too many output files open at once");
+}
 
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM};
 
 void RemovePendingAndDie(int signal) {
-  if (gPending) ::unlink(gPendingPath);
+  for (PendingSlot& slot : gPending) {
+    if (slot.state.load(std::memory_order_acquire) == kPublished) ::unlink(slot.path);
+  }
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
@@ -42,6 +64,17 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
+// The process's file mode mask, read once: reading it means setting it, which
+// threads must not do at once.
+mode_t FileModeMask() {
+  static const mode_t mask = [] {
+    const mode_t current = ::umask(0);
+    ::umask(current);
+    return current;
+  }();
+  return mask;
+}
+
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& file, int error) {
   throw OutputError("cannot " + what + " " + file.string() + ": " + std::strerror(error));
 }
@@ -59,14 +92,17 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
   std::string name = ".";
   name.append(target_.filename().string()).append(".XXXXXX");
   temporary_ = (directory / name).string();
-  if (temporary_.size() >= sizeof gPendingPath) Fail("create", target_, ENAMETOOLONG);
+  if (temporary_.size() >= PATH_MAX) Fail("create", target_, ENAMETOOLONG);
   int fd = -1;
   {
     const SignalsHeld held;
+    pending_ = &ClaimSlot();
     fd = ::mkstemp(temporary_.data());
     if (fd >= 0) {
-      std::memcpy(gPendingPath, temporary_.c_str(), temporary_.size() + 1);
-      gPending = 1;
+      std::memcpy(pending_->path, temporary_.c_str(), temporary_.size() + 1);
+      pending_->state.store(kPublished, std::memory_order_release);
+    } else {
+      pending_->state = kFree;
     }
   }
   if (fd < 0) Fail("create", target_, errno);
@@ -74,8 +110,9 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
   if (!stream_) {
     const int error = errno;
     ::close(fd);
+    const SignalsHeld held;
     ::unlink(temporary_.c_str());
-    gPending = 0;
+    pending_->state = kFree;
     Fail("write", target_, error);
   }
 }
@@ -86,7 +123,7 @@ OutputFile::~OutputFile() {
   if (!committed_) {
     const SignalsHeld held;
     ::unlink(temporary_.c_str());
-    gPending = 0;
+    pending_->state = kFree;
   }
 }
 
@@ -101,14 +138,12 @@ void OutputFile::Commit() {
   stream_ = nullptr;
   if (error != 0) Fail("write", target_, error);
   // mkstemp makes the file private; give it the mode a new file would get.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
   const SignalsHeld held;
-  if (::chmod(temporary_.c_str(), 0666 & ~mask) != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (::chmod(temporary_.c_str(), 0666 & ~FileModeMask()) != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
     Fail("write", target_, errno);
   }
   committed_ = true;
-  gPending = 0;
+  pending_->state = kFree;
 }
 
 void RemoveOutputsOnSignals() {

@@ -18,6 +18,8 @@ class OutputError : public std::runtime_error {
 
 inline constexpr const char* kStandardOutput = "-";
 
+struct PendingSlot;
+
 class OutputFile {
  public:
   // Creates the temporary file now, so that an output that cannot be
@@ -41,6 +43,7 @@ class OutputFile {
   std::string temporary_;  // empty for standard output
   FILE* stream_ = nullptr;
   bool committed_ = false;
+  PendingSlot* pending_ = nullptr;  // where a signal handler finds the temporary file
 };
 
 // Removes the temporary file of an OutputFile still open when SIGINT or

@@ -8,17 +8,15 @@
 namespace nivra::render {
 namespace {
 
-constexpr int kTileSize = 8;
-
 struct Hatch {
   std::string_view name;
   bool (*isInk)(int x, int y);  // tile column and row; row 0 is the top
 };
 
-bool Horizontal(int, int y) { return y % kTileSize == 0; }
-bool Vertical(int x, int) { return x % kTileSize == 0; }
-bool Diagonal(int x, int y) { return (x + y) % kTileSize == 0; }  // rising to the right
-bool BackDiagonal(int x, int y) { return (x - y + kTileSize) % kTileSize == 0; }
+bool Horizontal(int, int y) { return y % kHatchTileSize == 0; }
+bool Vertical(int x, int) { return x % kHatchTileSize == 0; }
+bool Diagonal(int x, int y) { return (x + y) % kHatchTileSize == 0; }  // rising to the right
+bool BackDiagonal(int x, int y) { return (x - y + kHatchTileSize) % kHatchTileSize == 0; }
 
 constexpr std::array<Hatch, 7> kHatches = {{
     {"horizontal", Horizontal},
@@ -35,20 +33,14 @@ int32_t IdOfIndex(size_t index) { return static_cast<int32_t>(index) + kSolidPat
 
 }  // namespace
 
-void RegisterHatchPatterns() {
-  // The library keeps the first registration of an id, and every repeat
-  // would take another registry entry: register once per process.
-  static const bool registered = [] {
-    for (size_t i = 0; i < kHatches.size(); ++i) {
-      std::array<uint8_t, kTileSize * kTileSize> tile{};
-      for (int y = 0; y < kTileSize; ++y) {
-        for (int x = 0; x < kTileSize; ++x) tile[y * kTileSize + x] = kHatches[i].isInk(x, y) ? 1 : 0;
-      }
-      Fill_RegisterPattern(IdOfIndex(i), tile.data(), kTileSize, kTileSize);
+void RegisterHatchPatterns(NivraContext* context) {
+  for (size_t i = 0; i < kHatches.size(); ++i) {
+    std::array<uint8_t, kHatchTileSize * kHatchTileSize> tile{};
+    for (int y = 0; y < kHatchTileSize; ++y) {
+      for (int x = 0; x < kHatchTileSize; ++x) tile[y * kHatchTileSize + x] = kHatches[i].isInk(x, y) ? 1 : 0;
     }
-    return true;
-  }();
-  (void)registered;
+    Nivra_RegisterPattern(context, IdOfIndex(i), tile.data(), kHatchTileSize, kHatchTileSize);
+  }
 }
 
 int32_t PatternId(std::string_view name) {

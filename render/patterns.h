@@ -2,17 +2,23 @@
 #ifndef NIVRA_RENDER_PATTERNS_H
 #define NIVRA_RENDER_PATTERNS_H
 
+#include <nivrafill.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace nivra::render {
 
+// The side of every hatch's square tile, in pixels.
+inline constexpr int kHatchTileSize = 8;
+
 // Never registered: selecting it returns the library to solid painting.
 inline constexpr int32_t kSolidPatternId = 0;
 
-// Registers every hatch pattern with the library (the first call does).
-void RegisterHatchPatterns();
+// Registers every hatch pattern on the context; once per context, as the
+// library keeps the first registration of an id.
+void RegisterHatchPatterns(NivraContext* context);
 
 // The registered id of a pattern name; throws std::invalid_argument naming
 // the known patterns.

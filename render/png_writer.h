@@ -9,16 +9,20 @@
 
 #include <cstdio>
 #include <string>
+#include <string>
 
 namespace nivra::render {
 
 struct PngSettings {
   int compression = 6;  // zlib's level, 0 (none) to 9 (smallest)
   bool showProgress = false;
+  int threads = 1;  // that filter and deflate pieces of rows at once: the same bytes for every number
 };
 
 // Writes the whole PNG to `output`'s stream; throws OutputError.
 void WritePng(const Canvas& canvas, const OutputFile& output, const PngSettings& settings);
+// The PNG's bytes, for a container such as MBTiles; throws OutputError.
+std::string EncodePng(const Canvas& canvas, const PngSettings& settings);
 // The PNG's bytes, for a container such as MBTiles; throws OutputError.
 std::string EncodePng(const Canvas& canvas, const PngSettings& settings);
 

@@ -2,25 +2,17 @@
 
 #include "antimeridian.h"
 #include "drawing.h"
+#include "drawing_context.h"
 #include "output_file.h"
 #include "progress.h"
 #include "pyramid_output.h"
 #include "style.h"
+#include "thread_pool.h"
 
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <iostream>
-#include <numeric>
+#include <mutex>
 #include <sstream>
-#include <thread>
 
 namespace nivra::render {
 namespace {
@@ -124,13 +116,6 @@ bool IsBackgroundOnly(const Canvas& canvas, const Canvas& background) {
   return std::memcmp(canvas.Row(0), background.Row(0), static_cast<size_t>(canvas.stride) * canvas.height) == 0;
 }
 
-// Progress shared by the workers: which tile is next, how many are done.
-struct SharedCounters {
-  std::atomic<size_t> next{0};
-  std::atomic<size_t> written{0};
-  std::atomic<size_t> empty{0};
-};
-
 class TileRenderer {
  public:
   TileRenderer(const Options& options, const std::vector<Feature>& features, const std::vector<Extent>& extents)
@@ -158,7 +143,7 @@ class TileRenderer {
       order.push_back(order.size());
     }
     std::memcpy(canvas_.Row(0), background_.Row(0), static_cast<size_t>(canvas_.stride) * canvas_.height);
-    DrawMap(near_, order, nearStyle_, TileView(tile), canvas_, false);
+    DrawMap(context_.Get(), near_, order, nearStyle_, TileView(tile), WholeCanvas(canvas_), false);
     if (IsBackgroundOnly(canvas_, background_)) return false;
     sink.Put(tile, canvas_);
     return true;
@@ -169,86 +154,12 @@ class TileRenderer {
   const std::vector<Feature>& features_;
   const std::vector<Extent>& extents_;
   MapStyle style_;
+  DrawingContext context_;
   Canvas background_;
   Canvas canvas_;
   std::vector<Feature> near_;  // the rings of the features near the tile
   MapStyle nearStyle_;         // their styles, parallel to near_
 };
-
-// Takes tiles from the shared counter until none is left.
-void Work(TileRenderer& renderer, TileSink& sink, const std::vector<Tile>& tiles, SharedCounters& counters,
-          Progress* progress) {
-  for (size_t i; (i = counters.next.fetch_add(1)) < tiles.size();) {
-    (renderer.Render(tiles[i], sink) ? counters.written : counters.empty).fetch_add(1);
-    if (progress) progress->Advance(1);
-  }
-  sink.Finish();
-}
-
-class SharedMemory {
- public:
-  SharedMemory() {
-    void* memory = ::mmap(nullptr, sizeof(SharedCounters), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw std::bad_alloc();
-    counters_ = new (memory) SharedCounters;
-  }
-  ~SharedMemory() { ::munmap(counters_, sizeof(SharedCounters)); }
-  SharedMemory(const SharedMemory&) = delete;
-  SharedMemory& operator=(const SharedMemory&) = delete;
-
-  SharedCounters& Counters() { return *counters_; }
-
- private:
-  SharedCounters* counters_;
-};
-
-// Forks the workers; each dies with the parent.
-std::vector<pid_t> StartWorkers(int count, TileRenderer& renderer, PyramidOutput& output,
-                                const std::vector<Tile>& tiles, SharedCounters& counters) {
-  std::vector<pid_t> workers;
-  for (int i = 0; i < count; ++i) {
-    const pid_t pid = ::fork();
-    if (pid < 0) throw OutputError(std::string("cannot start a worker: ") + std::strerror(errno));
-    if (pid > 0) {
-      workers.push_back(pid);
-      continue;
-    }
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    int status = 0;
-    try {
-      Work(renderer, *output.SinkForWorker(i), tiles, counters, nullptr);
-    } catch (const std::exception& error) {
-      std::cerr << "nivrafill-render: " << error.what() << '\n';
-      status = 1;
-    }
-    std::cerr.flush();
-    ::_exit(status);
-  }
-  return workers;
-}
-
-// Waits for the workers, drawing progress meanwhile; false when one failed.
-bool WaitForWorkers(std::vector<pid_t> workers, const SharedCounters& counters, Progress& progress) {
-  bool allWell = true;
-  size_t shown = 0;
-  while (!workers.empty()) {
-    int status = 0;
-    const pid_t done = ::waitpid(-1, &status, WNOHANG);
-    if (done > 0) {
-      std::erase(workers, done);
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        allWell = false;
-        for (const pid_t other : workers) ::kill(other, SIGTERM);
-      }
-      continue;
-    }
-    const size_t now = counters.written + counters.empty;
-    progress.Advance(now - shown);
-    shown = now;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return allWell;
-}
 
 std::string NumberText(double value) {
   std::ostringstream text;
@@ -284,17 +195,30 @@ TileCounts RenderTiles(const Options& options, GeoData& data) {
   const std::unique_ptr<PyramidOutput> output = MakePyramidOutput(options);
   const std::vector<Extent> extents = ProjectFeatures(data.features);
   const std::vector<Tile> tiles = CandidateTiles(options, extents);
-  TileRenderer renderer(options, data.features, extents);
-  SharedMemory shared;
-  SharedCounters& counters = shared.Counters();
+  // A renderer, and so a drawing context, per thread.
+  std::vector<TileRenderer> renderers;
+  renderers.reserve(static_cast<size_t>(options.jobs));
+  for (int i = 0; i < options.jobs; ++i) renderers.emplace_back(options, data.features, extents);
+  std::vector<TileCounts> counts(renderers.size(), TileCounts{0, 0});
   Progress progress("tiles", tiles.size(), !options.quiet);
-  if (options.jobs <= 1) {
-    Work(renderer, *output->SinkForWorker(0), tiles, counters, &progress);
-  } else if (!WaitForWorkers(StartWorkers(options.jobs, renderer, *output, tiles, counters), counters, progress)) {
-    throw OutputError("a worker failed (its message is above)");
-  }
+  // A sink per thread, as each may write at the same time as the others.
+  std::vector<std::unique_ptr<TileSink>> sinks;
+  for (int i = 0; i < options.jobs; ++i) sinks.push_back(output->SinkForWorker(i));
+  std::mutex progressLock;
+  RunOnThreads(options.jobs, tiles.size(), [&](int thread, size_t tile) {
+    const auto own = static_cast<size_t>(thread);
+    ++(renderers[own].Render(tiles[tile], *sinks[own]) ? counts[own].written : counts[own].empty);
+    const std::lock_guard lock(progressLock);
+    progress.Advance(1);
+  });
+  for (const std::unique_ptr<TileSink>& sink : sinks) sink->Finish();
   output->Commit({ShownBounds(degrees), options.minZoom, options.maxZoom, Title(options), options.background});
-  return {counters.written, counters.empty};
+  TileCounts total{0, 0};
+  for (const TileCounts& own : counts) {
+    total.written += own.written;
+    total.empty += own.empty;
+  }
+  return total;
 }
 
 }  // namespace nivra::render

@@ -1,6 +1,6 @@
 // A pyramid of Web-Mercator XYZ tiles, 256x256, into the output -o names
-// (see pyramid_output.h), drawn by N worker processes: the library keeps
-// one drawing state per process.
+// (see pyramid_output.h), drawn by N threads, each with a drawing context of
+// its own.
 #ifndef NIVRA_RENDER_TILES_H
 #define NIVRA_RENDER_TILES_H
 
@@ -18,7 +18,7 @@ struct TileCounts {
 
 // `data` in longitude and latitude (degrees); it is projected in place.
 // Throws InputError for data not in degrees, OutputError when a file cannot
-// be written (also from a worker).
+// be written (also from another thread).
 TileCounts RenderTiles(const Options& options, GeoData& data);
 
 }  // namespace nivra::render

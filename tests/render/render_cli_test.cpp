@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "1", "--size", "8x8"},
                     2,
                     "--size and --bbox do not apply"},
-        FailureCase{"ZoomWithoutTiles", kGoodInput, WithOut({"--zoom", "1"}), 2, "--zoom and -j are for tiles"},
+        FailureCase{"ZoomWithoutTiles", kGoodInput, WithOut({"--zoom", "1"}), 2, "--zoom is for tiles"},
         FailureCase{"TilesOfDataInMetres",
                     Feature(Polygon(Ring(0, 0, 5000, 5000))),
                     {"tiles", "{dir}/in.geojson", "-o", "{dir}/t", "--zoom", "1"},
@@ -475,6 +475,19 @@ TEST(Output, FewColoursGoToAPaletteOfFewBitsManyToRgbPixelsUnchanged) {
   EXPECT_EQ(columns(257), std::make_pair(8, 2));
 }
 
+// Rows of long runs are packed eight pixels at a time: black, all zero
+// bytes, must still take its own palette entry where white came first.
+TEST(Output, RunsOfAColourThatCameSecondKeepItsPaletteEntry) {
+  Scratch scratch;
+  scratch.Write("in.geojson", Feature(Polygon(Ring(0, 0, 2, 2))));
+  ASSERT_EQ(
+      scratch.Render(WithOut({"--bbox", "0,0,4,4", "--size", "64x64", "--fill", "#000000", "--background", "#ffffff"}))
+          .status,
+      0);
+  // x 0..2 is columns 0..32, y 0..2 rows 32..63: the lower left quarter.
+  ExpectPixels(scratch.ReadPng("out.png"), [](uint32_t x, uint32_t y) { return x <= 32 && y >= 32 ? 0 : kWhite; });
+}
+
 TEST(Output, CompressionLevelsTradeSizeForTheSamePixels) {
   Scratch scratch;
   scratch.Write("in.geojson", Feature(Polygon(Ring(0, 0, 10, 10))));
@@ -602,7 +615,7 @@ TEST_F(Picture, RingNamingTheLineBothWaysDrawsNoLineAcrossTheMap) {
 
 TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
 #ifdef NIVRA_SANITIZED
-  GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine swamp the figure";
+  GTEST_SKIP() << "a sanitizer's shadow memory (and AddressSanitizer's quarantine) swamps the figure";
 #endif
   Scratch scratch;
   // 1,500 features of 1,000 points each: about 35 MB of text, 24 MB of points.

@@ -1,5 +1,5 @@
 // nivrafill-render tiles: which tiles are written, what they show, the same
-// bytes from one worker or two, and the web map in headless Chromium.
+// bytes from one thread or several, and the web map in headless Chromium.
 #include "mbtiles_read.h"
 #include "renderer_run.h"
 
@@ -89,22 +89,24 @@ TEST(Tiles, ZoomZeroIsTheWorldInWebMercator) {
   }
 }
 
-TEST(Tiles, TwoWorkersWriteTheSameBytesAsOne) {
+TEST(Tiles, EveryThreadCountWritesTheSameBytesAsOne) {
   Scratch scratch;
   scratch.Write("in.geojson", "{\"type\":\"FeatureCollection\",\"features\":[" + kFrame + "," + kSquare + "]}");
-  ASSERT_EQ(
-      scratch.Render({"tiles", "{dir}/in.geojson", "-o", "{dir}/one", "--zoom", "0-4", "--outline", "#000000"}).status,
-      0);
-  ASSERT_EQ(
-      scratch
-          .Render({"tiles", "{dir}/in.geojson", "-o", "{dir}/two", "--zoom", "0-4", "--outline", "#000000", "-j", "2"})
-          .status,
-      0);
-  const std::set<std::string> names = TileNames(scratch.Path("one"));
-  ASSERT_EQ(TileNames(scratch.Path("two")), names);
+  const auto render = [&](const std::string& jobs) {
+    return scratch
+        .Render({"tiles", "{dir}/in.geojson", "-o", "{dir}/j" + jobs, "--zoom", "0-4", "--outline", "#000000",
+                 "--pattern", "diagonal", "-j", jobs})
+        .status;
+  };
+  ASSERT_EQ(render("1"), 0);
+  const std::set<std::string> names = TileNames(scratch.Path("j1"));
   ASSERT_GT(names.size(), 100u);
-  for (const std::string& name : names) {
-    ASSERT_EQ(ReadBytes(scratch.Path("one") / name), ReadBytes(scratch.Path("two") / name)) << name;
+  for (const std::string jobs : {"2", "3"}) {
+    ASSERT_EQ(render(jobs), 0);
+    ASSERT_EQ(TileNames(scratch.Path("j" + jobs)), names);
+    for (const std::string& name : names) {
+      ASSERT_EQ(ReadBytes(scratch.Path("j1") / name), ReadBytes(scratch.Path("j" + jobs) / name)) << name;
+    }
   }
 }
 

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# nivrafill-render on one thread against N (default 2) on Natural Earth's
+# 1:10m countries: an image at 16384x8192 (a two-colour mask, and the full
+# map: colours, outlines, a hatch) and the tiles of zooms 0-6. Prints a
+# Markdown table of the medians of five runs and the speed-ups, with the
+# load average, as other work on the machine moves the figures.
+#
+#   tools/bench-render-jobs.sh [RENDERER] [N]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+render=${1:-build/native/render/nivrafill-render}
+jobs=${2:-2}
+work=build/world-atlas
+mkdir -p "$work"
+[ -f "$work/node_modules/world-atlas/countries-10m.json" ] || npm install --silent --prefix "$work" world-atlas@2
+map="$work/countries-10m.geojson"
+[ -s "$map" ] || node tools/world-atlas-to-geojson.mjs "$work/node_modules/world-atlas/countries-10m.json" > "$map"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+# Median wall time in milliseconds of five runs of the command.
+median_ms() {
+  local times=()
+  for _ in 1 2 3 4 5; do
+    rm -rf "$out/tiles"
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s%N)
+    times+=($(( (end - start) / 1000000 )))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
+}
+
+world=(--size 16384x8192 --bbox -180,-90,180,90 --quiet)
+mask=("${world[@]}" --fill '#ffffff' --background '#000000')
+styled=("${world[@]}" --background '#cfe3f3' --color-by name --outline '#404040' --pattern diagonal
+        --pattern-where name=Antarctica --pattern-color '#5b7fa6')
+tiles=(tiles "$map" -o "$out/tiles" --zoom 0-6 --color-by name --outline '#404040' --quiet)
+
+echo "| work | -j 1 | -j $jobs | speed-up |"
+echo "|---|---:|---:|---:|"
+row() {
+  local name=$1
+  shift
+  local one many
+  one=$(median_ms "$@" -j 1)
+  many=$(median_ms "$@" -j "$jobs")
+  echo "| $name | $one ms | $many ms | $(awk -v a="$one" -v b="$many" 'BEGIN { printf "%.2f", a / b }') |"
+}
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+row "mask, 16384x8192" "$render" "$map" -o "$out/mask.png" "${mask[@]}"
+row "full map, 16384x8192" "$render" "$map" -o "$out/map.png" "${styled[@]}"
+row "tiles, zooms 0-6" "$render" "${tiles[@]}"
+echo
+echo "Speed-up: the time with -j 1 over the time with -j $jobs. $(nproc) cores, $(date -u +%Y-%m-%d);" \
+     "load average $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after."
