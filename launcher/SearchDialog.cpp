@@ -4,7 +4,7 @@
 #include "PathUtils.h"
 #include "ProgramIcon.h"
 #include "TextConversion.h"
-#include "WarningFormat.h"
+#include "TextFormat.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ SearchDialog::SearchDialog(HWND owner, std::string fileListPath, Language langua
       cancel_(panel_, ui::Bounds(412, 57, 75, 25), Font(), WideText(language, TextId::Cancel),
               {.role = ui::Button::Role::Cancel, .modalResult = ui::ModalResult::Cancel}) {
   SetText(WideText(language, TextId::SearchCaption));
-  prompt_.SetCaption(FormatWarning(WideText(language, TextId::SearchPrompt), {L"Index.htm"}));
+  prompt_.SetCaption(FormatText(WideText(language, TextId::SearchPrompt), {L"Index.htm"}));
   const std::wstring fileListName = WideFromUtf8(FileListName);
-  openDialog_.SetFilter(FormatWarning(L"%s|%s", {WideText(language, TextId::FileListDescription), fileListName}));
+  openDialog_.SetFilter(FormatText(L"%s|%s", {WideText(language, TextId::FileListDescription), fileListName}));
   openDialog_.SetFileName(fileListName);
 }
 

@@ -1,6 +1,6 @@
 #include "PathUtils.h"
 #include "TextConversion.h"
-#include "WarningFormat.h"
+#include "TextFormat.h"
 
 #include <windows.h>
 
@@ -57,7 +57,7 @@ TEST(TextConversion, StrictConversionRefusesUnpairedSurrogates) {
   EXPECT_EQ(Utf8FromWide(L"\xD800"), "\xEF\xBF\xBD");
 }
 
-TEST(FormatWarning, SubstitutesTextArgumentsSafely) {
+TEST(FormatText, SubstitutesTextArgumentsSafely) {
   struct Case {
     std::wstring format;
     std::vector<std::wstring> args;
@@ -77,7 +77,7 @@ TEST(FormatWarning, SubstitutesTextArgumentsSafely) {
       {L"long %s!", {longArgument}, L"long " + longArgument + L"!"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FormatWarning(c.format, c.args), c.expected) << std::string(c.format.begin(), c.format.end());
+    EXPECT_EQ(FormatText(c.format, c.args), c.expected) << std::string(c.format.begin(), c.format.end());
 }
 
 }  // namespace

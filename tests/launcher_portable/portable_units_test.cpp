@@ -5,7 +5,7 @@
 #include "LaunchOptions.h"
 #include "Localization.h"
 #include "PathUtils.h"
-#include "WarningFormat.h"
+#include "TextFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,7 @@ TEST(PathEdits, StayInsideTheirText) {
   }
 }
 
-TEST(WarningFormat, NeverReadsPastItsFormat) {
+TEST(FormatText, NeverReadsPastItsFormat) {
   const std::wstring huge(1 << 20, L'%');
   struct Case {
     std::wstring format;
@@ -151,7 +151,7 @@ TEST(WarningFormat, NeverReadsPastItsFormat) {
       {huge, {}, std::wstring(1 << 19, L'%')},
       {std::wstring(L"%\0s", 3), {L"x"}, std::wstring(L"%\0s", 3)},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatWarning(c.format, c.args), c.expected) << c.format.size();
+  for (const Case& c : cases) EXPECT_EQ(FormatText(c.format, c.args), c.expected) << c.format.size();
 }
 
 }  // namespace
