@@ -2,8 +2,9 @@
 
 #include "AtlasDirectory.h"
 #include "DataDirRegistry.h"
+#include "FileSystemPaths.h"
 #include "PageLinks.h"
-#include "PathUtils.h"
+#include "PathEdits.h"
 #include "ProgramIcon.h"
 #include "SearchDialog.h"
 #include "TextConversion.h"

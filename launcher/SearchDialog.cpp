@@ -1,7 +1,8 @@
 #include "SearchDialog.h"
 
 #include "AtlasDirectory.h"
-#include "PathUtils.h"
+#include "FileSystemPaths.h"
+#include "PathEdits.h"
 #include "ProgramIcon.h"
 #include "TextConversion.h"
 #include "TextFormat.h"

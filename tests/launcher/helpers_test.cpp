@@ -1,4 +1,5 @@
-#include "PathUtils.h"
+#include "FileSystemPaths.h"
+#include "PathEdits.h"
 #include "TextConversion.h"
 #include "TextFormat.h"
 

@@ -4,7 +4,7 @@
 #include "CommandLine.h"
 #include "LaunchOptions.h"
 #include "Localization.h"
-#include "PathUtils.h"
+#include "PathEdits.h"
 #include "TextFormat.h"
 
 #include <gtest/gtest.h>
