@@ -36,10 +36,16 @@ SearchDialog::SearchDialog(HWND owner, std::string fileListPath, Language langua
       panel_(*this, ui::Bounds(0, 0, 496, 90), {}),
       prompt_(panel_, ui::Bounds(8, 8, 299, 13), {.font = DialogFont, .sizing = ui::Label::Sizing::FitText}),
       path_(panel_, ui::Bounds(8, 24, 481, 21), Font(), [this] { BrowseForFileList(); }),
-      ok_(panel_, ui::Bounds(324, 57, 75, 25), Font(), L"Ok",
-          {.role = ui::Button::Role::Default, .onClick = [this] { ConfirmIfFileListFound(); }}),
-      cancel_(panel_, ui::Bounds(412, 57, 75, 25), Font(), WideText(language, TextId::Cancel),
-              {.role = ui::Button::Role::Cancel, .modalResult = ui::ModalResult::Cancel}) {
+      ok_(panel_, ui::Bounds(324, 57, 75, 25),
+          {.font = Font(),
+           .caption = L"Ok",
+           .role = ui::Button::Role::Default,
+           .onClick = [this] { ConfirmIfFileListFound(); }}),
+      cancel_(panel_, ui::Bounds(412, 57, 75, 25),
+              {.font = Font(),
+               .caption = WideText(language, TextId::Cancel),
+               .role = ui::Button::Role::Cancel,
+               .modalResult = ui::ModalResult::Cancel}) {
   SetText(WideText(language, TextId::SearchCaption));
   prompt_.SetCaption(FormatText(WideText(language, TextId::SearchPrompt), {L"Index.htm"}));
   const std::wstring fileListName = WideFromUtf8(FileListName);

@@ -50,9 +50,9 @@ void Dispatch(const WebBrowserEventHandlers& handlers, IDispatch* browser, DISPI
 
 std::unique_ptr<com::EventConnection> ConnectWebBrowserEvents(IDispatch* browser, WebBrowserEventHandlers handlers) {
   return com::EventConnection::Connect(browser, DIID_DWebBrowserEvents2,
-                                  [handlers = std::move(handlers), browser](DISPID event, DISPPARAMS& arguments) {
-                                    Dispatch(handlers, browser, event, arguments);
-                                  });
+                                       [handlers = std::move(handlers), browser](DISPID event, DISPPARAMS& arguments) {
+                                         Dispatch(handlers, browser, event, arguments);
+                                       });
 }
 
 }  // namespace ui
