@@ -35,7 +35,7 @@ SearchDialog::SearchDialog(HWND owner, std::string fileListPath, Language langua
       warning_(warning),
       panel_(*this, ui::Bounds(0, 0, 496, 90), {}),
       prompt_(panel_, ui::Bounds(8, 8, 299, 13), {.font = DialogFont, .sizing = ui::Label::Sizing::FitText}),
-      path_(panel_, ui::Bounds(8, 24, 481, 21), Font(), [this] { BrowseForFileList(); }),
+      path_(panel_, ui::Bounds(8, 24, 481, 21), {.font = Font(), .onButtonClick = [this] { BrowseForFileList(); }}),
       ok_(panel_, ui::Bounds(324, 57, 75, 25),
           {.font = Font(),
            .caption = L"Ok",
