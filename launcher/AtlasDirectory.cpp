@@ -1,6 +1,7 @@
 #include "AtlasDirectory.h"
 
-#include "PathUtils.h"
+#include "FileSystemPaths.h"
+#include "PathEdits.h"
 
 bool HoldsFileList(const std::string& dir) {
   return !dir.empty() && FileExists(AddTrailingBackslash(dir) + FileListName);

@@ -1,5 +1,4 @@
-// The path helpers that ask the platform's file system.
-#include "PathUtils.h"
+#include "FileSystemPaths.h"
 
 #include "TextConversion.h"
 

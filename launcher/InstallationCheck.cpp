@@ -2,7 +2,8 @@
 
 #include "AtlasDirectory.h"
 #include "TextConversion.h"
-#include "ui/ComSupport.h"
+#include "com/Automation.h"
+#include "com/ComSupport.h"
 
 #include <optional>
 
@@ -17,25 +18,16 @@ constexpr char NoMapXCheck[] = "0";
 std::optional<std::string> ReadMapXVersion() {
   CLSID classId;
   if (FAILED(CLSIDFromString(MapXClassId, &classId))) return std::nullopt;
-  ui::ComPtr<IUnknown> mapX;
+  com::ComPtr<IUnknown> mapX;
   if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IUnknown,
                               mapX.PutVoid())) ||
       !mapX)
     return std::nullopt;
-  ui::ComPtr<IDispatch> automation;
+  com::ComPtr<IDispatch> automation;
   if (FAILED(mapX->QueryInterface(IID_IDispatch, automation.PutVoid())) || !automation) return std::nullopt;
 
-  wchar_t memberName[] = L"Version";
-  LPOLESTR names[] = {memberName};
-  DISPID member = DISPID_UNKNOWN;
-  if (FAILED(automation->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &member))) return std::nullopt;
-
-  DISPPARAMS noArguments{};
-  ui::ScopedVariant result;
-  ui::ScopedExcepInfo exception;
-  if (FAILED(automation->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                                &noArguments, &result.value, &exception.value, nullptr)))
-    return std::nullopt;
+  com::ScopedVariant result;
+  if (FAILED(com::GetValueByName(automation.Get(), L"Version", result.value))) return std::nullopt;
   if (FAILED(VariantChangeType(&result.value, &result.value, 0, VT_BSTR))) return std::nullopt;
   // A text with unpaired surrogates has no characters to compare.
   return StrictUtf8FromWide({result.value.bstrVal, SysStringLen(result.value.bstrVal)});

@@ -1,6 +1,8 @@
-// The option scan over arguments already split; LaunchOptionsCommandLine.cpp
-// takes them from the platform's command line.
+// The option scan over a command line in UTF-8; LaunchOptionsCommandLine.cpp
+// takes it from the platform's command line.
 #include "LaunchOptions.h"
+
+#include "CommandLine.h"
 
 #include <algorithm>
 #include <string_view>
@@ -36,6 +38,13 @@ AssertionFailed::AssertionFailed(const char* unitName, int lineNumber)
     : std::logic_error("Assertion failure (" + std::string(unitName) + ", line " + std::to_string(lineNumber) + ")"),
       unitName_(unitName),
       lineNumber_(lineNumber) {}
+
+LaunchOptions LaunchOptions::FromCommandLine(std::string_view commandLine) {
+  std::vector<std::string> arguments = SplitCommandLine(commandLine);
+  // The first is the program's own path.
+  if (!arguments.empty()) arguments.erase(arguments.begin());
+  return FromArguments(arguments);
+}
 
 LaunchOptions LaunchOptions::FromArguments(const std::vector<std::string>& arguments) {
   LaunchOptions options;

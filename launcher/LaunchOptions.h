@@ -2,6 +2,7 @@
 // The launcher's four command-line options, read once at start.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Raised by an accessor of options that were never read from a command
@@ -25,8 +26,11 @@ class LaunchOptions {
   // Options not read from any command line: every accessor fails its
   // assertion.
   LaunchOptions() = default;
-  // From the program's command line (Windows), split by SplitCommandLine.
+  // From the program's command line (Windows), as the UTF-8 line below.
   static LaunchOptions FromCommandLine(const wchar_t* commandLine);
+  // From a whole command line (UTF-8), split by SplitCommandLine; the first
+  // argument, the program's path, is no option.
+  static LaunchOptions FromCommandLine(std::string_view commandLine);
   // From arguments already split, without the program's own path.
   static LaunchOptions FromArguments(const std::vector<std::string>& arguments);
 

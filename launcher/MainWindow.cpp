@@ -2,12 +2,13 @@
 
 #include "AtlasDirectory.h"
 #include "DataDirRegistry.h"
+#include "FileSystemPaths.h"
 #include "PageLinks.h"
-#include "PathUtils.h"
+#include "PathEdits.h"
 #include "ProgramIcon.h"
 #include "SearchDialog.h"
 #include "TextConversion.h"
-#include "ui/Automation.h"
+#include "com/Automation.h"
 #include "ui/DocumentHostSite.h"
 #include "ui/WebBrowserEvents.h"
 
@@ -57,7 +58,7 @@ bool MainWindow::CreateBrowser() {
   RECT client;
   GetClientRect(Handle(), &client);
   browser_->SetBounds(client);
-  if (FAILED(ui::PutBoolPropertyByName(browser_->Automation(), L"Visible", true))) return BrowserFailed();
+  if (FAILED(com::PutBoolPropertyByName(browser_->Automation(), L"Visible", true))) return BrowserFailed();
   ConnectBrowserEvents();
   return true;
 }
@@ -88,7 +89,7 @@ void MainWindow::OpenPendingPage() {
   const std::wstring url = std::exchange(pendingPageUrl_, {});
   switch (DestinationOf(url)) {
     case LinkDestination::AtlasWindow:
-      ui::CallMethodByName(browser_->Automation(), L"Navigate", url);
+      com::CallMethodByName(browser_->Automation(), L"Navigate", url);
       break;
     case LinkDestination::DefaultProgram:
       ShellExecuteW(Handle(), nullptr, url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
@@ -118,7 +119,7 @@ bool MainWindow::OpenAtlas(SplashWindow& splash) {
   // A plain file path, not a file: URL; the page is the control's affair,
   // but a control that refuses to navigate at all is reported.
   const std::wstring startPage = WideFromUtf8(FullPath(dir + StartPageName));
-  if (FAILED(ui::CallMethodByName(browser_->Automation(), L"Navigate", startPage))) return BrowserFailed();
+  if (FAILED(com::CallMethodByName(browser_->Automation(), L"Navigate", startPage))) return BrowserFailed();
   return true;
 }
 

@@ -6,8 +6,8 @@
 #include "Localization.h"
 #include "SplashWindow.h"
 #include "Warning.h"
+#include "com/EventConnection.h"
 #include "ui/ActiveXControl.h"
-#include "ui/EventConnection.h"
 #include "ui/Form.h"
 
 #include <memory>
@@ -60,7 +60,7 @@ class MainWindow : public ui::Form {
   FloatMessages floatMessages_;
   std::unique_ptr<ui::ActiveXControl> browser_;
   // Declared after the browser, so disconnected before the control closes.
-  std::unique_ptr<ui::EventConnection> browserEvents_;
+  std::unique_ptr<com::EventConnection> browserEvents_;
   std::wstring pendingPageUrl_;
   bool minimised_ = false;
 };

@@ -6,7 +6,7 @@
 #include "MainWindow.h"
 #include "SplashWindow.h"
 #include "Warning.h"
-#include "ui/ComSupport.h"
+#include "com/ComSupport.h"
 #include "ui/MessageLoop.h"
 
 #include <memory>
@@ -14,7 +14,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const FloatMessages floatMessages = RegisterFloatMessages();
   // COM for this thread, single-threaded apartment: the WebBrowser needs it.
-  const ui::ScopedOleInitialize ole;
+  const com::ScopedOleInitialize ole;
 
   const LaunchOptions options = LaunchOptions::FromCommandLine(GetCommandLineW());
   const Language language = LanguageFromCode(options.Lang());

@@ -1,10 +1,11 @@
 #include "SearchDialog.h"
 
 #include "AtlasDirectory.h"
-#include "PathUtils.h"
+#include "FileSystemPaths.h"
+#include "PathEdits.h"
 #include "ProgramIcon.h"
 #include "TextConversion.h"
-#include "WarningFormat.h"
+#include "TextFormat.h"
 
 namespace {
 
@@ -34,15 +35,21 @@ SearchDialog::SearchDialog(HWND owner, std::string fileListPath, Language langua
       warning_(warning),
       panel_(*this, ui::Bounds(0, 0, 496, 90), {}),
       prompt_(panel_, ui::Bounds(8, 8, 299, 13), {.font = DialogFont, .sizing = ui::Label::Sizing::FitText}),
-      path_(panel_, ui::Bounds(8, 24, 481, 21), Font(), [this] { BrowseForFileList(); }),
-      ok_(panel_, ui::Bounds(324, 57, 75, 25), Font(), L"Ok",
-          {.role = ui::Button::Role::Default, .onClick = [this] { ConfirmIfFileListFound(); }}),
-      cancel_(panel_, ui::Bounds(412, 57, 75, 25), Font(), WideText(language, TextId::Cancel),
-              {.role = ui::Button::Role::Cancel, .modalResult = ui::ModalResult::Cancel}) {
+      path_(panel_, ui::Bounds(8, 24, 481, 21), {.font = Font(), .onButtonClick = [this] { BrowseForFileList(); }}),
+      ok_(panel_, ui::Bounds(324, 57, 75, 25),
+          {.font = Font(),
+           .caption = L"Ok",
+           .role = ui::Button::Role::Default,
+           .onClick = [this] { ConfirmIfFileListFound(); }}),
+      cancel_(panel_, ui::Bounds(412, 57, 75, 25),
+              {.font = Font(),
+               .caption = WideText(language, TextId::Cancel),
+               .role = ui::Button::Role::Cancel,
+               .modalResult = ui::ModalResult::Cancel}) {
   SetText(WideText(language, TextId::SearchCaption));
-  prompt_.SetCaption(FormatWarning(WideText(language, TextId::SearchPrompt), {L"Index.htm"}));
+  prompt_.SetCaption(FormatText(WideText(language, TextId::SearchPrompt), {L"Index.htm"}));
   const std::wstring fileListName = WideFromUtf8(FileListName);
-  openDialog_.SetFilter(FormatWarning(L"%s|%s", {WideText(language, TextId::FileListDescription), fileListName}));
+  openDialog_.SetFilter(FormatText(L"%s|%s", {WideText(language, TextId::FileListDescription), fileListName}));
   openDialog_.SetFileName(fileListName);
 }
 

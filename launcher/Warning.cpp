@@ -1,7 +1,7 @@
 #include "Warning.h"
 
 #include "TextConversion.h"
-#include "WarningFormat.h"
+#include "TextFormat.h"
 
 #include <windows.h>
 
@@ -42,7 +42,7 @@ void Warning::Show(const std::string& text) const { ShowWide(WideFromCp1251(text
 void Warning::ShowFormatted(const std::string& format, std::initializer_list<std::string> args) const {
   std::vector<std::wstring> wideArgs;
   for (const std::string& arg : args) wideArgs.push_back(WideFromUtf8(arg));
-  ShowWide(FormatWarning(WideFromCp1251(format), wideArgs));
+  ShowWide(FormatText(WideFromCp1251(format), wideArgs));
 }
 
 void Warning::ShowWide(const std::wstring& text) const {

@@ -19,7 +19,7 @@ std::unique_ptr<ActiveXControl> ActiveXControl::Create(const CLSID& classId, Ole
 
 ActiveXControl::~ActiveXControl() {
   if (!object_) return;
-  ComPtr<IOleInPlaceObject> inPlace;
+  com::ComPtr<IOleInPlaceObject> inPlace;
   if (SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject, inPlace.PutVoid()))) inPlace->InPlaceDeactivate();
   // The site and the active object hold each other: the cycle ends here.
   site_->SetActiveObject(nullptr, nullptr);
@@ -43,7 +43,7 @@ void ActiveXControl::Focus() {
 }
 
 HWND ActiveXControl::ControlWindow() const {
-  ComPtr<IOleInPlaceObject> inPlace;
+  com::ComPtr<IOleInPlaceObject> inPlace;
   HWND window = nullptr;
   if (FAILED(object_->QueryInterface(IID_IOleInPlaceObject, inPlace.PutVoid())) || FAILED(inPlace->GetWindow(&window)))
     return nullptr;
@@ -55,7 +55,7 @@ void ActiveXControl::FrameWindowActivated(bool active) {
 }
 
 void ActiveXControl::SetBounds(const RECT& bounds) {
-  ComPtr<IOleInPlaceObject> inPlace;
+  com::ComPtr<IOleInPlaceObject> inPlace;
   if (SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject, inPlace.PutVoid())))
     inPlace->SetObjectRects(&bounds, &bounds);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // An ActiveX control created by class id and active in place as a child of
 // a container window.
-#include "ui/ComSupport.h"
+#include "com/ComSupport.h"
 #include "ui/OleControlSite.h"
 
 #include <memory>
@@ -38,9 +38,9 @@ class ActiveXControl {
   ActiveXControl(HWND container, OleControlSite* site) : container_(container) { *site_.Put() = site; }
 
   HWND container_;
-  ComPtr<IOleObject> object_;
-  ComPtr<OleControlSite> site_;
-  ComPtr<IDispatch> automation_;
+  com::ComPtr<IOleObject> object_;
+  com::ComPtr<OleControlSite> site_;
+  com::ComPtr<IDispatch> automation_;
 };
 
 }  // namespace ui

@@ -22,11 +22,12 @@ int IdForRole(Button::Role role) {
 
 }  // namespace
 
-Button::Button(Window& parent, const RECT& bounds, HFONT font, const std::wstring& caption, Setup setup)
-    : ChildControl(L"BUTTON", WS_TABSTOP | (setup.role == Role::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), bounds,
-                   parent.Handle(), IdForRole(setup.role), font),
-      setup_(std::move(setup)) {
-  SetText(caption);
+Button::Button(Window& parent, const RECT& bounds, Args args)
+    : ChildControl(L"BUTTON", WS_TABSTOP | (args.role == Role::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), bounds,
+                   parent.Handle(), IdForRole(args.role), args.font),
+      modalResult_(args.modalResult),
+      onClick_(std::move(args.onClick)) {
+  SetText(args.caption);
   SetPropW(Handle(), kButtonProperty, this);
 }
 
@@ -35,10 +36,10 @@ Button::~Button() { RemovePropW(Handle(), kButtonProperty); }
 Button* Button::FromHandle(HWND handle) { return static_cast<Button*>(GetPropW(handle, kButtonProperty)); }
 
 void Button::Click() {
-  if (setup_.modalResult != ModalResult::None) {
-    if (Form* form = Form::FromHandle(GetAncestor(Handle(), GA_ROOT))) form->SetModalResult(setup_.modalResult);
+  if (modalResult_ != ModalResult::None) {
+    if (Form* form = Form::FromHandle(GetAncestor(Handle(), GA_ROOT))) form->SetModalResult(modalResult_);
   }
-  if (setup_.onClick) setup_.onClick();
+  if (onClick_) onClick_();
 }
 
 }  // namespace ui

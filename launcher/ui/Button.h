@@ -6,19 +6,22 @@
 #include "ui/Window.h"
 
 #include <functional>
+#include <string>
 
 namespace ui {
 
 class Button : public ChildControl {
  public:
   enum class Role { Normal, Default, Cancel };
-  struct Setup {
+  struct Args {
+    HFONT font = nullptr;
+    std::wstring caption;
     Role role = Role::Normal;
     ModalResult modalResult = ModalResult::None;
     std::function<void()> onClick = nullptr;
   };
 
-  Button(Window& parent, const RECT& bounds, HFONT font, const std::wstring& caption, Setup setup);
+  Button(Window& parent, const RECT& bounds, Args args);
   ~Button();
 
   // The button whose handle this is, or null.
@@ -26,7 +29,8 @@ class Button : public ChildControl {
   void Click();
 
  private:
-  Setup setup_;
+  ModalResult modalResult_;
+  std::function<void()> onClick_;
 };
 
 }  // namespace ui

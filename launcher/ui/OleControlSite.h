@@ -2,7 +2,7 @@
 // The container side of an in-place ActiveX control: client site, in-place
 // site, frame and control site in one object, all answering for one
 // container window. A host that offers the control more derives from it.
-#include "ui/ComSupport.h"
+#include "com/ComSupport.h"
 
 #include <ocidl.h>
 #include <ole2.h>
@@ -82,7 +82,7 @@ class OleControlSite : public IOleClientSite, public IOleInPlaceSite, public IOl
  private:
   HWND container_;
   ULONG references_ = 1;
-  ComPtr<IOleInPlaceActiveObject> activeObject_;
+  com::ComPtr<IOleInPlaceActiveObject> activeObject_;
 };
 
 }  // namespace ui

@@ -15,16 +15,17 @@ bool IsAltDown(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The sunken frame is ours; inside it lie a borderless edit and the button,
 // side by side, so neither paints over the other.
-PathEdit::PathEdit(Window& parent, const RECT& bounds, HFONT font, std::function<void()> onButtonClick)
-    : onButtonClick_(std::move(onButtonClick)) {
+PathEdit::PathEdit(Window& parent, const RECT& bounds, Args args) : onButtonClick_(std::move(args.onButtonClick)) {
   CreateHandle({L"NivraPathEdit", IDC_IBEAM}, WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE, bounds,
                parent.Handle());
   RECT client;
   GetClientRect(Handle(), &client);
-  edit_ = std::make_unique<ChildControl>(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL,
-                                         RECT{0, 0, client.right - kButtonWidth, client.bottom}, Handle(), 0, font);
-  button_ = std::make_unique<ChildControl>(
-      L"BUTTON", BS_PUSHBUTTON, RECT{client.right - kButtonWidth, 0, client.right, client.bottom}, Handle(), 0, font);
+  edit_ =
+      std::make_unique<ChildControl>(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL,
+                                     RECT{0, 0, client.right - kButtonWidth, client.bottom}, Handle(), 0, args.font);
+  button_ = std::make_unique<ChildControl>(L"BUTTON", BS_PUSHBUTTON,
+                                           RECT{client.right - kButtonWidth, 0, client.right, client.bottom}, Handle(),
+                                           0, args.font);
   button_->SetText(L"...");
   SetPropW(edit_->Handle(), kPathEditProperty, this);
   editProcedure_ = reinterpret_cast<WNDPROC>(

@@ -12,7 +12,12 @@ namespace ui {
 
 class PathEdit : public Window {
  public:
-  PathEdit(Window& parent, const RECT& bounds, HFONT font, std::function<void()> onButtonClick);
+  struct Args {
+    HFONT font = nullptr;
+    std::function<void()> onButtonClick;
+  };
+
+  PathEdit(Window& parent, const RECT& bounds, Args args);
 
   HWND EditHandle() const { return edit_->Handle(); }
   std::wstring Text() const;

@@ -48,11 +48,11 @@ void Dispatch(const WebBrowserEventHandlers& handlers, IDispatch* browser, DISPI
 
 }  // namespace
 
-std::unique_ptr<EventConnection> ConnectWebBrowserEvents(IDispatch* browser, WebBrowserEventHandlers handlers) {
-  return EventConnection::Connect(browser, DIID_DWebBrowserEvents2,
-                                  [handlers = std::move(handlers), browser](DISPID event, DISPPARAMS& arguments) {
-                                    Dispatch(handlers, browser, event, arguments);
-                                  });
+std::unique_ptr<com::EventConnection> ConnectWebBrowserEvents(IDispatch* browser, WebBrowserEventHandlers handlers) {
+  return com::EventConnection::Connect(browser, DIID_DWebBrowserEvents2,
+                                       [handlers = std::move(handlers), browser](DISPID event, DISPPARAMS& arguments) {
+                                         Dispatch(handlers, browser, event, arguments);
+                                       });
 }
 
 }  // namespace ui

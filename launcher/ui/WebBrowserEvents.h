@@ -2,7 +2,7 @@
 // The WebBrowser control's events that a host of one application's pages
 // must answer: a page asking for a new window, and a page closing its
 // window. The control itself opens no window and asks the user nothing.
-#include "ui/EventConnection.h"
+#include "com/EventConnection.h"
 
 #include <functional>
 #include <memory>
@@ -19,6 +19,6 @@ struct WebBrowserEventHandlers {
 };
 
 // `browser` is the control; null when it offers no events.
-std::unique_ptr<EventConnection> ConnectWebBrowserEvents(IDispatch* browser, WebBrowserEventHandlers handlers);
+std::unique_ptr<com::EventConnection> ConnectWebBrowserEvents(IDispatch* browser, WebBrowserEventHandlers handlers);
 
 }  // namespace ui

@@ -1,6 +1,6 @@
-#include "WarningFormat.h"
+#include "TextFormat.h"
 
-std::wstring FormatWarning(std::wstring_view format, const std::vector<std::wstring>& args) {
+std::wstring FormatText(std::wstring_view format, const std::vector<std::wstring>& args) {
   std::wstring text;
   auto nextArg = args.begin();
   for (size_t i = 0; i < format.size(); ++i) {

@@ -1,17 +1,12 @@
 #pragma once
-// Path helpers shared by the launcher's units. Paths are UTF-8 (as they come
-// from the command line); the backslash is ASCII, so byte-wise edits are safe.
+// Text-only edits of paths. Paths are UTF-8 (as they come from the command
+// line); the backslash is ASCII, so byte-wise edits are safe.
 #include <string>
 
 // The path with one trailing backslash; an empty path gives a lone backslash.
 std::string AddTrailingBackslash(const std::string& path);
 // The path without its final backslash, when it has one.
 std::string RemoveTrailingBackslash(const std::string& path);
-// True when an entry of that path exists and is not a directory.
-bool FileExists(const std::string& path);
 // The beginning of the path up to and including its last backslash or colon;
 // empty when it has neither.
 std::string DirectoryPart(const std::string& path);
-// The platform's full path of the name, against the current drive and
-// directory; the name itself when the conversion fails.
-std::string FullPath(const std::string& path);

@@ -4,7 +4,7 @@
 #include <ole2.h>
 #include <oleauto.h>
 
-namespace ui {
+namespace com {
 
 // Holds one interface pointer and releases it.
 template <class T>
@@ -71,4 +71,4 @@ class ScopedOleInitialize {
   HRESULT result_;
 };
 
-}  // namespace ui
+}  // namespace com

@@ -1,6 +1,6 @@
-#include "ui/EventConnection.h"
+#include "com/EventConnection.h"
 
-namespace ui {
+namespace com {
 
 // The sink the object calls: it answers for IDispatch and the events'
 // interface, and passes each call to the handler while connected.
@@ -64,4 +64,4 @@ EventConnection::~EventConnection() {
   if (cookie_) point_->Unadvise(cookie_);
 }
 
-}  // namespace ui
+}  // namespace com

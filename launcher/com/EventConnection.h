@@ -2,14 +2,14 @@
 // A connection of an event sink to one outgoing (dispatch) interface of a
 // COM object: events reach a handler until the connection is destroyed,
 // which disconnects the sink and leaves the object no reference to it.
-#include "ui/ComSupport.h"
+#include "com/ComSupport.h"
 
 #include <ocidl.h>
 
 #include <functional>
 #include <memory>
 
-namespace ui {
+namespace com {
 
 class DispatchSink;
 
@@ -32,4 +32,4 @@ class EventConnection {
   DWORD cookie_ = 0;
 };
 
-}  // namespace ui
+}  // namespace com

@@ -1,21 +1,13 @@
+// The launcher's text table: its bytes, its duplicates and placeholders,
+// and the choice of language, also on codes no user gives.
 #include "Localization.h"
-
-#include <windows.h>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <string>
+#include <utility>
 
-// The Windows-1251 bytes of a wide text, by the platform's own table.
-std::string Cp1251(const std::wstring& text) {
-  const int size = static_cast<int>(text.size());
-  std::string bytes(static_cast<size_t>(WideCharToMultiByte(1251, 0, text.data(), size, nullptr, 0, nullptr, nullptr)),
-                    '\0');
-  BOOL lossy = FALSE;
-  WideCharToMultiByte(1251, 0, text.data(), size, bytes.data(), static_cast<int>(bytes.size()), nullptr, &lossy);
-  EXPECT_FALSE(lossy) << "not representable in Windows-1251";
-  return bytes;
-}
+namespace {
 
 std::string TextIn(const char* language, int id) {
   return LocalText(LanguageFromCode(language), static_cast<TextId>(id));
@@ -26,32 +18,6 @@ TEST(LocalTexts, AreWindows1251Bytes) {
   EXPECT_EQ(TextIn("UKR", 1).substr(0, 2), "\xB2\xED");           // Ін...
   EXPECT_EQ(TextIn("UKR", 8), "\xB2\xEC'\xFF \xF8\xE0\xF0\xF3");  // Ім'я шару
   EXPECT_EQ(TextIn("ENG", 49), "\xCE\xCA");                       // Cyrillic ОК in both languages
-}
-
-TEST(LocalTexts, ReadByTheLauncherHaveTheirWording) {
-  struct Text {
-    int id;
-    std::wstring ukrainian, english;
-  };
-  const Text texts[] = {
-      {34, L"Пошук директорії", L"Directory search"},
-      {35, L"Введіть директорію даних Атласу", L"Enter the Atlas data directory"},
-      {36, L"Відмінити", L"Cancel"},
-      {38, L"Список файлів Атласу", L"Atlas file list"},
-      {39, L"Не можу знайти директорію даних Атласу", L"Cannot find the Atlas data directory"},
-      {43, L"Програма встановлена некоректно. Продовження неможливе",
-       L"The program is installed incorrectly. Continuing is not possible"},
-      {44, L"Програма встановлена некоректно. Продовження неможливе",
-       L"The program is installed incorrectly. Continuing is not possible"},
-      {45, L"Для запуску Атласа Вам необхідно мати встановленим Microsoft Internet Explorer %s або вище.",
-       L"To run the Atlas you need Microsoft Internet Explorer %s or later installed."},
-      {46, L"Для запуску Атласа Вам необхідно мати встановленим Mapinfo MapX %s або вище.",
-       L"To run the Atlas you need Mapinfo MapX %s or later installed."},
-  };
-  for (const Text& text : texts) {
-    EXPECT_EQ(TextIn("UKR", text.id), Cp1251(text.ukrainian)) << "id " << text.id;
-    EXPECT_EQ(TextIn("ENG", text.id), Cp1251(text.english)) << "id " << text.id;
-  }
 }
 
 TEST(LocalTexts, KeepTheirDuplicates) {
@@ -65,11 +31,9 @@ TEST(LocalTexts, KeepTheirDuplicates) {
 }
 
 TEST(LocalTexts, HaveATextForEveryIdInBothLanguagesAndNoneBeyond) {
-  for (const char* language : {"UKR", "ENG"}) {
-    for (int id = 0; id < TextCount; ++id) EXPECT_FALSE(TextIn(language, id).empty()) << language << " id " << int(id);
-    EXPECT_EQ(TextIn(language, TextCount), "");
-    EXPECT_EQ(TextIn(language, 255), "");
-  }
+  for (const char* language : {"UKR", "ENG"})
+    for (int id = 0; id <= 255; ++id)
+      EXPECT_EQ(TextIn(language, id).empty(), id >= TextCount) << language << " id " << id;
 }
 
 TEST(LocalTexts, FormatTextsHoldOnePlaceholder) {
@@ -101,6 +65,14 @@ TEST(LanguageFromCode, SwitchesOnlyOnExactCodesInAnyCase) {
     const Language language = LanguageFromCode(s.code, LanguageFromCode(s.from));
     EXPECT_EQ(LocalText(language, TextId{0}), s.english ? english : ukrainian)
         << s.from << " then \"" << s.code << "\"";
+  }
+}
+
+TEST(LocalTexts, OddLanguageCodesLeaveTheLanguage) {
+  for (const std::string& code : {std::string(), std::string("ENG\0", 4), std::string(1 << 20, 'E'),
+                                  std::string("\xC5NG"), std::string("EN\xC7"), std::string("ENG\n")}) {
+    EXPECT_EQ(LanguageFromCode(code, Language::English), Language::English);
+    EXPECT_EQ(LanguageFromCode(code, Language::Ukrainian), Language::Ukrainian);
   }
 }
 

@@ -1,5 +1,4 @@
-// Text-only path edits; FileSystemPaths.cpp asks the platform.
-#include "PathUtils.h"
+#include "PathEdits.h"
 
 std::string AddTrailingBackslash(const std::string& path) {
   if (!path.empty() && path.back() == '\\') return path;
