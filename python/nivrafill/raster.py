@@ -5,13 +5,13 @@ from __future__ import annotations
 import itertools
 import math
 import numbers
+import threading
 from typing import Any, Iterable, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
 from . import _core
 from ._geometry import PolygonLike
-from ._library import library
 
 # The library's pixel is 24 bits: values travel through it whole up to here.
 MAX_VALUE = (1 << 24) - 1
@@ -66,23 +66,20 @@ def rasterize(
     plain = out is None and 0 <= fill <= MAX_VALUE
     background = fill if plain else _unused_value({value for _, value in burns})
 
-    with _core.drawing_lock:
-        # One byte past the pixels, so that _decode may read each as 4 bytes.
-        memory = _working_memory(height * width * 3 + 1)
-        pixels = memory[:-1].reshape(height, width, 3)
-        if background:
-            pixels[...] = np.frombuffer(background.to_bytes(3, "little"), dtype=np.uint8)
-        else:
-            memory.fill(0)
-        _core.init_bitmap(pixels)
-        _core.set_matrix(*matrix)
-        _core.set_xor_fill(False)
-        _core.set_transparent(False)
-        _core.set_pattern(_core.SOLID)
+    # One byte past the pixels, so that _decode may read each as 4 bytes.
+    memory = _working_memory(height * width * 3 + 1)
+    pixels = memory[:-1].reshape(height, width, 3)
+    if background:
+        pixels[...] = np.frombuffer(background.to_bytes(3, "little"), dtype=np.uint8)
+    else:
+        memory.fill(0)
+    with _core.Context() as context:
+        context.init_bitmap(pixels)
+        context.set_matrix(*matrix)
         for polygon, value in burns:
-            library.Fill_SetPenColor(_little_endian_color(value))
-            _core.fill_polygon(polygon)
-        values = _decode(memory, height, width, target_dtype if plain else np.dtype(np.uint32))
+            context.set_pen_color(_little_endian_color(value))
+            context.fill_polygon(polygon)
+    values = _decode(memory, height, width, target_dtype if plain else np.dtype(np.uint32))
 
     if plain:
         return values
@@ -94,19 +91,20 @@ def rasterize(
     return out
 
 
-# The working bitmap is kept between calls up to this size: fresh memory costs
-# a page fault per 4 KiB on first touch, as much as the drawing itself.
+# The working bitmap is kept between calls up to this size, one per thread:
+# fresh memory costs a page fault per 4 KiB on first touch, as much as the
+# drawing itself.
 _KEPT_BYTES = 64 << 20
-_kept = np.empty(0, dtype=np.uint8)  # guarded by the drawing lock
+_kept = threading.local()
 
 
 def _working_memory(size: int) -> np.ndarray:
-    global _kept
     if size > _KEPT_BYTES:
         return np.empty(size, dtype=np.uint8)
-    if _kept.size < size:
-        _kept = np.empty(size, dtype=np.uint8)
-    return _kept[:size]
+    kept = getattr(_kept, "memory", None)
+    if kept is None or kept.size < size:
+        kept = _kept.memory = np.empty(size, dtype=np.uint8)
+    return kept[:size]
 
 
 def _dtype(dtype) -> np.dtype:
