@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Python binding side by side with its peers on Natural Earth's 1:10m
-# countries: rasterize against rasterio, contains against shapely and
+# countries: rasterize against rasterio and on 1 and 2 threads, contains against shapely and
 # matplotlib, tile pyramids in one process and on a two-process Dask cluster.
 # Fetches the map once into build/bench-data (npm pack world-atlas, as
 # scripts/bench.sh does) and converts it to GeoJSON.
@@ -27,6 +27,6 @@ fi
 "$root/scripts/python-venv.sh"
 python="$root/build/python-venv/bin/python"
 cd "$root/build"
-for bench in rasterize_vs_rasterio contains_vs_peers tiles_on_dask; do
+for bench in rasterize_vs_rasterio rasterize_threads contains_vs_peers tiles_on_dask; do
   "$python" "$root/python/bench/$bench.py" "$geojson" "$@"
 done
