@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Python binding side by side with its peers on Natural Earth's 1:10m
-# countries: rasterize against rasterio and on 1 and 2 threads, contains against shapely and
-# matplotlib, tile pyramids in one process and on a two-process Dask cluster.
+# countries: rasterize against rasterio and on 1 and 2 threads, contains
+# against shapely and matplotlib, tile pyramids in one process and on a
+# two-process Dask cluster.
 # Fetches the map once into build/bench-data (npm pack world-atlas, as
 # scripts/bench.sh does) and converts it to GeoJSON.
 #

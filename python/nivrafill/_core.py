@@ -21,9 +21,14 @@ from typing import Dict, Optional
 
 import numpy as np
 
+from . import _batch
 from ._color import ColorLike, color
 from ._geometry import PolygonLike, polygon_arrays
 from ._library import WorldPoint, library
+
+# The library's calls that _batch.fill_shapes makes, from the library loaded here.
+_SET_PEN_COLOR = ctypes.cast(library.Nivra_SetPenColor, ctypes.c_void_p).value
+_FILL_POLYGON = ctypes.cast(library.Nivra_FillPolygon, ctypes.c_void_p).value
 
 # A pattern id this package never registers: selects solid painting.
 SOLID = -0x7FFFFFFF
@@ -148,6 +153,13 @@ class Context:
     def fill_polygon(self, polygon: PolygonLike) -> None:
         """Even-odd fill through the current painter."""
         library.Nivra_FillPolygon(self.handle, *_polygon_arguments(polygon))
+
+    def fill_shapes(self, points: np.ndarray, counts: np.ndarray, shape_rings: np.ndarray, colors: np.ndarray) -> None:
+        """Fills many polygons in one call, each in its own pen colour: shape i
+        is the next shape_rings[i] rings of (points, counts), colour colors[i]
+        (int32, the library's layout). The pen colour is left at the last one."""
+        points = np.ascontiguousarray(points, dtype=np.float64)
+        _batch.fill_shapes(_SET_PEN_COLOR, _FILL_POLYGON, self.handle, points, counts, shape_rings, colors)
 
     def stroke(self, polygon: PolygonLike) -> None:
         """One-pixel outline through the current painter."""

@@ -68,14 +68,21 @@ def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
     if all(isinstance(ring, (list, tuple)) for ring in given):
         # GeoJSON's nested lists: read in compiled code, a Python float at a time.
         points, counts = _batch.flatten_rings(given)
-        return np.frombuffer(points, dtype=np.float64).reshape(-1, 2), np.frombuffer(counts, dtype=np.int32)
+        counts = np.frombuffer(counts, dtype=np.int32)
+        return np.frombuffer(points, dtype=np.float64).reshape(-1, 2), _without_empty(counts)
     rings: List[np.ndarray] = [np.asarray(ring, dtype=np.float64) for ring in given]
     for ring in rings:
         if ring.ndim != 2 or ring.shape[1] < 2:
             raise ValueError(f"a ring must be a sequence of (x, y) points; got an array of shape {ring.shape}")
     points = np.ascontiguousarray(np.concatenate([ring[:, :2] for ring in rings]) if rings else np.empty((0, 2)))
     counts = np.array([len(ring) for ring in rings], dtype=np.int32)
-    return points, counts
+    return points, _without_empty(counts)
+
+
+def _without_empty(counts: np.ndarray) -> np.ndarray:
+    # The library reads one point for a ring of none: a ring given without
+    # points is left out (it would paint nothing).
+    return counts[counts > 0] if 0 in counts else counts
 
 
 def _checked(rings: Rings) -> Tuple[np.ndarray, np.ndarray]:
@@ -84,6 +91,8 @@ def _checked(rings: Rings) -> Tuple[np.ndarray, np.ndarray]:
         raise ValueError("Rings.points must be a float64 array of shape (N, 2)")
     if not (isinstance(counts, np.ndarray) and counts.dtype == np.int32 and counts.ndim == 1):
         raise ValueError("Rings.counts must be a 1-D int32 array")
-    if np.maximum(counts, 1).sum() > len(points):
+    used = np.maximum(counts, 1).sum()
+    if used > len(points):
         raise ValueError("Rings.counts ask for more points than Rings.points holds")
-    return np.ascontiguousarray(points), counts
+    # Exactly the points the rings take, so that polygons can be laid one after another.
+    return np.ascontiguousarray(points[:used]), counts

@@ -3,6 +3,9 @@
 // flatten_rings: rings held as Python lists of (x, y) into the library's
 // packed points and ring counts, without a Python object per number.
 //
+// fill_shapes: many polygons, each in its own pen colour, filled one after
+// another on a context in one call.
+//
 // contains: Fill_PointInPolygon's answer for many points in one call. The
 // polygon's edges are bucketed once per call by the rows of y they span, so
 // a point costs the edges of its bucket rather than all edges. Every edge a
@@ -297,9 +300,91 @@ PyObject* FlattenRings(PyObject*, PyObject* given) {
   return PyTuple_Pack(2, points.Object, counts.Object);
 }
 
+// The library's own calls, at the addresses of the library the binding
+// loaded with ctypes: the context and the calls come from one library
+// whichever file that is.
+using SetPenColorCall = void(NIVRAFILL_CALL*)(NivraContext*, int32_t);
+using FillPolygonCall = void(NIVRAFILL_CALL*)(NivraContext*, const WorldPoint*, const int32_t*, int32_t);
+
+struct ShapeBuffers {
+  Py_buffer points{}, counts{}, shapeRings{}, colors{};
+  ~ShapeBuffers() {
+    for (Py_buffer* b : {&points, &counts, &shapeRings, &colors}) {
+      if (b->obj != nullptr) PyBuffer_Release(b);
+    }
+  }
+};
+
+template <class T>
+Py_ssize_t Items(const Py_buffer& b) {
+  return b.len / static_cast<Py_ssize_t>(sizeof(T));
+}
+
+// NULL when every shape's rings and every ring's points are there (a ring
+// takes max(count, 1) points, as the library reads it), else what is wrong.
+const char* CheckShapes(const ShapeBuffers& b) {
+  if (b.points.len % sizeof(WorldPoint) != 0) return "points must hold whole (x, y) float64 pairs";
+  if (b.counts.len % sizeof(int32_t) != 0 || b.shapeRings.len % sizeof(int32_t) != 0 ||
+      b.colors.len % sizeof(int32_t) != 0)
+    return "ring counts, rings per shape and colours must be int32";
+  if (Items<int32_t>(b.shapeRings) != Items<int32_t>(b.colors)) return "one colour per shape is wanted";
+  const auto* shapeRings = static_cast<const int32_t*>(b.shapeRings.buf);
+  Py_ssize_t rings = 0;
+  for (Py_ssize_t s = 0; s < Items<int32_t>(b.shapeRings); ++s) {
+    if (shapeRings[s] < 0) return "a shape has a negative number of rings";
+    rings += shapeRings[s];
+  }
+  if (rings != Items<int32_t>(b.counts)) return "the shapes' rings and the ring counts disagree";
+  const auto* counts = static_cast<const int32_t*>(b.counts.buf);
+  Py_ssize_t used = 0;
+  for (Py_ssize_t r = 0; r < rings; ++r) used += std::max<int32_t>(counts[r], 1);
+  if (used > Items<WorldPoint>(b.points)) return "the ring counts ask for more points than given";
+  return nullptr;
+}
+
+void FillEach(SetPenColorCall setPenColor, FillPolygonCall fillPolygon, NivraContext* context,
+              const ShapeBuffers& b) {
+  const auto* points = static_cast<const WorldPoint*>(b.points.buf);
+  const auto* counts = static_cast<const int32_t*>(b.counts.buf);
+  const auto* shapeRings = static_cast<const int32_t*>(b.shapeRings.buf);
+  const auto* colors = static_cast<const int32_t*>(b.colors.buf);
+  for (Py_ssize_t s = 0; s < Items<int32_t>(b.shapeRings); ++s) {
+    setPenColor(context, colors[s]);
+    fillPolygon(context, points, counts, shapeRings[s]);
+    for (int32_t r = 0; r < shapeRings[s]; ++r) points += std::max<int32_t>(counts[r], 1);
+    counts += shapeRings[s];
+  }
+}
+
+PyObject* FillShapes(PyObject*, PyObject* args) {
+  unsigned long long setPenColor = 0, fillPolygon = 0, context = 0;
+  ShapeBuffers b;
+  if (!PyArg_ParseTuple(args, "KKKy*y*y*y*:fill_shapes", &setPenColor, &fillPolygon, &context, &b.points, &b.counts,
+                        &b.shapeRings, &b.colors))
+    return nullptr;
+  if (setPenColor == 0 || fillPolygon == 0 || context == 0) {
+    PyErr_SetString(PyExc_ValueError, "fill_shapes needs the library's two calls and a context");
+    return nullptr;
+  }
+  if (const char* problem = CheckShapes(b)) {
+    PyErr_SetString(PyExc_ValueError, problem);
+    return nullptr;
+  }
+  // The drawing reads only these buffers and the caller's context: other
+  // threads may run meanwhile.
+  Py_BEGIN_ALLOW_THREADS;
+  FillEach(reinterpret_cast<SetPenColorCall>(setPenColor), reinterpret_cast<FillPolygonCall>(fillPolygon),
+           reinterpret_cast<NivraContext*>(context), b);
+  Py_END_ALLOW_THREADS;
+  Py_RETURN_NONE;
+}
+
 PyMethodDef kMethods[] = {
     {"flatten_rings", FlattenRings, METH_O,
      "flatten_rings(rings) -> (points, counts): float64 x, y pairs and int32 ring sizes as bytes"},
+    {"fill_shapes", FillShapes, METH_VARARGS,
+     "fill_shapes(set_pen_color, fill_polygon, context, points, ring_counts, rings_per_shape, colors): "
+     "per shape, Nivra_SetPenColor(colors[i]) then Nivra_FillPolygon of its rings"},
     {"contains", Contains, METH_VARARGS,
      "contains(points, ring_counts, xs, ys, out): out[i] = Fill_PointInPolygon(xs[i], ys[i], polygon)"},
     {nullptr, nullptr, 0, nullptr},
@@ -307,7 +392,7 @@ PyMethodDef kMethods[] = {
 
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
                        "nivrafill._batch",
-                       "The binding's compiled helpers: flatten_rings, contains",
+                       "The binding's compiled helpers: flatten_rings, fill_shapes, contains",
                        -1,
                        kMethods,
                        nullptr,
