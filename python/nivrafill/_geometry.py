@@ -64,6 +64,9 @@ def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
     """(points, ring counts) as the library takes them: float64 (N, 2) and int32."""
     if isinstance(polygon, Rings):
         return _checked(polygon)
+    if _is_shapely(polygon):
+        points, counts, _ = _wkb_arrays([polygon.wkb])
+        return points, counts
     given = rings_of(polygon)
     if all(isinstance(ring, (list, tuple)) for ring in given):
         # GeoJSON's nested lists: read in compiled code, a Python float at a time.
@@ -77,6 +80,31 @@ def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
     points = np.ascontiguousarray(np.concatenate([ring[:, :2] for ring in rings]) if rings else np.empty((0, 2)))
     counts = np.array([len(ring) for ring in rings], dtype=np.int32)
     return points, _without_empty(counts)
+
+
+def shapes_arrays(polygons: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+    """All polygons' points and ring counts one after another, and each one's number of rings."""
+    if polygons and all(_is_shapely(polygon) for polygon in polygons):
+        return _wkb_arrays([polygon.wkb for polygon in polygons])
+    arrays = [polygon_arrays(polygon) for polygon in polygons]
+    shape_rings = np.fromiter((len(counts) for _, counts in arrays), dtype=np.int32, count=len(arrays))
+    if not arrays:
+        return np.empty((0, 2)), np.empty(0, dtype=np.int32), shape_rings
+    return np.concatenate([points for points, _ in arrays]), np.concatenate([c for _, c in arrays]), shape_rings
+
+
+def _is_shapely(polygon) -> bool:
+    # shapely 1.8 and 2 geometries: their WKB is the fastest way to their coordinates.
+    return hasattr(type(polygon), "wkb") and hasattr(polygon, "geom_type")
+
+
+def _wkb_arrays(wkbs: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+    points, counts, shape_rings = _batch.flatten_wkb(wkbs)
+    return (
+        np.frombuffer(points, dtype=np.float64).reshape(-1, 2),
+        np.frombuffer(counts, dtype=np.int32),
+        np.frombuffer(shape_rings, dtype=np.int32),
+    )
 
 
 def _without_empty(counts: np.ndarray) -> np.ndarray:

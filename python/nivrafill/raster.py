@@ -10,7 +10,7 @@ from typing import Any, Iterable, Optional, Sequence, Tuple, Union
 import numpy as np
 
 from . import _core
-from ._geometry import PolygonLike, polygon_arrays
+from ._geometry import PolygonLike, shapes_arrays
 
 # The library's pixel is 24 bits: values travel through it whole up to here.
 MAX_VALUE = (1 << 24) - 1
@@ -64,7 +64,7 @@ def rasterize(
     matrix = _matrix(transform)
     geometries, given_values = _geometries_and_values(shapes, default_value, values)
     burned_values = _burn_values(given_values, target_dtype)
-    points, counts, shape_rings = _flattened(geometries)
+    points, counts, shape_rings = shapes_arrays(geometries)
     if out is None:
         _check_fits(fill, target_dtype, "fill")
     # The background must not be a burned value when it has to be told apart.
@@ -120,17 +120,6 @@ def _pair(item, default_value) -> Tuple[PolygonLike, Any]:
     if isinstance(item, (tuple, list)) and len(item) == 2 and np.ndim(item[1]) == 0:
         return item[0], item[1]
     return item, default_value
-
-
-def _flattened(geometries: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
-    """All shapes' points and ring counts one after another, and each shape's number of rings."""
-    arrays = [polygon_arrays(geometry) for geometry in geometries]
-    shape_rings = np.fromiter((len(counts) for _, counts in arrays), dtype=np.int32, count=len(arrays))
-    if not arrays:
-        return np.empty((0, 2)), np.empty(0, dtype=np.int32), shape_rings
-    points = np.concatenate([points for points, _ in arrays])
-    counts = np.concatenate([counts for _, counts in arrays])
-    return points, counts, shape_rings
 
 
 # The working bitmap is kept between calls up to this size, one per thread:

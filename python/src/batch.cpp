@@ -3,6 +3,9 @@
 // flatten_rings: rings held as Python lists of (x, y) into the library's
 // packed points and ring counts, without a Python object per number.
 //
+// flatten_wkb: shapes as WKB (what shapely's .wkb and to_wkb give) into the
+// library's packed points and ring counts, all shapes in one call.
+//
 // fill_shapes: many polygons, each in its own pen colour, filled one after
 // another on a context in one call.
 //
@@ -18,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -379,9 +384,179 @@ PyObject* FillShapes(PyObject*, PyObject* args) {
   Py_RETURN_NONE;
 }
 
+// Reads one WKB geometry (ISO or extended, either byte order) at a time.
+class WkbReader {
+ public:
+  WkbReader(const uint8_t* data, size_t size) : at_(data), end_(data + size) {}
+
+  bool AtEnd() const { return at_ == end_; }
+
+  // A Polygon's or MultiPolygon's rings appended to points and counts; an
+  // empty string, else what is wrong.
+  std::string ReadShape(std::vector<double>& points, std::vector<int32_t>& counts) {
+    Header header;
+    if (!ReadHeader(header)) return kEndsEarly;
+    if (header.Type == kPolygon) return ReadRings(header, points, counts);
+    if (header.Type != kMultiPolygon && header.Type != kCollection) return NotDrawable(header.Type);
+    uint32_t parts = 0;
+    if (!ReadCount(header, parts)) return kEndsEarly;
+    // shapely 1.8 writes an empty Polygon as an empty GeometryCollection.
+    if (header.Type == kCollection && parts > 0) return NotDrawable(header.Type);
+    for (uint32_t p = 0; p < parts; ++p) {
+      Header part;
+      if (!ReadHeader(part)) return kEndsEarly;
+      if (part.Type != kPolygon) return NotDrawable(part.Type);
+      if (std::string problem = ReadRings(part, points, counts); !problem.empty()) return problem;
+    }
+    return {};
+  }
+
+ private:
+  static constexpr uint32_t kPolygon = 3;
+  static constexpr uint32_t kMultiPolygon = 6;
+  static constexpr uint32_t kCollection = 7;
+  static constexpr const char* kEndsEarly = "a geometry's WKB ends early or has an unknown byte order";
+
+  struct Header {
+    bool Little = true;
+    uint32_t Type = 0;
+    int Dimensions = 2;  // x, y and any z and m, of which x and y are read
+  };
+
+  bool ReadHeader(Header& header) {
+    if (at_ == end_ || *at_ > 1) return false;
+    header.Little = *at_++ == 1;
+    uint32_t type = 0;
+    if (!ReadCount(header, type)) return false;
+    // Extended WKB flags z, m and an SRID in the top bits; ISO WKB adds 1000
+    // for z, 2000 for m, 3000 for both.
+    const uint32_t iso = (type & 0x0FFFFFFF) / 1000;
+    const bool z = (type & 0x80000000) != 0 || iso == 1 || iso == 3;
+    const bool m = (type & 0x40000000) != 0 || iso == 2 || iso == 3;
+    header.Type = (type & 0x0FFFFFFF) % 1000;
+    header.Dimensions = 2 + z + m;
+    uint32_t srid = 0;
+    return (type & 0x20000000) == 0 || ReadCount(header, srid);
+  }
+
+  bool ReadCount(const Header& header, uint32_t& value) {
+    if (end_ - at_ < 4) return false;
+    uint8_t bytes[4];
+    std::memcpy(bytes, at_, 4);
+    if (!header.Little) std::reverse(bytes, bytes + 4);
+    std::memcpy(&value, bytes, 4);
+    at_ += 4;
+    return true;
+  }
+
+  double ReadDouble(const Header& header) {
+    uint8_t bytes[8];
+    std::memcpy(bytes, at_, 8);
+    if (!header.Little) std::reverse(bytes, bytes + 8);
+    double value;
+    std::memcpy(&value, bytes, 8);
+    at_ += 8;
+    return value;
+  }
+
+  std::string ReadRings(const Header& header, std::vector<double>& points, std::vector<int32_t>& counts) {
+    uint32_t rings = 0;
+    if (!ReadCount(header, rings)) return kEndsEarly;
+    for (uint32_t r = 0; r < rings; ++r) {
+      uint32_t n = 0;
+      if (!ReadCount(header, n)) return kEndsEarly;
+      if (n > INT32_MAX) return "a ring holds at most 2**31 - 1 points";
+      if (static_cast<size_t>(end_ - at_) / (8 * header.Dimensions) < n) return kEndsEarly;
+      for (uint32_t i = 0; i < n; ++i) {
+        points.push_back(ReadDouble(header));
+        points.push_back(ReadDouble(header));
+        at_ += 8 * (header.Dimensions - 2);
+      }
+      // The library reads one point for a ring of none: such a ring is left out.
+      if (n > 0) counts.push_back(static_cast<int32_t>(n));
+    }
+    return {};
+  }
+
+  static std::string NotDrawable(uint32_t type) {
+    static const char* const kNames[] = {"Geometry",        "Point",       "LineString", "Polygon",
+                                         "MultiPoint",      "MultiLineString", "MultiPolygon",
+                                         "GeometryCollection"};
+    const std::string name = type < 8 ? kNames[type] : "WKB type " + std::to_string(type);
+    return "only Polygon, MultiPolygon and Features holding them can be drawn, not '" + name + "'";
+  }
+
+  const uint8_t* at_;
+  const uint8_t* end_;
+};
+
+// The shapes' WKB read into points, ring counts and each shape's number of
+// rings; an empty string, else what is wrong.
+std::string ReadShapes(const std::vector<Py_buffer>& shapes, std::vector<double>& points,
+                       std::vector<int32_t>& counts, std::vector<int32_t>& shapeRings) {
+  for (const Py_buffer& shape : shapes) {
+    WkbReader reader(static_cast<const uint8_t*>(shape.buf), static_cast<size_t>(shape.len));
+    const size_t before = counts.size();
+    if (std::string problem = reader.ReadShape(points, counts); !problem.empty()) return problem;
+    if (!reader.AtEnd()) return "a geometry's WKB holds more than one geometry";
+    if (counts.size() - before > INT32_MAX) return "a shape holds at most 2**31 - 1 rings";
+    shapeRings.push_back(static_cast<int32_t>(counts.size() - before));
+  }
+  return {};
+}
+
+// The buffers of a sequence's items, released on every way out.
+struct ItemBuffers {
+  std::vector<Py_buffer> Buffers;
+  ~ItemBuffers() {
+    for (Py_buffer& b : Buffers) PyBuffer_Release(&b);
+  }
+};
+
+template <class T>
+PyObject* BytesOf(const std::vector<T>& values) {
+  return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(values.data()),
+                                   static_cast<Py_ssize_t>(values.size() * sizeof(T)));
+}
+
+PyObject* FlattenWkb(PyObject*, PyObject* given) {
+  const Owned shapes(PySequence_Tuple(given));  // a tuple: its items stay while the GIL is released
+  if (shapes.Object == nullptr) return nullptr;
+  ItemBuffers items;
+  items.Buffers.reserve(static_cast<size_t>(PyTuple_GET_SIZE(shapes.Object)));
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(shapes.Object); ++i) {
+    Py_buffer view{};
+    if (PyObject_GetBuffer(PyTuple_GET_ITEM(shapes.Object, i), &view, PyBUF_SIMPLE) != 0) return nullptr;
+    items.Buffers.push_back(view);
+  }
+  std::vector<double> points;
+  std::vector<int32_t> counts, shapeRings;
+  std::string problem;
+  bool outOfMemory = false;
+  // Only the tuple's buffers are read: other threads may run meanwhile.
+  Py_BEGIN_ALLOW_THREADS;
+  try {
+    problem = ReadShapes(items.Buffers, points, counts, shapeRings);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  Py_END_ALLOW_THREADS;
+  if (outOfMemory) return PyErr_NoMemory();
+  if (!problem.empty()) {
+    PyErr_SetString(PyExc_ValueError, problem.c_str());
+    return nullptr;
+  }
+  const Owned pointBytes(BytesOf(points)), countBytes(BytesOf(counts)), shapeBytes(BytesOf(shapeRings));
+  if (pointBytes.Object == nullptr || countBytes.Object == nullptr || shapeBytes.Object == nullptr) return nullptr;
+  return PyTuple_Pack(3, pointBytes.Object, countBytes.Object, shapeBytes.Object);
+}
+
 PyMethodDef kMethods[] = {
     {"flatten_rings", FlattenRings, METH_O,
      "flatten_rings(rings) -> (points, counts): float64 x, y pairs and int32 ring sizes as bytes"},
+    {"flatten_wkb", FlattenWkb, METH_O,
+     "flatten_wkb(shapes) -> (points, counts, rings_per_shape): the Polygons' and MultiPolygons' WKB as float64 "
+     "x, y pairs, int32 ring sizes and int32 rings per shape, as bytes"},
     {"fill_shapes", FillShapes, METH_VARARGS,
      "fill_shapes(set_pen_color, fill_polygon, context, points, ring_counts, rings_per_shape, colors): "
      "per shape, Nivra_SetPenColor(colors[i]) then Nivra_FillPolygon of its rings"},
@@ -392,7 +567,7 @@ PyMethodDef kMethods[] = {
 
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
                        "nivrafill._batch",
-                       "The binding's compiled helpers: flatten_rings, fill_shapes, contains",
+                       "The binding's compiled helpers: flatten_rings, flatten_wkb, fill_shapes, contains",
                        -1,
                        kMethods,
                        nullptr,
