@@ -29,26 +29,9 @@ class Rings(NamedTuple):
 PolygonLike = Any
 
 
-def _rings_of_mapping(geometry: Mapping) -> list:
-    kind = geometry.get("type")
-    if kind == "Feature":
-        # A Feature is drawn as its geometry; a Feature without one draws nothing.
-        inner = geometry.get("geometry")
-        return [] if inner is None else rings_of(inner)
-    if kind not in ("Polygon", "MultiPolygon"):
-        hint = ": draw its features one by one" if kind == "FeatureCollection" else ""
-        raise ValueError(f"only Polygon, MultiPolygon and Features holding them can be drawn, not {kind!r}{hint}")
-    if "coordinates" not in geometry:
-        raise ValueError(f"a {kind} mapping needs 'coordinates'")
-    coordinates = geometry["coordinates"]
-    return list(coordinates) if kind == "Polygon" else [ring for part in coordinates for ring in part]
-
-
 def rings_of(polygon: PolygonLike) -> list:
-    """The rings of a polygon in any of the forms PolygonLike names."""
-    polygon = getattr(polygon, "__geo_interface__", polygon)
-    if isinstance(polygon, Mapping):
-        return _rings_of_mapping(polygon)
+    """The rings of a polygon given as an object with `exterior` and
+    `interiors`, one ring, or a list of rings."""
     if hasattr(polygon, "exterior"):
         return [polygon.exterior.coords, *(ring.coords for ring in polygon.interiors)]
     if isinstance(polygon, np.ndarray) and polygon.ndim == 2:
@@ -65,7 +48,11 @@ def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
     if isinstance(polygon, Rings):
         return _checked(polygon)
     if _is_shapely(polygon):
-        points, counts, _ = _wkb_arrays([polygon.wkb])
+        points, counts, _ = _flat_arrays(_batch.flatten_wkb([polygon.wkb]))
+        return points, counts
+    geometry = getattr(polygon, "__geo_interface__", polygon)
+    if isinstance(geometry, Mapping):
+        points, counts, _ = _flat_arrays(_batch.flatten_geojson([geometry]))
         return points, counts
     given = rings_of(polygon)
     if all(isinstance(ring, (list, tuple)) for ring in given):
@@ -85,7 +72,10 @@ def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
 def shapes_arrays(polygons: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
     """All polygons' points and ring counts one after another, and each one's number of rings."""
     if polygons and all(_is_shapely(polygon) for polygon in polygons):
-        return _wkb_arrays([polygon.wkb for polygon in polygons])
+        return _flat_arrays(_batch.flatten_wkb([polygon.wkb for polygon in polygons]))
+    geometries = [getattr(polygon, "__geo_interface__", polygon) for polygon in polygons]
+    if polygons and all(isinstance(geometry, Mapping) for geometry in geometries):
+        return _flat_arrays(_batch.flatten_geojson(geometries))
     arrays = [polygon_arrays(polygon) for polygon in polygons]
     shape_rings = np.fromiter((len(counts) for _, counts in arrays), dtype=np.int32, count=len(arrays))
     if not arrays:
@@ -98,8 +88,9 @@ def _is_shapely(polygon) -> bool:
     return hasattr(type(polygon), "wkb") and hasattr(polygon, "geom_type")
 
 
-def _wkb_arrays(wkbs: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
-    points, counts, shape_rings = _batch.flatten_wkb(wkbs)
+def _flat_arrays(flat: tuple) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+    """The compiled module's bytes as points (N, 2), ring counts and rings per shape."""
+    points, counts, shape_rings = flat
     return (
         np.frombuffer(points, dtype=np.float64).reshape(-1, 2),
         np.frombuffer(counts, dtype=np.int32),

@@ -3,6 +3,10 @@
 // flatten_rings: rings held as Python lists of (x, y) into the library's
 // packed points and ring counts, without a Python object per number.
 //
+// flatten_geojson: shapes as GeoJSON mappings (Polygon, MultiPolygon, or a
+// Feature holding one) into the library's points and ring counts, all
+// shapes in one call.
+//
 // flatten_wkb: shapes as WKB (what shapely's .wkb and to_wkb give) into the
 // library's packed points and ring counts, all shapes in one call.
 //
@@ -220,6 +224,11 @@ inline PyObject* NewReference(PyObject* object) {
 
 const char* const kRingWanted = "a ring must be a sequence of (x, y) points";
 
+// shown: the kind as Python's repr shows it.
+std::string NotDrawableMessage(const std::string& shown) {
+  return "only Polygon, MultiPolygon and Features holding them can be drawn, not " + shown;
+}
+
 // A coordinate; a Python float (numpy's float64 included) is read directly,
 // anything else through __float__.
 inline double Coordinate(PyObject* number) {
@@ -384,6 +393,131 @@ PyObject* FillShapes(PyObject*, PyObject* args) {
   Py_RETURN_NONE;
 }
 
+// The values as a bytes object.
+template <class T>
+PyObject* BytesOf(const std::vector<T>& values) {
+  return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(values.data()),
+                                   static_cast<Py_ssize_t>(values.size() * sizeof(T)));
+}
+
+// Reads GeoJSON mappings' rings into growing points and ring counts.
+class GeoJsonReader {
+ public:
+  std::vector<double> Points;
+  std::vector<int32_t> Counts;
+
+  // A shape's rings appended; false with a Python error set.
+  bool ReadShape(PyObject* geometry) {
+    const Owned kind(Item(geometry, "type"));
+    if (kind.Object == nullptr) return false;
+    if (IsText(kind.Object, "Feature")) {
+      // A Feature is drawn as its geometry; a Feature without one draws nothing.
+      const Owned inner(Item(geometry, "geometry"));
+      if (inner.Object == nullptr) return false;
+      return inner.Object == Py_None || ReadGeometry(inner.Object);
+    }
+    return ReadGeometry(geometry, kind.Object);
+  }
+
+ private:
+  // The mapping's value at key, a new reference, or Py_None when missing;
+  // NULL with a Python error set when the object is no mapping.
+  static PyObject* Item(PyObject* mapping, const char* key) {
+    if (!PyMapping_Check(mapping)) {
+      PyErr_SetString(PyExc_TypeError, "a GeoJSON geometry or Feature must be a mapping");
+      return nullptr;
+    }
+    PyObject* value = PyMapping_GetItemString(mapping, key);
+    if (value == nullptr && PyErr_ExceptionMatches(PyExc_KeyError)) {
+      PyErr_Clear();
+      return NewReference(Py_None);
+    }
+    return value;
+  }
+
+  static bool IsText(PyObject* value, const char* text) {
+    return PyUnicode_Check(value) && PyUnicode_CompareWithASCIIString(value, text) == 0;
+  }
+
+  bool ReadGeometry(PyObject* geometry) {
+    const Owned kind(Item(geometry, "type"));
+    return kind.Object != nullptr && ReadGeometry(geometry, kind.Object);
+  }
+
+  bool ReadGeometry(PyObject* geometry, PyObject* kind) {
+    const bool polygon = IsText(kind, "Polygon");
+    if (!polygon && !IsText(kind, "MultiPolygon")) return Refuse(kind);
+    const Owned coordinates(Item(geometry, "coordinates"));
+    if (coordinates.Object == nullptr) return false;
+    if (coordinates.Object == Py_None) {
+      PyErr_Format(PyExc_ValueError, "a %U mapping needs 'coordinates'", kind);
+      return false;
+    }
+    if (polygon) return ReadRings(coordinates.Object);
+    const Owned parts(PySequence_Fast(coordinates.Object, "a MultiPolygon's coordinates must be a sequence"));
+    if (parts.Object == nullptr) return false;
+    for (Py_ssize_t p = 0; p < PySequence_Fast_GET_SIZE(parts.Object); ++p) {
+      if (!ReadRings(PySequence_Fast_GET_ITEM(parts.Object, p))) return false;
+    }
+    return true;
+  }
+
+  static bool Refuse(PyObject* kind) {
+    const Owned text(PyObject_Repr(kind));
+    if (text.Object == nullptr) return false;
+    const char* shown = PyUnicode_AsUTF8(text.Object);
+    if (shown == nullptr) return false;
+    std::string message = NotDrawableMessage(shown);
+    if (IsText(kind, "FeatureCollection")) message += ": draw its features one by one";
+    PyErr_SetString(PyExc_ValueError, message.c_str());
+    return false;
+  }
+
+  bool ReadRings(PyObject* given) {
+    const Owned rings(PySequence_Fast(given, "a polygon's coordinates must be a sequence of rings"));
+    if (rings.Object == nullptr) return false;
+    for (Py_ssize_t r = 0; r < PySequence_Fast_GET_SIZE(rings.Object); ++r) {
+      const Owned ring(PySequence_Fast(PySequence_Fast_GET_ITEM(rings.Object, r), kRingWanted));
+      if (ring.Object == nullptr) return false;
+      const Py_ssize_t n = PySequence_Fast_GET_SIZE(ring.Object);
+      if (n > INT32_MAX) {
+        PyErr_SetString(PyExc_ValueError, "a ring holds at most 2**31 - 1 points");
+        return false;
+      }
+      if (n == 0) continue;  // the library reads one point for a ring of none: left out
+      const size_t at = Points.size();
+      Points.resize(at + 2 * static_cast<size_t>(n));
+      if (!ReadRing(ring.Object, n, Points.data() + at)) return false;
+      Counts.push_back(static_cast<int32_t>(n));
+    }
+    return true;
+  }
+};
+
+PyObject* FlattenGeoJson(PyObject*, PyObject* given) {
+  const Owned shapes(PySequence_Fast(given, "shapes must be a sequence"));
+  if (shapes.Object == nullptr) return nullptr;
+  GeoJsonReader reader;
+  std::vector<int32_t> shapeRings;
+  try {
+    for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(shapes.Object); ++i) {
+      const Owned shape(NewReference(PySequence_Fast_GET_ITEM(shapes.Object, i)));
+      const size_t before = reader.Counts.size();
+      if (!reader.ReadShape(shape.Object)) return nullptr;
+      if (reader.Counts.size() - before > INT32_MAX) {
+        PyErr_SetString(PyExc_ValueError, "a shape holds at most 2**31 - 1 rings");
+        return nullptr;
+      }
+      shapeRings.push_back(static_cast<int32_t>(reader.Counts.size() - before));
+    }
+  } catch (const std::bad_alloc&) {
+    return PyErr_NoMemory();
+  }
+  const Owned pointBytes(BytesOf(reader.Points)), countBytes(BytesOf(reader.Counts)), shapeBytes(BytesOf(shapeRings));
+  if (pointBytes.Object == nullptr || countBytes.Object == nullptr || shapeBytes.Object == nullptr) return nullptr;
+  return PyTuple_Pack(3, pointBytes.Object, countBytes.Object, shapeBytes.Object);
+}
+
 // Reads one WKB geometry (ISO or extended, either byte order) at a time.
 class WkbReader {
  public:
@@ -482,8 +616,7 @@ class WkbReader {
     static const char* const kNames[] = {"Geometry",        "Point",       "LineString", "Polygon",
                                          "MultiPoint",      "MultiLineString", "MultiPolygon",
                                          "GeometryCollection"};
-    const std::string name = type < 8 ? kNames[type] : "WKB type " + std::to_string(type);
-    return "only Polygon, MultiPolygon and Features holding them can be drawn, not '" + name + "'";
+    return NotDrawableMessage(type < 8 ? "'" + std::string(kNames[type]) + "'" : "WKB type " + std::to_string(type));
   }
 
   const uint8_t* at_;
@@ -512,12 +645,6 @@ struct ItemBuffers {
     for (Py_buffer& b : Buffers) PyBuffer_Release(&b);
   }
 };
-
-template <class T>
-PyObject* BytesOf(const std::vector<T>& values) {
-  return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(values.data()),
-                                   static_cast<Py_ssize_t>(values.size() * sizeof(T)));
-}
 
 PyObject* FlattenWkb(PyObject*, PyObject* given) {
   const Owned shapes(PySequence_Tuple(given));  // a tuple: its items stay while the GIL is released
@@ -554,6 +681,9 @@ PyObject* FlattenWkb(PyObject*, PyObject* given) {
 PyMethodDef kMethods[] = {
     {"flatten_rings", FlattenRings, METH_O,
      "flatten_rings(rings) -> (points, counts): float64 x, y pairs and int32 ring sizes as bytes"},
+    {"flatten_geojson", FlattenGeoJson, METH_O,
+     "flatten_geojson(shapes) -> (points, counts, rings_per_shape): GeoJSON Polygons, MultiPolygons and Features "
+     "as float64 x, y pairs, int32 ring sizes and int32 rings per shape, as bytes"},
     {"flatten_wkb", FlattenWkb, METH_O,
      "flatten_wkb(shapes) -> (points, counts, rings_per_shape): the Polygons' and MultiPolygons' WKB as float64 "
      "x, y pairs, int32 ring sizes and int32 rings per shape, as bytes"},
@@ -567,7 +697,7 @@ PyMethodDef kMethods[] = {
 
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
                        "nivrafill._batch",
-                       "The binding's compiled helpers: flatten_rings, flatten_wkb, fill_shapes, contains",
+                       "The binding's compiled helpers: flatten_rings, flatten_geojson, flatten_wkb, fill_shapes, contains",
                        -1,
                        kMethods,
                        nullptr,

@@ -165,36 +165,40 @@ def test_what_cannot_be_burned_is_refused_with_the_reason(arguments, error, word
         nivrafill.rasterize(**arguments)
 
 
-def shape_forms(rng):
-    """The same kinds of polygon in every form rasterize takes, some with an
-    empty ring or Rings holding more points than their rings take."""
-    transform, shape = GRIDS[0]
-    forms = []
-    for index in range(24):
-        polygon = random_polygon(rng, transform, shape)
-        rings = [np.asarray(ring) for ring in polygon["coordinates"]]
-        kind = index % 4
-        if kind == 0:
-            forms.append(polygon)
-        elif kind == 1:
-            forms.append(shapely.geometry.Polygon(rings[0], rings[1:]))
-        elif kind == 2:
-            points = np.concatenate([*rings, [[1e9, 1e9]]])  # one point no ring takes
-            forms.append(nivrafill.Rings(points, np.array([len(ring) for ring in rings], dtype=np.int32)))
-        else:
-            forms.append({"type": "Polygon", "coordinates": [[], *polygon["coordinates"]]})
-    return forms
+def as_geojson(polygon):
+    # An empty ring first: the library would read a point for it.
+    return {"type": "Feature", "geometry": {"type": "Polygon", "coordinates": [[], *polygon["coordinates"]]}}
 
 
-def test_many_shapes_in_one_call_burn_as_one_call_per_shape():
+def as_shapely(polygon):
+    exterior, *holes = polygon["coordinates"]
+    return shapely.geometry.Polygon(exterior, holes)
+
+
+def as_rings(polygon):
+    rings = [np.asarray(ring) for ring in polygon["coordinates"]]
+    points = np.concatenate([*rings, [[1e9, 1e9]]])  # one point no ring takes
+    return nivrafill.Rings(points, np.array([len(ring) for ring in rings], dtype=np.int32))
+
+
+FORMS = {
+    "geojson": [as_geojson],
+    "shapely": [as_shapely],
+    "mixed": [as_geojson, as_shapely, as_rings, lambda polygon: np.asarray(polygon["coordinates"][0])],
+}
+
+
+@pytest.mark.parametrize("forms", FORMS.values(), ids=FORMS.keys())
+def test_many_shapes_in_one_call_burn_as_one_call_per_shape(forms):
     transform, shape = GRIDS[0]
-    forms = shape_forms(np.random.default_rng(7))
-    together = nivrafill.rasterize([(form, index + 1) for index, form in enumerate(forms)], shape, transform)
+    rng = np.random.default_rng(7)
+    shapes = [forms[index % len(forms)](random_polygon(rng, transform, shape)) for index in range(24)]
+    together = nivrafill.rasterize([(form, index + 1) for index, form in enumerate(shapes)], shape, transform)
     one_by_one = np.zeros(shape, dtype=np.uint8)
-    for index, form in enumerate(forms):
+    for index, form in enumerate(shapes):
         nivrafill.rasterize([(form, index + 1)], transform=transform, out=one_by_one)
     np.testing.assert_array_equal(together, one_by_one)
-    assert len(np.unique(together)) > len(forms) // 2
+    assert len(np.unique(together)) > len(shapes) // 2
 
 
 class GeoFrame:
