@@ -114,11 +114,16 @@ def _geometries_and_values(shapes, default_value, values) -> Tuple[list, Any]:
     return geometries, values
 
 
+_NUMBERS = (int, float, np.integer, np.floating)
+
+
 def _pair(item, default_value) -> Tuple[PolygonLike, Any]:
     # A (geometry, value) pair has a single number second; a ring of two
-    # points has a point there.
-    if isinstance(item, (tuple, list)) and len(item) == 2 and np.ndim(item[1]) == 0:
-        return item[0], item[1]
+    # points has a point there. Plain numbers are told apart first, cheaply.
+    if isinstance(item, (tuple, list)) and len(item) == 2:
+        value = item[1]
+        if isinstance(value, _NUMBERS) or np.ndim(value) == 0:
+            return item[0], value
     return item, default_value
 
 
