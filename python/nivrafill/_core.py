@@ -159,6 +159,7 @@ class Context:
         is the next shape_rings[i] rings of (points, counts), colour colors[i]
         (int32, the library's layout). The pen colour is left at the last one."""
         points = np.ascontiguousarray(points, dtype=np.float64)
+        counts, shape_rings, colors = (np.ascontiguousarray(a, dtype=np.int32) for a in (counts, shape_rings, colors))
         _batch.fill_shapes(_SET_PEN_COLOR, _FILL_POLYGON, self.handle, points, counts, shape_rings, colors)
 
     def stroke(self, polygon: PolygonLike) -> None:
