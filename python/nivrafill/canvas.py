@@ -42,8 +42,19 @@ class Canvas:
         red, green, blue = (color(background) >> shift & 0xFF for shift in (0, 8, 16))
         self.pixels[...] = (blue, green, red)
         self.matrix: Matrix = (1.0, 1.0, 0.0, 0.0) if bbox is None else box_matrix(bbox, width, height)
+        self._open()
+
+    def _open(self) -> None:
         self._context = _core.Context()
         self._lock = threading.Lock()  # one call at a time on the context
+
+    def __getstate__(self) -> dict:
+        # A pickled or copied canvas takes its pixels and view; it draws with a context of its own.
+        return {"pixels": self.pixels, "matrix": self.matrix}
+
+    def __setstate__(self, state: dict) -> None:
+        self.__dict__.update(state)
+        self._open()
 
     def close(self) -> None:
         """Frees the canvas's drawing context; drawing afterwards raises ValueError."""

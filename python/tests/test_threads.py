@@ -2,7 +2,9 @@
 thread context, get exactly what one thread alone gets; contexts are freed
 when their owners close or go."""
 
+import copy
 import gc
+import pickle
 import sys
 import threading
 
@@ -158,3 +160,18 @@ def test_a_threads_own_context_goes_with_the_thread():
     contexts = run_at_once(lambda index: nivrafill._core.thread_context()._close, count=1)
     gc.collect()
     assert not contexts[0].alive
+
+
+@pytest.mark.parametrize(
+    "duplicate", [copy.deepcopy, lambda canvas: pickle.loads(pickle.dumps(canvas))], ids=["copy", "pickle"]
+)
+def test_a_copied_or_pickled_canvas_draws_alike_with_a_context_of_its_own(duplicate):
+    canvas = canvas_of(1)
+    canvas.fill([(0, 0), (50, 0), (0, 50)], "#ff0000")
+    twin = duplicate(canvas)
+    assert twin._context is not canvas._context
+    for drawn in (canvas, twin):
+        drawn.outline([(-100, -40), (20, -40), (-40, 30)], "#0000ff", thick=True)
+    np.testing.assert_array_equal(twin.pixels, canvas.pixels)
+    canvas.close()
+    twin.dither()
