@@ -237,6 +237,17 @@ inline double Coordinate(PyObject* number) {
 
 // Writes x and y; false with a Python error set.
 bool ReadPoint(PyObject* borrowed, double* out) {
+  // Most points are lists or tuples of Python floats, as json gives them:
+  // read without running any Python code, so nothing can change under us.
+  if ((PyList_CheckExact(borrowed) || PyTuple_CheckExact(borrowed)) && PySequence_Fast_GET_SIZE(borrowed) >= 2) {
+    PyObject* x = PySequence_Fast_GET_ITEM(borrowed, 0);
+    PyObject* y = PySequence_Fast_GET_ITEM(borrowed, 1);
+    if (PyFloat_CheckExact(x) && PyFloat_CheckExact(y)) {
+      out[0] = PyFloat_AS_DOUBLE(x);
+      out[1] = PyFloat_AS_DOUBLE(y);
+      return true;
+    }
+  }
   const Owned point(NewReference(borrowed));  // held while __float__ may run Python code
   const Owned items(PySequence_Fast(point.Object, kRingWanted));
   if (items.Object == nullptr) return false;
