@@ -72,7 +72,7 @@ def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
 def shapes_arrays(polygons: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
     """All polygons' points and ring counts one after another, and each one's number of rings."""
     if polygons and all(_is_shapely(polygon) for polygon in polygons):
-        return _flat_arrays(_batch.flatten_wkb([polygon.wkb for polygon in polygons]))
+        return _flat_arrays(_batch.flatten_wkb(_wkb_of_each(polygons)))
     geometries = [getattr(polygon, "__geo_interface__", polygon) for polygon in polygons]
     if polygons and all(isinstance(geometry, Mapping) for geometry in geometries):
         return _flat_arrays(_batch.flatten_geojson(geometries))
@@ -86,6 +86,17 @@ def shapes_arrays(polygons: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
 def _is_shapely(polygon) -> bool:
     # shapely 1.8 and 2 geometries: their WKB is the fastest way to their coordinates.
     return hasattr(type(polygon), "wkb") and hasattr(polygon, "geom_type")
+
+
+def _wkb_of_each(polygons: list) -> list:
+    """Each shapely geometry's WKB."""
+    try:
+        from shapely.geos import WKBWriter, lgeos  # shapely 1.8
+    except ImportError:
+        return [polygon.wkb for polygon in polygons]
+    # shapely 1.8 makes a writer for every .wkb: one writer, of this call alone, serves all.
+    writer = WKBWriter(lgeos)
+    return [writer.write(polygon) for polygon in polygons]
 
 
 def _flat_arrays(flat: tuple) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
