@@ -17,7 +17,7 @@ import inspect
 import threading
 import warnings
 import weakref
-from typing import Dict, Optional
+from typing import Callable, Dict, Optional
 
 import numpy as np
 
@@ -101,8 +101,10 @@ def point_in_polygon(x: float, y: float, polygon: PolygonLike) -> bool:
 
 class Context:
     """One drawing context of the library, freed by close() (or `with`), else
-    when it is collected. Its calls must not overlap in time: one thread at a
-    time draws with it."""
+    when it is collected. Its calls take turns (a context shared by mistake
+    is never drawn on by two threads at once), but a sequence of them (set
+    the colours, then fill) is one thread's to make: give each thread a
+    context of its own."""
 
     def __init__(self) -> None:
         handle = library.Nivra_CreateContext()
@@ -110,13 +112,15 @@ class Context:
             raise MemoryError("the library could not make a drawing context")
         self._handle: Optional[int] = handle
         self._close = weakref.finalize(self, library.Nivra_DestroyContext, handle)
+        self._lock = threading.Lock()  # held around each library call, and close
         self._target: Optional[np.ndarray] = None  # kept alive while the library may draw into it
         self._patterns: set = set()  # ids registered with this context
 
     def close(self) -> None:
         """Frees the library's context; later calls raise ValueError."""
-        self._handle = None
-        self._close()
+        with self._lock:
+            self._handle = None
+            self._close()
 
     def __enter__(self) -> "Context":
         return self
@@ -124,11 +128,12 @@ class Context:
     def __exit__(self, *exception) -> None:
         self.close()
 
-    @property
-    def handle(self) -> int:
-        if self._handle is None:
-            raise ValueError("the drawing context is closed")
-        return self._handle
+    def _call(self, function: Callable, *arguments):
+        """function(handle, *arguments), one call at a time, none after close."""
+        with self._lock:
+            if self._handle is None:
+                raise ValueError("the drawing context is closed")
+            return function(self._handle, *arguments)
 
     @property
     def target(self) -> Optional[np.ndarray]:
@@ -142,17 +147,21 @@ class Context:
         but each row's pixels must be packed. The array is kept alive until the
         next init_bitmap."""
         _check_bitmap(bitmap)
+        self._call(self._init_bitmap, bitmap)
+
+    def _init_bitmap(self, handle: int, bitmap: np.ndarray) -> None:
+        # The array the library holds and the one kept alive change together.
         height, width, _ = bitmap.shape
-        library.Nivra_InitBitmap(self.handle, width, bitmap.strides[0], height, bitmap.ctypes.data)
+        library.Nivra_InitBitmap(handle, width, bitmap.strides[0], height, bitmap.ctypes.data)
         self._target = bitmap
 
     def set_matrix(self, scale_x: float, scale_y: float, offset_x: float, offset_y: float) -> None:
         """device = scale * world + offset, per axis; a negative scale_y makes y grow upwards."""
-        library.Nivra_SetMatrix(self.handle, scale_x, scale_y, offset_x, offset_y)
+        self._call(library.Nivra_SetMatrix, scale_x, scale_y, offset_x, offset_y)
 
     def fill_polygon(self, polygon: PolygonLike) -> None:
         """Even-odd fill through the current painter."""
-        library.Nivra_FillPolygon(self.handle, *_polygon_arguments(polygon))
+        self._call(library.Nivra_FillPolygon, *_polygon_arguments(polygon))
 
     def fill_shapes(self, points: np.ndarray, counts: np.ndarray, shape_rings: np.ndarray, colors: np.ndarray) -> None:
         """Fills many polygons in one call, each in its own pen colour: shape i
@@ -160,33 +169,36 @@ class Context:
         (int32, the library's layout). The pen colour is left at the last one."""
         points = np.ascontiguousarray(points, dtype=np.float64)
         counts, shape_rings, colors = (np.ascontiguousarray(a, dtype=np.int32) for a in (counts, shape_rings, colors))
-        _batch.fill_shapes(_SET_PEN_COLOR, _FILL_POLYGON, self.handle, points, counts, shape_rings, colors)
+        self._call(_fill_shapes, points, counts, shape_rings, colors)
 
     def stroke(self, polygon: PolygonLike) -> None:
         """One-pixel outline through the current painter."""
-        library.Nivra_Stroke(self.handle, *_polygon_arguments(polygon))
+        self._call(library.Nivra_Stroke, *_polygon_arguments(polygon))
 
     def thick_stroke(self, polygon: PolygonLike) -> None:
         """Five-pixel outline; later fills stay thick until set_pattern."""
-        library.Nivra_ThickStroke(self.handle, *_polygon_arguments(polygon))
+        self._call(library.Nivra_ThickStroke, *_polygon_arguments(polygon))
 
     def set_colors(self, pen: ColorLike, back: ColorLike) -> None:
-        library.Nivra_SetColors(self.handle, color(pen), color(back))
+        self._call(library.Nivra_SetColors, color(pen), color(back))
 
     def set_pen_color(self, pen: ColorLike) -> None:
-        library.Nivra_SetPenColor(self.handle, color(pen))
+        self._call(library.Nivra_SetPenColor, color(pen))
 
     def set_xor_fill(self, on: bool) -> None:
         """Xor mixes each byte as NOT(pixel XOR colour)."""
-        library.Nivra_SetXorFill(self.handle, 1 if on else 0)
+        self._call(library.Nivra_SetXorFill, 1 if on else 0)
 
     def set_transparent(self, on: bool) -> None:
         """Zero pattern bytes leave pixels untouched (when xor is off)."""
-        library.Nivra_SetTransparent(self.handle, 1 if on else 0)
+        self._call(library.Nivra_SetTransparent, 1 if on else 0)
 
     def set_pattern(self, pattern_id: int) -> None:
         """Paints with a pattern given to register_pattern, or solid when the id is not registered."""
-        handle = self.handle
+        self._call(self._select_pattern, pattern_id)
+
+    def _select_pattern(self, handle: int, pattern_id: int) -> None:
+        # Registered with this context the first time it is selected.
         if pattern_id not in self._patterns:
             tile = _registered_pattern(pattern_id)
             if tile is not None:
@@ -197,7 +209,11 @@ class Context:
 
     def dither(self) -> None:
         """Ordered 8x8 dither of the whole target to eight colours."""
-        library.Nivra_Dither(self.handle)
+        self._call(library.Nivra_Dither)
+
+
+def _fill_shapes(handle: int, *arrays: np.ndarray) -> None:
+    _batch.fill_shapes(_SET_PEN_COLOR, _FILL_POLYGON, handle, *arrays)
 
 
 def _check_bitmap(bitmap) -> None:

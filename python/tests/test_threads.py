@@ -175,3 +175,28 @@ def test_a_copied_or_pickled_canvas_draws_alike_with_a_context_of_its_own(duplic
     np.testing.assert_array_equal(twin.pixels, canvas.pixels)
     canvas.close()
     twin.dither()
+
+
+def test_threads_sharing_one_context_by_mistake_never_draw_at_once(fast_thread_switches):
+    # One colour throughout and bands of their own: only calls overlapping
+    # inside the library could change the pixels.
+    def paint(context, index):
+        for step in range(150):
+            top = 80 - 40 * index
+            context.fill_polygon(star(np.random.default_rng(step), 1000) * [0.2, 0.1] + [-160 + 2 * step, top - 20])
+
+    def context_on(pixels):
+        context = nivrafill.Context()
+        context.init_bitmap(pixels)
+        context.set_matrix(*nivrafill.box_matrix(WORLD, 720, 360))
+        context.set_pen_color("#ff0000")
+        return context
+
+    alone = np.zeros((360, 720, 3), dtype=np.uint8)
+    with context_on(alone) as context:
+        for index in range(THREADS):
+            paint(context, index)
+    shared = np.zeros_like(alone)
+    with context_on(shared) as context:
+        run_at_once(lambda index: paint(context, index))
+    np.testing.assert_array_equal(shared, alone)
