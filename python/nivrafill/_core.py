@@ -3,8 +3,8 @@
 A `Context` owns one of the library's drawing contexts: its target, view,
 colours, flags, painter and patterns. Contexts share nothing, so threads
 drawing with contexts of their own draw at once (ctypes lets other Python
-threads run during each library call); the calls on one context must not
-overlap. Each Canvas and each rasterize call has a context of its own; the
+threads run during each library call); the calls on one context take
+turns. Each Canvas and each rasterize call has a context of its own; the
 module-level functions (init_bitmap ... dither) are those of the calling
 thread's own context. Pixels are 3 bytes in the order blue, green, red.
 """
