@@ -243,8 +243,8 @@ def target() -> Optional[np.ndarray]:
 
 def _on_thread_context(method):
     @functools.wraps(method)
-    def on_thread_context(*arguments):
-        return method(thread_context(), *arguments)
+    def on_thread_context(*arguments, **keywords):
+        return method(thread_context(), *arguments, **keywords)
 
     signature = inspect.signature(method)
     on_thread_context.__signature__ = signature.replace(parameters=list(signature.parameters.values())[1:])

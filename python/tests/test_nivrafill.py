@@ -127,6 +127,12 @@ def test_the_bitmap_is_kept_alive_and_negative_strides_work():
     nivrafill.fill_polygon(square(0, 0, 3, 1))
     assert np.all(pixels[2:] == 255) and not pixels[:2].any()
 
+    nivrafill.init_bitmap(bitmap=pixels)
+    nivrafill.set_matrix(scale_x=1, scale_y=1, offset_x=0, offset_y=2)
+    nivrafill.set_pen_color(pen="#000000")
+    nivrafill.fill_polygon(polygon=square(0, 0, 3, 1))
+    assert not pixels.any()
+
 
 @pytest.mark.parametrize(
     "bitmap, error",
