@@ -7,13 +7,15 @@
 // Used to make the README's pictures and the renderer's timing input:
 //   npm install --prefix /tmp/wa world-atlas
 //   node tools/world-atlas-to-geojson.mjs /tmp/wa/node_modules/world-atlas/countries-10m.json > countries-10m.geojson
+// A second argument names another object of the topology, as the counties
+// of the npm package us-atlas (unprojected counties-10m.json): counties.
 import { readFileSync } from 'node:fs';
 
 import { decodeArcs, polygonsOf, splitAtAntimeridian, stitchRing } from './world-atlas-rings.mjs';
 
-const [inputPath] = process.argv.slice(2);
+const [inputPath, objectName = 'countries'] = process.argv.slice(2);
 if (!inputPath) {
-  console.error('usage: world-atlas-to-geojson.mjs countries-10m.json > countries.geojson');
+  console.error('usage: world-atlas-to-geojson.mjs countries-10m.json [object name, default countries] > countries.geojson');
   process.exit(2);
 }
 const topology = JSON.parse(readFileSync(inputPath, 'utf8'));
@@ -34,7 +36,7 @@ function flatPolygons(polygonArcs) {
   return exterior.map((piece, i) => (i === 0 ? [piece, ...holes.flat()] : [piece]));
 }
 
-const features = topology.objects.countries.geometries.map((country) => ({
+const features = topology.objects[objectName].geometries.map((country) => ({
   type: 'Feature',
   properties: { name: country.properties.name, id: country.id ?? null },
   geometry: { type: 'MultiPolygon', coordinates: polygonsOf(country).flatMap(flatPolygons) },

@@ -6,10 +6,13 @@ import statistics
 import time
 
 
-def arguments(description):
+def arguments(description, *options):
+    """The map, --quick, and any options given as (flag, help) pairs."""
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("geojson", help="Natural Earth's 1:10m countries as GeoJSON (scripts/bench-python.sh makes it)")
     parser.add_argument("--quick", action="store_true", help="fewer repetitions and points")
+    for flag, text in options:
+        parser.add_argument(flag, help=text)
     return parser.parse_args()
 
 

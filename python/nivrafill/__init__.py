@@ -13,11 +13,11 @@ Polygon or MultiPolygon, anything with __geo_interface__, a GeoJSON Polygon,
 MultiPolygon or Feature (drawn as its geometry), an object with `exterior`
 and `interiors`, one ring ((N, 2) array or list of (x, y)), or a list of rings.
 
-Drawing is serialised: the library has one drawing state per process, and
-every drawing call holds `drawing_lock`, a Canvas call from the moment it
-makes its bitmap the target until it returns. Threads may draw into their own
-canvases; their calls run one at a time. Code that drives the exports itself
-holds `drawing_lock` around each sequence that must not be interleaved.
+Each Canvas and each rasterize call draws with a drawing context of its
+own, so threads drawing into canvases of their own draw at the same time.
+The thirteen exports are here over numpy arrays (init_bitmap ... dither):
+as methods of a `Context`, and as module-level functions on the calling
+thread's own context. `drawing_lock` is a no-op kept for one release.
 
 The shared library is looked for in $NIVRAFILL_LIBRARY, then inside this
 package (built by `pip install`), then on the system's library path.
@@ -27,6 +27,7 @@ __version__ = "1.0.0"
 
 from ._color import ColorLike, color
 from ._core import (
+    Context,
     dither,
     drawing_lock,
     fill_polygon,
@@ -54,6 +55,7 @@ __all__ = [
     "HATCHES",
     "Canvas",
     "ColorLike",
+    "Context",
     "PolygonLike",
     "Rings",
     "__version__",

@@ -29,26 +29,9 @@ class Rings(NamedTuple):
 PolygonLike = Any
 
 
-def _rings_of_mapping(geometry: Mapping) -> list:
-    kind = geometry.get("type")
-    if kind == "Feature":
-        # A Feature is drawn as its geometry; a Feature without one draws nothing.
-        inner = geometry.get("geometry")
-        return [] if inner is None else rings_of(inner)
-    if kind not in ("Polygon", "MultiPolygon"):
-        hint = ": draw its features one by one" if kind == "FeatureCollection" else ""
-        raise ValueError(f"only Polygon, MultiPolygon and Features holding them can be drawn, not {kind!r}{hint}")
-    if "coordinates" not in geometry:
-        raise ValueError(f"a {kind} mapping needs 'coordinates'")
-    coordinates = geometry["coordinates"]
-    return list(coordinates) if kind == "Polygon" else [ring for part in coordinates for ring in part]
-
-
 def rings_of(polygon: PolygonLike) -> list:
-    """The rings of a polygon in any of the forms PolygonLike names."""
-    polygon = getattr(polygon, "__geo_interface__", polygon)
-    if isinstance(polygon, Mapping):
-        return _rings_of_mapping(polygon)
+    """The rings of a polygon given as an object with `exterior` and
+    `interiors`, one ring, or a list of rings."""
     if hasattr(polygon, "exterior"):
         return [polygon.exterior.coords, *(ring.coords for ring in polygon.interiors)]
     if isinstance(polygon, np.ndarray) and polygon.ndim == 2:
@@ -64,18 +47,78 @@ def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
     """(points, ring counts) as the library takes them: float64 (N, 2) and int32."""
     if isinstance(polygon, Rings):
         return _checked(polygon)
+    if _is_shapely(polygon):
+        points, counts, _ = _flat_arrays(_batch.flatten_wkb([polygon.wkb]))
+        return points, counts
+    geometry = _geometry_of(polygon)
+    if isinstance(geometry, Mapping):
+        points, counts, _ = _flat_arrays(_batch.flatten_geojson([geometry]))
+        return points, counts
     given = rings_of(polygon)
     if all(isinstance(ring, (list, tuple)) for ring in given):
         # GeoJSON's nested lists: read in compiled code, a Python float at a time.
         points, counts = _batch.flatten_rings(given)
-        return np.frombuffer(points, dtype=np.float64).reshape(-1, 2), np.frombuffer(counts, dtype=np.int32)
+        counts = np.frombuffer(counts, dtype=np.int32)
+        return np.frombuffer(points, dtype=np.float64).reshape(-1, 2), _without_empty(counts)
     rings: List[np.ndarray] = [np.asarray(ring, dtype=np.float64) for ring in given]
     for ring in rings:
         if ring.ndim != 2 or ring.shape[1] < 2:
             raise ValueError(f"a ring must be a sequence of (x, y) points; got an array of shape {ring.shape}")
     points = np.ascontiguousarray(np.concatenate([ring[:, :2] for ring in rings]) if rings else np.empty((0, 2)))
     counts = np.array([len(ring) for ring in rings], dtype=np.int32)
-    return points, counts
+    return points, _without_empty(counts)
+
+
+def shapes_arrays(polygons: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+    """All polygons' points and ring counts one after another, and each one's number of rings."""
+    if polygons and all(_is_shapely(polygon) for polygon in polygons):
+        return _flat_arrays(_batch.flatten_wkb(_wkb_of_each(polygons)))
+    geometries = [_geometry_of(polygon) for polygon in polygons]
+    if polygons and all(type(geometry) is dict or isinstance(geometry, Mapping) for geometry in geometries):
+        return _flat_arrays(_batch.flatten_geojson(geometries))
+    arrays = [polygon_arrays(polygon) for polygon in polygons]
+    shape_rings = np.fromiter((len(counts) for _, counts in arrays), dtype=np.int32, count=len(arrays))
+    if not arrays:
+        return np.empty((0, 2)), np.empty(0, dtype=np.int32), shape_rings
+    return np.concatenate([points for points, _ in arrays]), np.concatenate([c for _, c in arrays]), shape_rings
+
+
+def _geometry_of(polygon: PolygonLike) -> Any:
+    """The __geo_interface__ of an object that has one; anything else as it is."""
+    # Dicts, the commonest shapes, skip the attribute look-up that fails.
+    return polygon if type(polygon) is dict else getattr(polygon, "__geo_interface__", polygon)
+
+
+def _is_shapely(polygon) -> bool:
+    # shapely 1.8 and 2 geometries: their WKB is the fastest way to their coordinates.
+    return hasattr(type(polygon), "wkb") and hasattr(polygon, "geom_type")
+
+
+def _wkb_of_each(polygons: list) -> list:
+    """Each shapely geometry's WKB."""
+    try:
+        from shapely.geos import WKBWriter, lgeos  # shapely 1.8
+    except ImportError:
+        return [polygon.wkb for polygon in polygons]
+    # shapely 1.8 makes a writer for every .wkb: one writer, of this call alone, serves all.
+    writer = WKBWriter(lgeos)
+    return [writer.write(polygon) for polygon in polygons]
+
+
+def _flat_arrays(flat: tuple) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
+    """The compiled module's bytes as points (N, 2), ring counts and rings per shape."""
+    points, counts, shape_rings = flat
+    return (
+        np.frombuffer(points, dtype=np.float64).reshape(-1, 2),
+        np.frombuffer(counts, dtype=np.int32),
+        np.frombuffer(shape_rings, dtype=np.int32),
+    )
+
+
+def _without_empty(counts: np.ndarray) -> np.ndarray:
+    # The library reads one point for a ring of none: a ring given without
+    # points is left out (it would paint nothing).
+    return counts[counts > 0] if 0 in counts else counts
 
 
 def _checked(rings: Rings) -> Tuple[np.ndarray, np.ndarray]:
@@ -84,6 +127,8 @@ def _checked(rings: Rings) -> Tuple[np.ndarray, np.ndarray]:
         raise ValueError("Rings.points must be a float64 array of shape (N, 2)")
     if not (isinstance(counts, np.ndarray) and counts.dtype == np.int32 and counts.ndim == 1):
         raise ValueError("Rings.counts must be a 1-D int32 array")
-    if np.maximum(counts, 1).sum() > len(points):
+    used = np.maximum(counts, 1).sum()
+    if used > len(points):
         raise ValueError("Rings.counts ask for more points than Rings.points holds")
-    return np.ascontiguousarray(points), counts
+    # Exactly the points the rings take, so that polygons can be laid one after another.
+    return np.ascontiguousarray(points[:used]), counts

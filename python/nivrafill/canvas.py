@@ -3,7 +3,9 @@
 from __future__ import annotations
 
 import math
-from typing import Optional, Sequence, Tuple, Union
+import threading
+from contextlib import contextmanager
+from typing import Iterator, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
@@ -21,10 +23,11 @@ class Canvas:
     land on the centres of the corner pixels, y growing upwards. Without a
     bbox, world coordinates are pixel columns and rows.
 
-    Drawing is serialised: the library has one drawing state per process, so
-    each drawing call holds `nivrafill.drawing_lock` from the moment it makes
-    its canvas the target until it returns. Canvases may be drawn from many
-    threads; their calls run one at a time."""
+    Each canvas draws with a drawing context of its own, so canvases on
+    different threads draw at the same time. close() (or leaving a `with`
+    block) frees the context at once, else it is freed when the canvas is
+    collected; the pixels stay. Calls on one canvas from several threads run
+    one at a time."""
 
     def __init__(
         self,
@@ -39,6 +42,30 @@ class Canvas:
         red, green, blue = (color(background) >> shift & 0xFF for shift in (0, 8, 16))
         self.pixels[...] = (blue, green, red)
         self.matrix: Matrix = (1.0, 1.0, 0.0, 0.0) if bbox is None else box_matrix(bbox, width, height)
+        self._open()
+
+    def _open(self) -> None:
+        self._context = _core.Context()
+        self._lock = threading.Lock()  # one call at a time on the context
+
+    def __getstate__(self) -> dict:
+        # A pickled or copied canvas takes its pixels and view; it draws with a context of its own.
+        return {"pixels": self.pixels, "matrix": self.matrix}
+
+    def __setstate__(self, state: dict) -> None:
+        self.__dict__.update(state)
+        self._open()
+
+    def close(self) -> None:
+        """Frees the canvas's drawing context; drawing afterwards raises ValueError."""
+        with self._lock:
+            self._context.close()
+
+    def __enter__(self) -> "Canvas":
+        return self
+
+    def __exit__(self, *exception) -> None:
+        self.close()
 
     @property
     def rgb(self) -> np.ndarray:
@@ -58,37 +85,39 @@ class Canvas:
         nivrafill.HATCHES, or an id given to register_pattern) its set bytes take
         `pattern_color` and its gaps `color`, or stay untouched if transparent."""
         pattern_id = _core.SOLID if pattern is None else hatch_id(pattern) if isinstance(pattern, str) else pattern
-        with _core.drawing_lock:
-            self._activate(xor)
+        with self._drawing(xor) as context:
             if pattern is None:
-                _core.set_pen_color(color)
+                context.set_pen_color(color)
             else:
-                _core.set_colors(pattern_color, color)
-                _core.set_transparent(transparent)
-            _core.set_pattern(pattern_id)
-            _core.fill_polygon(polygon)
+                context.set_colors(pattern_color, color)
+                context.set_transparent(transparent)
+            context.set_pattern(pattern_id)
+            context.fill_polygon(polygon)
 
     def outline(self, polygon: PolygonLike, color: ColorLike, thick: bool = False, xor: bool = False) -> None:
         """One-pixel outline, or five pixels wide when thick."""
-        with _core.drawing_lock:
-            self._activate(xor)
-            _core.set_pattern(_core.SOLID)
-            _core.set_pen_color(color)
-            (_core.thick_stroke if thick else _core.stroke)(polygon)
-            _core.set_pattern(_core.SOLID)
+        with self._drawing(xor) as context:
+            context.set_pattern(_core.SOLID)
+            context.set_pen_color(color)
+            (context.thick_stroke if thick else context.stroke)(polygon)
+            context.set_pattern(_core.SOLID)
 
     def dither(self) -> None:
         """Reduces the bitmap to eight colours."""
-        with _core.drawing_lock:
-            self._activate(False)
-            _core.dither()
+        with self._drawing(False) as context:
+            context.dither()
 
-    def _activate(self, xor: bool) -> None:
-        # The library has one state per process: every call sets what it needs.
-        _core.init_bitmap(self.pixels)
-        _core.set_matrix(*self.matrix)
-        _core.set_xor_fill(xor)
-        _core.set_transparent(False)
+    @contextmanager
+    def _drawing(self, xor: bool) -> Iterator[_core.Context]:
+        # pixels and matrix are attributes users may replace: each call
+        # sets them, and the flags every call relies on.
+        with self._lock:
+            context = self._context
+            context.init_bitmap(self.pixels)
+            context.set_matrix(*self.matrix)
+            context.set_xor_fill(xor)
+            context.set_transparent(False)
+            yield context
 
 
 def box_matrix(bbox: Sequence[float], width: int, height: int) -> Matrix:

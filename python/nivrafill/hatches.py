@@ -26,7 +26,6 @@ HATCHES = tuple(_INK)
 # Ids from the bottom of the int32 range, next to the id Canvas uses for
 # solid painting, away from the small ids users register.
 _FIRST_ID = -0x7FFFFFFF + 1
-_registered = False
 
 
 def _known(name: str) -> str:
@@ -42,12 +41,9 @@ def tile(name: str) -> np.ndarray:
 
 
 def hatch_id(name: str) -> int:
-    """The pattern id of a named hatch, registered with the library on first use."""
-    global _registered
-    index = HATCHES.index(_known(name))
-    with _core.drawing_lock:
-        if not _registered:
-            for position, known in enumerate(HATCHES):
-                _core.register_pattern(_FIRST_ID + position, tile(known))
-            _registered = True
-    return _FIRST_ID + index
+    """The pattern id of a named hatch (registered for every context at import)."""
+    return _FIRST_ID + HATCHES.index(_known(name))
+
+
+for _name in HATCHES:
+    _core.register_pattern(hatch_id(_name), tile(_name))

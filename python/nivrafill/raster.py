@@ -2,16 +2,15 @@
 
 from __future__ import annotations
 
-import itertools
 import math
 import numbers
+import threading
 from typing import Any, Iterable, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
 from . import _core
-from ._geometry import PolygonLike
-from ._library import library
+from ._geometry import PolygonLike, shapes_arrays
 
 # The library's pixel is 24 bits: values travel through it whole up to here.
 MAX_VALUE = (1 << 24) - 1
@@ -22,25 +21,29 @@ Shape = Union[PolygonLike, Tuple[PolygonLike, int]]
 
 
 def rasterize(
-    shapes: Iterable[Shape],
+    shapes: Union[Iterable[Shape], Any],
     out_shape: Optional[Tuple[int, int]] = None,
     transform: TransformLike = (1.0, 0.0, 0.0, 0.0, 1.0, 0.0),
     fill: int = 0,
     default_value: int = 1,
     dtype: Union[str, np.dtype, type] = "uint8",
     out: Optional[np.ndarray] = None,
+    values: Union[None, str, Sequence[int], np.ndarray] = None,
 ) -> np.ndarray:
     """Burns polygons into a (height, width) array, shaped like
     rasterio.features.rasterize.
 
     `shapes` are geometries (shapely, __geo_interface__, GeoJSON-like dicts,
-    Features) or (geometry, value) pairs; a bare geometry burns
-    `default_value`, and later shapes paint over earlier ones. `transform`
+    Features) or (geometry, value) pairs, or a GeoPandas GeoDataFrame or
+    GeoSeries (its geometry column); a bare geometry burns `default_value`,
+    or with `values` (a GeoDataFrame's column name, or one value per shape)
+    its own value. Later shapes paint over earlier ones. `transform`
     maps (column, row) to world (x, y) as an affine.Affine or its six numbers
     a, b, c, d, e, f; a rotated or sheared one (b or d not 0) is refused.
     The result has `dtype` (uint8, uint16, int32, uint32) and holds `fill`
     where nothing is burned; given `out`, shapes are burned into it and its
-    other pixels are kept.
+    other pixels are kept. All shapes are converted first and burned by one
+    call into the compiled module, on a drawing context of the call's own.
 
     Values travel through the library's 24-bit pixel: they are whole numbers
     0 .. 2**24 - 1 (16777215) that fit the dtype; any other is a ValueError,
@@ -59,54 +62,85 @@ def rasterize(
     target_dtype = _dtype(dtype)
     height, width = _shape(out_shape, out, target_dtype)
     matrix = _matrix(transform)
-    burns = [_burn_of(item, default_value, target_dtype) for item in shapes]
+    geometries, given_values = _geometries_and_values(shapes, default_value, values)
+    burned_values = _burn_values(given_values, target_dtype)
+    points, counts, shape_rings = shapes_arrays(geometries)
     if out is None:
         _check_fits(fill, target_dtype, "fill")
     # The background must not be a burned value when it has to be told apart.
     plain = out is None and 0 <= fill <= MAX_VALUE
-    background = fill if plain else _unused_value({value for _, value in burns})
+    background = fill if plain else _unused_value(burned_values)
 
-    with _core.drawing_lock:
-        # One byte past the pixels, so that _decode may read each as 4 bytes.
-        memory = _working_memory(height * width * 3 + 1)
-        pixels = memory[:-1].reshape(height, width, 3)
-        if background:
-            pixels[...] = np.frombuffer(background.to_bytes(3, "little"), dtype=np.uint8)
-        else:
-            memory.fill(0)
-        _core.init_bitmap(pixels)
-        _core.set_matrix(*matrix)
-        _core.set_xor_fill(False)
-        _core.set_transparent(False)
-        _core.set_pattern(_core.SOLID)
-        for polygon, value in burns:
-            library.Fill_SetPenColor(_little_endian_color(value))
-            _core.fill_polygon(polygon)
-        values = _decode(memory, height, width, target_dtype if plain else np.dtype(np.uint32))
+    # One byte past the pixels, so that _decode may read each as 4 bytes.
+    memory = _working_memory(height * width * 3 + 1)
+    pixels = memory[:-1].reshape(height, width, 3)
+    if background:
+        pixels[...] = np.frombuffer(background.to_bytes(3, "little"), dtype=np.uint8)
+    else:
+        memory.fill(0)
+    with _core.Context() as context:
+        context.init_bitmap(pixels)
+        context.set_matrix(*matrix)
+        context.fill_shapes(points, counts, shape_rings, _little_endian_colors(burned_values))
+    decoded = _decode(memory, height, width, target_dtype if plain else np.dtype(np.uint32))
 
     if plain:
-        return values
-    burned = values != background
-    values = values.astype(target_dtype)
+        return decoded
+    burned = decoded != background
+    decoded = decoded.astype(target_dtype)
     if out is None:
-        return np.where(burned, values, np.array(fill, dtype=target_dtype))
-    out[burned] = values[burned]
+        return np.where(burned, decoded, np.array(fill, dtype=target_dtype))
+    out[burned] = decoded[burned]
     return out
 
 
-# The working bitmap is kept between calls up to this size: fresh memory costs
-# a page fault per 4 KiB on first touch, as much as the drawing itself.
+def _geometries_and_values(shapes, default_value, values) -> Tuple[list, Any]:
+    """The shapes' geometries, and the values they burn (not yet checked)."""
+    # A GeoDataFrame's geometry is its active geometry column; a GeoSeries' is itself.
+    frame = getattr(shapes, "geometry", None)
+    geometries = list(shapes if frame is None else frame)
+    if values is None:
+        if frame is not None:
+            return geometries, np.full(len(geometries), default_value)
+        pairs = [_pair(item, default_value) for item in geometries]
+        return [geometry for geometry, _ in pairs], [value for _, value in pairs]
+    if isinstance(values, str):
+        if frame is None:
+            raise ValueError(f"values={values!r} names a column: shapes must be a GeoDataFrame")
+        values = shapes[values]
+    values = np.asarray(values)
+    if values.shape != (len(geometries),):
+        raise ValueError(f"values must hold one value per shape ({len(geometries)}), not shape {values.shape}")
+    return geometries, values
+
+
+_NUMBERS = (int, float, np.integer, np.floating)
+
+
+def _pair(item, default_value) -> Tuple[PolygonLike, Any]:
+    # A (geometry, value) pair has a single number second; a ring of two
+    # points has a point there. Plain numbers are told apart first, cheaply.
+    if isinstance(item, (tuple, list)) and len(item) == 2:
+        value = item[1]
+        if isinstance(value, _NUMBERS) or np.ndim(value) == 0:
+            return item[0], value
+    return item, default_value
+
+
+# The working bitmap is kept between calls up to this size, one per thread:
+# fresh memory costs a page fault per 4 KiB on first touch, as much as the
+# drawing itself.
 _KEPT_BYTES = 64 << 20
-_kept = np.empty(0, dtype=np.uint8)  # guarded by the drawing lock
+_kept = threading.local()
 
 
 def _working_memory(size: int) -> np.ndarray:
-    global _kept
     if size > _KEPT_BYTES:
         return np.empty(size, dtype=np.uint8)
-    if _kept.size < size:
-        _kept = np.empty(size, dtype=np.uint8)
-    return _kept[:size]
+    kept = getattr(_kept, "memory", None)
+    if kept is None or kept.size < size:
+        kept = _kept.memory = np.empty(size, dtype=np.uint8)
+    return kept[:size]
 
 
 def _dtype(dtype) -> np.dtype:
@@ -156,29 +190,39 @@ def _check_fits(value, dtype: np.dtype, what: str) -> int:
     return int(value)
 
 
-def _burn_of(item, default_value, dtype: np.dtype) -> Tuple[PolygonLike, int]:
-    # A (geometry, value) pair has a single number second; a ring of two
-    # points has a point there.
-    if isinstance(item, (tuple, list)) and len(item) == 2 and np.ndim(item[1]) == 0:
-        polygon, value = item
-    else:
-        polygon, value = item, default_value
+def _burned_value(value, dtype: np.dtype) -> int:
     value = _check_fits(value, dtype, "a burned value")
     if not 0 <= value <= MAX_VALUE:
         raise ValueError(
             f"a burned value {value} is outside 0 .. {MAX_VALUE}: values travel through the library's 24-bit pixel"
         )
-    return polygon, value
+    return value
 
 
-def _unused_value(values: set) -> int:
-    return next(v for v in itertools.count() if v not in values)
+def _burn_values(values, dtype: np.dtype) -> np.ndarray:
+    """The values as int64, all checked at once; the first that cannot be
+    burned raises _burned_value's error."""
+    array = np.asarray(values)
+    if array.dtype.kind not in "iuf":
+        # Booleans, text and Python objects: each is checked for its own message.
+        return np.array([_burned_value(value, dtype) for value in array.tolist()], dtype=np.int64)
+    limits = np.iinfo(dtype)
+    with np.errstate(invalid="ignore"):
+        burnable = (array >= max(limits.min, 0)) & (array <= min(limits.max, MAX_VALUE)) & (array == np.round(array))
+    if not burnable.all():
+        _burned_value(array[np.argmin(burnable)].item(), dtype)
+    return array.astype(np.int64)
 
 
-def _little_endian_color(value: int) -> int:
+def _unused_value(values: np.ndarray) -> int:
+    """The smallest value 0, 1, ... not among the values."""
+    return int(np.setdiff1d(np.arange(len(values) + 1), values)[0])
+
+
+def _little_endian_colors(values: np.ndarray) -> np.ndarray:
     # The library lays colour bits 16-23, 8-15, 0-7 into a pixel's bytes 0, 1,
-    # 2: this colour puts the value's bytes there lowest first.
-    return (value & 0xFF) << 16 | (value & 0xFF00) | value >> 16
+    # 2: these colours put the values' bytes there lowest first.
+    return ((values & 0xFF) << 16 | (values & 0xFF00) | values >> 16).astype(np.int32)
 
 
 def _decode(memory: np.ndarray, height: int, width: int, dtype: np.dtype) -> np.ndarray:

@@ -116,19 +116,19 @@ def render_tile(features: Sequence[ProjectedFeature], key: TileKey, style: Style
     """The tile as PNG bytes, or None when it shows only the background."""
     zoom, tile_x, tile_y = key
     scale = float(TILE_SIZE << zoom)
-    canvas = Canvas(TILE_SIZE, TILE_SIZE, background=style.background)
-    # Device pixel centres: pixel column c covers [c, c + 1) of the tile's scaled coordinates.
-    canvas.matrix = (scale, scale, -TILE_SIZE * tile_x - 0.5, -TILE_SIZE * tile_y - 0.5)
     margin = _margin(zoom)
     left, top = tile_x / (1 << zoom) - margin, tile_y / (1 << zoom) - margin
     right, bottom = (tile_x + 1) / (1 << zoom) + margin, (tile_y + 1) / (1 << zoom) + margin
     drawn = [f for f in features if _overlaps(f.bounds, (left, top, right, bottom))]
-    background = canvas.pixels[0, 0].copy()
-    for feature in drawn:
-        canvas.fill(feature.rings, style.fill)
-    if style.outline is not None:
+    with Canvas(TILE_SIZE, TILE_SIZE, background=style.background) as canvas:
+        # Device pixel centres: pixel column c covers [c, c + 1) of the tile's scaled coordinates.
+        canvas.matrix = (scale, scale, -TILE_SIZE * tile_x - 0.5, -TILE_SIZE * tile_y - 0.5)
+        background = canvas.pixels[0, 0].copy()
         for feature in drawn:
-            canvas.outline(feature.rings, style.outline)
+            canvas.fill(feature.rings, style.fill)
+        if style.outline is not None:
+            for feature in drawn:
+                canvas.outline(feature.rings, style.outline)
     if (canvas.pixels == background).all():
         return None
     return _png(canvas.rgb)
@@ -176,9 +176,9 @@ def render_pyramid(
     With `client`, a dask.distributed.Client, the projected features are sent
     to every worker once and the tiles go to the workers in batches of
     `batch_size`; the PNGs come back and are written here, so workers need no
-    shared file system, only this package. Each worker process draws one
-    tile at a time (the library has one drawing state per process): run the
-    workers with one thread each, many processes. Without a client, the
+    shared file system, only this package. Each tile is drawn with a
+    drawing context of its own, so a worker's threads draw tiles at the same
+    time. Without a client, the
     tiles are drawn in this process. Either way the files are the same bytes.
     """
     style = Style(fill=fill, outline=outline, background=background)

@@ -3,6 +3,7 @@
 import gc
 import os
 import re
+import struct
 import subprocess
 import sys
 from importlib import metadata
@@ -10,6 +11,7 @@ from pathlib import Path
 
 import numpy as np
 import pytest
+import shapely.geometry
 
 import nivrafill
 
@@ -125,6 +127,12 @@ def test_the_bitmap_is_kept_alive_and_negative_strides_work():
     nivrafill.fill_polygon(square(0, 0, 3, 1))
     assert np.all(pixels[2:] == 255) and not pixels[:2].any()
 
+    nivrafill.init_bitmap(bitmap=pixels)
+    nivrafill.set_matrix(scale_x=1, scale_y=1, offset_x=0, offset_y=2)
+    nivrafill.set_pen_color(pen="#000000")
+    nivrafill.fill_polygon(polygon=square(0, 0, 3, 1))
+    assert not pixels.any()
+
 
 @pytest.mark.parametrize(
     "bitmap, error",
@@ -207,6 +215,70 @@ def test_a_feature_without_geometry_draws_nothing():
     canvas = nivrafill.Canvas(5, 5)
     canvas.fill({"type": "Feature", "properties": {}, "geometry": None}, "#ff0000")
     assert not red_mask(canvas).any()
+
+
+HOLED = shapely.geometry.Polygon(square(0, 0, 6, 6), [square(2, 2, 4, 4)])
+
+
+@pytest.mark.parametrize(
+    "geometry",
+    [
+        HOLED,
+        shapely.geometry.MultiPolygon([HOLED, shapely.geometry.box(8, 8, 9, 9)]),
+        shapely.geometry.Polygon([(0, 0, 5), (4, 0, 6), (0, 4, 7)]),
+        shapely.geometry.Polygon(),
+    ],
+    ids=["holed", "multipolygon", "with z", "empty"],
+)
+def test_shapely_geometries_give_the_points_of_their_geojson(geometry):
+    points, counts = nivrafill.polygon_arrays(geometry)
+    expected_points, expected_counts = nivrafill.polygon_arrays(shapely.geometry.mapping(geometry))
+    np.testing.assert_array_equal(points, expected_points.reshape(-1, 2))
+    np.testing.assert_array_equal(counts, expected_counts)
+
+
+def wkb_triangle(little, type_code, extra_dimensions=0, srid=None):
+    """A one-triangle Polygon as WKB, written by hand in either byte order."""
+    order = "<" if little else ">"
+    header = struct.pack(order + "BI", little, type_code) + (b"" if srid is None else struct.pack(order + "I", srid))
+    points = [(x, y) + (9.0,) * extra_dimensions for x, y in TRIANGLE + [TRIANGLE[0]]]
+    body = struct.pack(order + "II", 1, len(points))
+    return header + body + b"".join(struct.pack(order + "d" * len(p), *p) for p in points)
+
+
+@pytest.mark.parametrize(
+    "wkb",
+    [
+        wkb_triangle(True, 3),
+        wkb_triangle(False, 3),
+        wkb_triangle(True, 1003, 1),
+        wkb_triangle(False, 3003, 2),
+        wkb_triangle(True, 0x80000003, 1),
+        wkb_triangle(False, 0xE0000003, 2, srid=4326),
+    ],
+    ids=["little", "big", "iso z", "iso zm", "extended z", "extended zm srid"],
+)
+def test_wkb_in_every_layout_gives_the_same_ring(wkb):
+    points, counts, shape_rings = nivrafill._batch.flatten_wkb([wkb])
+    np.testing.assert_array_equal(np.frombuffer(points).reshape(-1, 2), TRIANGLE + [TRIANGLE[0]])
+    assert np.frombuffer(counts, dtype=np.int32).tolist() == [4]
+    assert np.frombuffer(shape_rings, dtype=np.int32).tolist() == [1]
+
+
+@pytest.mark.parametrize(
+    "wkb, words",
+    [
+        (shapely.geometry.Point(0, 0).wkb, "not 'Point'"),
+        (shapely.geometry.GeometryCollection([HOLED]).wkb, "not 'GeometryCollection'"),
+        (wkb_triangle(True, 3)[:-3], "ends early"),
+        (wkb_triangle(True, 3) + b"\x01", "more than one geometry"),
+        (b"\x07" + wkb_triangle(True, 3)[1:], "byte order"),
+    ],
+    ids=["point", "collection", "truncated", "trailing", "bad byte order"],
+)
+def test_wkb_that_cannot_be_drawn_is_refused_with_the_reason(wkb, words):
+    with pytest.raises(ValueError, match=re.escape(words)):
+        nivrafill._batch.flatten_wkb([wkb])
 
 
 @pytest.mark.parametrize(

@@ -163,3 +163,109 @@ def test_what_cannot_be_burned_is_refused_with_the_reason(arguments, error, word
         del arguments["out_shape"]
     with pytest.raises(error, match=words):
         nivrafill.rasterize(**arguments)
+
+
+def as_geojson(polygon):
+    # An empty ring first: the library would read a point for it.
+    return {"type": "Feature", "geometry": {"type": "Polygon", "coordinates": [[], *polygon["coordinates"]]}}
+
+
+def as_shapely(polygon):
+    exterior, *holes = polygon["coordinates"]
+    return shapely.geometry.Polygon(exterior, holes)
+
+
+def as_rings(polygon):
+    rings = [np.asarray(ring) for ring in polygon["coordinates"]]
+    points = np.concatenate([*rings, [[1e9, 1e9]]])  # one point no ring takes
+    return nivrafill.Rings(points, np.array([len(ring) for ring in rings], dtype=np.int32))
+
+
+FORMS = {
+    "geojson": [as_geojson],
+    "shapely": [as_shapely],
+    "mixed": [as_geojson, as_shapely, as_rings, lambda polygon: np.asarray(polygon["coordinates"][0])],
+}
+
+
+@pytest.mark.parametrize("forms", FORMS.values(), ids=FORMS.keys())
+def test_many_shapes_in_one_call_burn_as_one_call_per_shape(forms):
+    transform, shape = GRIDS[0]
+    rng = np.random.default_rng(7)
+    shapes = [forms[index % len(forms)](random_polygon(rng, transform, shape)) for index in range(24)]
+    together = nivrafill.rasterize([(form, index + 1) for index, form in enumerate(shapes)], shape, transform)
+    one_by_one = np.zeros(shape, dtype=np.uint8)
+    for index, form in enumerate(shapes):
+        nivrafill.rasterize([(form, index + 1)], transform=transform, out=one_by_one)
+    np.testing.assert_array_equal(together, one_by_one)
+    assert len(np.unique(together)) > len(shapes) // 2
+
+
+class GeoFrame:
+    """What rasterize reads of a GeoPandas GeoDataFrame: the active geometry
+    column and columns by name."""
+
+    def __init__(self, geometry, **columns):
+        self.geometry = geometry
+        self.columns = columns
+
+    def __getitem__(self, name):
+        return self.columns[name]
+
+
+FRAME_BOXES = [shapely.geometry.box(0, 0, 2, 2), shapely.geometry.box(3, 3, 5, 5)]
+
+
+@pytest.mark.parametrize(
+    "shapes, values, expected",
+    [
+        (GeoFrame(FRAME_BOXES, code=np.array([7, 9])), "code", (7, 9)),
+        (GeoFrame(FRAME_BOXES), None, (1, 1)),
+        (GeoFrame(FRAME_BOXES), [4, 5], (4, 5)),
+        (FRAME_BOXES, np.array([4.0, 5.0]), (4, 5)),
+        ([(FRAME_BOXES[0], 3), (FRAME_BOXES[1], 6)], None, (3, 6)),
+    ],
+    ids=["frame column", "frame default", "frame values", "geometries with values", "pairs"],
+)
+def test_values_come_from_pairs_a_column_or_a_sequence(shapes, values, expected):
+    burned = nivrafill.rasterize(shapes, (6, 6), (1, 0, 0, 0, 1, 0), values=values)
+    assert (burned[1, 1], burned[4, 4]) == expected and burned[0, 5] == 0
+
+
+@pytest.mark.parametrize(
+    "shapes, values, words",
+    [
+        (FRAME_BOXES, "code", "names a column"),
+        (FRAME_BOXES, [1, 2, 3], "one value per shape"),
+        (GeoFrame(FRAME_BOXES, code=np.array([1.5, 2])), "code", "whole number"),
+        (GeoFrame(FRAME_BOXES), [True, False], "whole number"),
+        (FRAME_BOXES, [1, MAX + 1], "24-bit pixel"),
+    ],
+)
+def test_values_that_cannot_be_burned_are_refused(shapes, values, words):
+    with pytest.raises(ValueError, match=words):
+        nivrafill.rasterize(shapes, (6, 6), (1, 0, 0, 0, 1, 0), values=values, dtype="uint32")
+
+
+ONE_SQUARE = np.array([[0, 0], [2, 0], [2, 2], [0, 2]], dtype=float)
+
+
+@pytest.mark.parametrize(
+    "points, counts, shape_rings, colors, words",
+    [
+        (ONE_SQUARE, [4], [1, 1], [1, 2], "rings"),
+        (ONE_SQUARE, [4, 1], [1], [1], "rings"),
+        (ONE_SQUARE, [5], [1], [1], "more points"),
+        (ONE_SQUARE, [4, 0], [2, -1], [1, 1], "negative"),
+        (ONE_SQUARE, [4], [1], [1, 2], "one colour per shape"),
+    ],
+    ids=["too few rings", "too many rings", "too few points", "negative rings", "colours"],
+)
+def test_shapes_that_do_not_add_up_are_refused_before_drawing(points, counts, shape_rings, colors, words):
+    pixels = np.zeros((4, 4, 3), dtype=np.uint8)
+    with nivrafill.Context() as context:
+        context.init_bitmap(pixels)
+        context.set_matrix(1, 1, 0, 0)
+        with pytest.raises(ValueError, match=words):
+            context.fill_shapes(points, *(np.array(a, dtype=np.int32) for a in (counts, shape_rings, colors)))
+    assert not pixels.any()
