@@ -119,8 +119,7 @@ bool IsBackgroundOnly(const Canvas& canvas, const Canvas& background) {
 class TileRenderer {
  public:
   TileRenderer(const Options& options, const std::vector<Feature>& features, const std::vector<Extent>& extents)
-      : options_(options),
-        features_(features),
+      : features_(features),
         extents_(extents),
         style_(MakeStyle(options, features)),
         background_(MakeCanvas(kTileSize, kTileSize, options.background)),
@@ -150,7 +149,6 @@ class TileRenderer {
   }
 
  private:
-  const Options& options_;
   const std::vector<Feature>& features_;
   const std::vector<Extent>& extents_;
   MapStyle style_;
