@@ -1,7 +1,9 @@
 """nivrafill.rasterize on threads: N threads each burning its own 4096x2048
 uint16 map of the 1:10m countries' ids, maps per second against 1 thread.
 The shapes are given as GeoJSON geometries (read on every call) and as
-nivrafill.Rings (converted once)."""
+nivrafill.Rings (converted once). Then, what a machine busy with other work
+still shows: how much of the time two threads spend drawing (one
+Context.fill_shapes call per map each) they spend drawing at once."""
 
 import statistics
 import threading
@@ -58,6 +60,42 @@ def measure(shapes, rounds, maps_per_thread):
     return {threads: tuple(map(statistics.median, zip(*values))) for threads, values in runs.items()}
 
 
+def drawing_intervals(rings, maps):
+    """(start, end) of each of `maps` drawing calls of all shapes on a context of this thread's own."""
+    points = np.concatenate([shape.points for shape in rings])
+    counts = np.concatenate([shape.counts for shape in rings])
+    shape_rings = [len(shape.counts) for shape in rings]
+    colors = np.arange(1, len(rings) + 1)
+    intervals = []
+    with nivrafill.Context() as context:
+        context.init_bitmap(np.zeros((HEIGHT, WIDTH, 3), dtype=np.uint8))
+        context.set_matrix(*nivrafill.box_matrix((-180, -90, 180, 90), WIDTH, HEIGHT))
+        for _ in range(maps):
+            start = time.perf_counter()
+            context.fill_shapes(points, counts, shape_rings, colors)
+            intervals.append((start, time.perf_counter()))
+    return intervals
+
+
+def drawing_at_once(rings, maps):
+    """The share of two threads' drawing time during which both were drawing."""
+    both = [None, None]
+    start = threading.Barrier(2)
+
+    def run(index):
+        start.wait()
+        both[index] = drawing_intervals(rings, maps)
+
+    workers = [threading.Thread(target=run, args=(index,)) for index in range(2)]
+    for worker in workers:
+        worker.start()
+    for worker in workers:
+        worker.join()
+    overlap = sum(max(0.0, min(e0, e1) - max(s0, s1)) for s0, e0 in both[0] for s1, e1 in both[1])
+    drawing = sum(end - begin for intervals in both for begin, end in intervals) / 2
+    return overlap / drawing
+
+
 def main():
     args = arguments(__doc__)
     geometries = [feature["geometry"] for feature in features(args.geojson)]
@@ -75,6 +113,10 @@ def main():
         runs = measure(shapes, rounds, maps_per_thread)
         for threads, (rate, cores) in runs.items():
             print(f"| {name} | {threads} | {rate:.1f} | {cores:.2f} | {rate / runs[1][0]:.2f} |")
+    rings = [shape for shape, _ in inputs["nivrafill.Rings"]]
+    shares = [drawing_at_once(rings, maps_per_thread) for _ in range(rounds)]
+    print(f"\nTwo threads drawing {maps_per_thread} maps each: both drawing at once for a median "
+          f"{statistics.median(shares):.0%} of a thread's drawing time (runs: {', '.join(f'{s:.0%}' for s in shares)})")
 
 
 if __name__ == "__main__":
