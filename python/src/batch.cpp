@@ -367,8 +367,7 @@ const char* CheckShapes(const ShapeBuffers& b) {
   return nullptr;
 }
 
-void FillEach(SetPenColorCall setPenColor, FillPolygonCall fillPolygon, NivraContext* context,
-              const ShapeBuffers& b) {
+void FillEach(SetPenColorCall setPenColor, FillPolygonCall fillPolygon, NivraContext* context, const ShapeBuffers& b) {
   const auto* points = static_cast<const WorldPoint*>(b.points.buf);
   const auto* counts = static_cast<const int32_t*>(b.counts.buf);
   const auto* shapeRings = static_cast<const int32_t*>(b.shapeRings.buf);
@@ -624,9 +623,8 @@ class WkbReader {
   }
 
   static std::string NotDrawable(uint32_t type) {
-    static const char* const kNames[] = {"Geometry",        "Point",       "LineString", "Polygon",
-                                         "MultiPoint",      "MultiLineString", "MultiPolygon",
-                                         "GeometryCollection"};
+    static const char* const kNames[] = {"Geometry",   "Point",           "LineString",   "Polygon",
+                                         "MultiPoint", "MultiLineString", "MultiPolygon", "GeometryCollection"};
     return NotDrawableMessage(type < 8 ? "'" + std::string(kNames[type]) + "'" : "WKB type " + std::to_string(type));
   }
 
@@ -636,8 +634,8 @@ class WkbReader {
 
 // The shapes' WKB read into points, ring counts and each shape's number of
 // rings; an empty string, else what is wrong.
-std::string ReadShapes(const std::vector<Py_buffer>& shapes, std::vector<double>& points,
-                       std::vector<int32_t>& counts, std::vector<int32_t>& shapeRings) {
+std::string ReadShapes(const std::vector<Py_buffer>& shapes, std::vector<double>& points, std::vector<int32_t>& counts,
+                       std::vector<int32_t>& shapeRings) {
   for (const Py_buffer& shape : shapes) {
     WkbReader reader(static_cast<const uint8_t*>(shape.buf), static_cast<size_t>(shape.len));
     const size_t before = counts.size();
@@ -706,15 +704,16 @@ PyMethodDef kMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
-                       "nivrafill._batch",
-                       "The binding's compiled helpers: flatten_rings, flatten_geojson, flatten_wkb, fill_shapes, contains",
-                       -1,
-                       kMethods,
-                       nullptr,
-                       nullptr,
-                       nullptr,
-                       nullptr};
+PyModuleDef kModule = {
+    PyModuleDef_HEAD_INIT,
+    "nivrafill._batch",
+    "The binding's compiled helpers: flatten_rings, flatten_geojson, flatten_wkb, fill_shapes, contains",
+    -1,
+    kMethods,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr};
 
 }  // namespace
 
