@@ -10,6 +10,7 @@
 #include "thread_pool.h"
 #include "web_assets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -235,14 +236,15 @@ TileCounts RenderTiles(const Options& options, GeoData& data) {
   WriteWebMap(options, degrees.value_or(Bounds{-180, -kMaxLatitude, 180, kMaxLatitude}));
   const std::vector<Extent> extents = ProjectFeatures(data.features);
   const std::vector<Tile> tiles = CandidateTiles(options, extents);
-  // A renderer, and so a drawing context, per thread.
+  // A renderer, and so a drawing context, per thread; no more threads than tiles.
+  const size_t threads = std::clamp<size_t>(tiles.size(), 1, static_cast<size_t>(options.jobs));
   std::vector<TileRenderer> renderers;
-  renderers.reserve(static_cast<size_t>(options.jobs));
-  for (int i = 0; i < options.jobs; ++i) renderers.emplace_back(options, data.features, extents);
+  renderers.reserve(threads);
+  for (size_t i = 0; i < threads; ++i) renderers.emplace_back(options, data.features, extents);
   std::vector<TileCounts> counts(renderers.size(), TileCounts{0, 0});
   Progress progress("tiles", tiles.size(), !options.quiet);
   std::mutex progressLock;
-  RunOnThreads(options.jobs, tiles.size(), [&](int thread, size_t tile) {
+  RunOnThreads(static_cast<int>(threads), tiles.size(), [&](int thread, size_t tile) {
     TileCounts& own = counts[static_cast<size_t>(thread)];
     ++(renderers[static_cast<size_t>(thread)].Render(tiles[tile]) ? own.written : own.empty);
     const std::lock_guard lock(progressLock);
