@@ -59,6 +59,7 @@ struct DrawTarget {
   uint8_t* pixels;
 };
 
+// A canvas without bands, whose rows follow one another.
 inline DrawTarget WholeCanvas(Canvas& canvas) { return {canvas.width, canvas.height, canvas.stride, canvas.Row(0)}; }
 
 // The library's world-to-pixel transform: device = scale * world + offset.

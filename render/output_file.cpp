@@ -17,9 +17,9 @@ namespace nivra::render {
 // its file there and publishes it, all while the handled signals are
 // blocked in that thread; a handler, on whichever thread, reads only
 // published slots. Lock-free atomics are safe in a signal handler.
-enum SlotState : int { kFree, kClaimed, kPublished };
-
 struct PendingSlot {
+  enum State : int { kFree, kClaimed, kPublished };
+
   std::atomic<int> state{kFree};
   char path[PATH_MAX];
 };
@@ -31,8 +31,8 @@ PendingSlot gPending[512];
 
 PendingSlot& ClaimSlot() {
   for (PendingSlot& slot : gPending) {
-    int expected = kFree;
-    if (slot.state.compare_exchange_strong(expected, kClaimed)) return slot;
+    int expected = PendingSlot::kFree;
+    if (slot.state.compare_exchange_strong(expected, PendingSlot::kClaimed)) return slot;
   }
   throw OutputError("cannot write: too many output files open at once");
 }
@@ -41,7 +41,7 @@ constexpr int kHandledSignals[] = {SIGINT, SIGTERM};
 
 void RemovePendingAndDie(int signal) {
   for (PendingSlot& slot : gPending) {
-    if (slot.state.load(std::memory_order_acquire) == kPublished) ::unlink(slot.path);
+    if (slot.state.load(std::memory_order_acquire) == PendingSlot::kPublished) ::unlink(slot.path);
   }
   ::signal(signal, SIG_DFL);
   ::raise(signal);
@@ -100,9 +100,9 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
     fd = ::mkstemp(temporary_.data());
     if (fd >= 0) {
       std::memcpy(pending_->path, temporary_.c_str(), temporary_.size() + 1);
-      pending_->state.store(kPublished, std::memory_order_release);
+      pending_->state.store(PendingSlot::kPublished, std::memory_order_release);
     } else {
-      pending_->state = kFree;
+      pending_->state = PendingSlot::kFree;
     }
   }
   if (fd < 0) Fail("create", target_, errno);
@@ -112,7 +112,7 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
     ::close(fd);
     const SignalsHeld held;
     ::unlink(temporary_.c_str());
-    pending_->state = kFree;
+    pending_->state = PendingSlot::kFree;
     Fail("write", target_, error);
   }
 }
@@ -123,7 +123,7 @@ OutputFile::~OutputFile() {
   if (!committed_) {
     const SignalsHeld held;
     ::unlink(temporary_.c_str());
-    pending_->state = kFree;
+    pending_->state = PendingSlot::kFree;
   }
 }
 
@@ -143,7 +143,7 @@ void OutputFile::Commit() {
     Fail("write", target_, errno);
   }
   committed_ = true;
-  pending_->state = kFree;
+  pending_->state = PendingSlot::kFree;
 }
 
 void RemoveOutputsOnSignals() {

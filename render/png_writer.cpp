@@ -134,8 +134,10 @@ std::optional<ColorTable> PaletteOf(const Canvas& canvas, const std::vector<RowP
 }
 
 void Write(FILE* stream, std::span<const uint8_t> bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size())
+  if (bytes.empty()) return;  // an empty part's data may be null, which fwrite must not get
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
     throw std::system_error(errno, std::generic_category());
+  }
 }
 
 void PutBigEndian(uint32_t value, uint8_t* out) {

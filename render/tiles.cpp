@@ -9,6 +9,7 @@
 #include "style.h"
 #include "thread_pool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -193,17 +194,18 @@ TileCounts RenderTiles(const Options& options, GeoData& data) {
   const std::unique_ptr<PyramidOutput> output = MakePyramidOutput(options);
   const std::vector<Extent> extents = ProjectFeatures(data.features);
   const std::vector<Tile> tiles = CandidateTiles(options, extents);
-  // A renderer, and so a drawing context, per thread.
+  // A renderer, and so a drawing context, per thread; no more threads than tiles.
+  const size_t threads = std::clamp<size_t>(tiles.size(), 1, static_cast<size_t>(options.jobs));
   std::vector<TileRenderer> renderers;
-  renderers.reserve(static_cast<size_t>(options.jobs));
-  for (int i = 0; i < options.jobs; ++i) renderers.emplace_back(options, data.features, extents);
+  renderers.reserve(threads);
+  for (size_t i = 0; i < threads; ++i) renderers.emplace_back(options, data.features, extents);
   std::vector<TileCounts> counts(renderers.size(), TileCounts{0, 0});
   Progress progress("tiles", tiles.size(), !options.quiet);
   // A sink per thread, as each may write at the same time as the others.
   std::vector<std::unique_ptr<TileSink>> sinks;
-  for (int i = 0; i < options.jobs; ++i) sinks.push_back(output->SinkForWorker(i));
+  for (size_t i = 0; i < threads; ++i) sinks.push_back(output->SinkForWorker(static_cast<int>(i)));
   std::mutex progressLock;
-  RunOnThreads(options.jobs, tiles.size(), [&](int thread, size_t tile) {
+  RunOnThreads(static_cast<int>(threads), tiles.size(), [&](int thread, size_t tile) {
     const auto own = static_cast<size_t>(thread);
     ++(renderers[own].Render(tiles[tile], *sinks[own]) ? counts[own].written : counts[own].empty);
     const std::lock_guard lock(progressLock);
