@@ -2,8 +2,11 @@
 // coasts do at most scales: eight at a time, as runs decided without a
 // branch. One by one, which of a segment's runs it paints (flat or steep,
 // up or down) is a coin toss for the branch predictor, and its misses cost
-// more than the stores.
+// more than the stores. Included only where NIVRAFILL_HAS_VARIANTS is
+// defined.
 #pragma once
+
+#include <immintrin.h>
 
 #include <bit>
 #include <cstddef>
@@ -12,9 +15,6 @@
 
 #include "device_coords.h"
 #include "masked_runs.h"
-
-#if defined(NIVRAFILL_HAS_MASKED_RUNS)
-#include <immintrin.h>
 
 #define NIVRAFILL_SHORT_STEPS_TARGET __attribute__((target("avx512f,avx512bw,avx512vl")))
 
@@ -140,4 +140,3 @@ NIVRAFILL_SHORT_STEPS_TARGET inline size_t DropRepeatedPoints(std::span<DevicePo
 }
 
 }  // namespace nivrafill
-#endif

@@ -51,14 +51,6 @@ inline void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
   WriteShortRun(p, pixels, run);
 }
 
-#if defined(NIVRAFILL_ASKS_PROCESSOR)
-#define NIVRAFILL_HAS_WIDE_RUNS 1
-// Runs from this many pixels on go out 192 bytes at a time on processors
-// with AVX-512 (solid_runs_avx512.cpp).
-inline constexpr int64_t kWideRunPixels = 64;
-void WriteWideRun(uint8_t* p, int64_t pixels, const uint8_t* run);
-#endif
-
 inline void XorRun(uint8_t* p, int64_t pixels, const uint8_t* inverted) {
   for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
     for (int i = 0; i < RunColor::kBytes; ++i) p[i] ^= inverted[i];
@@ -180,13 +172,10 @@ class SolidRuns {
       XorRun(p, pixels, color_);
       return;
     }
-#if defined(NIVRAFILL_HAS_WIDE_RUNS)
-    // Measured: the maps' fills at 4096x2048 and beyond 2 to 7% faster.
-    if (pixels >= kWideRunPixels && kHasAvx512Vl) {
-      WriteWideRun(p, pixels, color_);
+    if (pixels >= kProcessorPaths.WideRunFrom) {
+      kProcessorPaths.WriteWideRun(p, pixels, color_);
       return;
     }
-#endif
     WriteRun(p, pixels, color_);
   }
 
