@@ -10,6 +10,8 @@
 #include <span>
 
 #include "device_coords.h"
+#include "edges.h"
+#include "ring_segments.h"
 #include "solid_runs.h"
 
 namespace nivrafill {
@@ -65,10 +67,9 @@ void PaintSteepInside(Runs& runs, int32_t x0, int32_t y0, int32_t x1, int32_t y1
 template <class Runs>
 class InsideRing {
  public:
-  InsideRing(const Runs& runs, int32_t height) : runs_(runs), lastRow_(height - 1) {}
+  InsideRing(const Runs& runs, int32_t height) : runs_(runs), inner_(InnerRowsOf(height)) {}
 
-  // Unless pixels are mixed by xor, the vertices that follow each other on
-  // a row are painted as one run: the same pixels as each segment by itself.
+  // joinRows: the vertices on one row as one run (VerticesOnRow).
   void Stroke(std::span<const DevicePoint> ring, bool joinRows) const {
     if (joinRows) {
       PaintRing<true>(ring);
@@ -86,7 +87,7 @@ class InsideRing {
   }
 
   const Runs& RunsOf() const { return runs_; }
-  int32_t LastRow() const { return lastRow_; }
+  const InnerRows& Rows() const { return inner_; }
 
  private:
   template <bool kJoinRows>
@@ -99,7 +100,7 @@ class InsideRing {
         PaintSegment(p[i], p[i + 1]);
         ++i;
       } else if constexpr (kJoinRows) {
-        i = PaintRowOfVertices(p, i, last);
+        i = PaintRowOfVertices(ring, i);
       } else {
         PaintSegment(p[i], p[i + 1]);
         ++i;
@@ -111,28 +112,20 @@ class InsideRing {
   static int32_t X(const DevicePoint& p) { return static_cast<int32_t>(p.X); }
   static int32_t Y(const DevicePoint& p) { return static_cast<int32_t>(p.Y); }
 
-  // Horizontal runs on the first and the last row are not painted.
   void PaintRow(int32_t x1, int32_t x2, int32_t y) const {
-    if (y > 0 && y < lastRow_) runs_.SpanInside(x1, x2, y);
+    if (inner_.Has(y)) runs_.SpanInside(x1, x2, y);
   }
 
   // The vertices from `first` on that lie on its row, as one run; returns
   // the last of them.
-  size_t PaintRowOfVertices(const DevicePoint* p, size_t first, size_t last) const {
-    const DeviceCoord row = p[first].Y;
-    int32_t left = X(p[first]);
-    int32_t right = left;
-    size_t i = first + 1;
-    for (; i <= last && p[i].Y == row; ++i) {
-      left = std::min(left, X(p[i]));
-      right = std::max(right, X(p[i]));
-    }
-    PaintRow(left, right, static_cast<int32_t>(row));
-    return i - 1;
+  size_t PaintRowOfVertices(std::span<const DevicePoint> ring, size_t first) const {
+    const VerticesOnRow onRow = VerticesOnRowFrom(ring, first);
+    PaintRow(static_cast<int32_t>(onRow.Left), static_cast<int32_t>(onRow.Right), Y(ring[first]));
+    return onRow.Last;
   }
 
   const Runs runs_;
-  const int32_t lastRow_;
+  const InnerRows inner_;
 };
 
 // The ring by SolidRuns, on every processor (ProcessorPaths::StrokeInside).

@@ -119,14 +119,6 @@ inline void FenceStreamedRuns() { _mm_sfence(); }
 inline void FenceStreamedRuns() {}
 #endif
 
-// Clips a run to the target's columns; false when nothing is left.
-inline bool ClipColumns(int32_t& x1, int32_t& x2, int32_t width) {
-  if (width <= 0 || x2 < 0 || x1 > width - 1) return false;
-  x1 = std::max(x1, 0);
-  x2 = std::min(x2, width - 1);
-  return x1 <= x2;
-}
-
 // Solid runs bound to the target and colour of one call. The colour is
 // copied into the object, which the pixel stores cannot alias, so the run
 // loops keep it in registers.
@@ -147,9 +139,8 @@ class SolidRuns {
   bool LargerThanCaches() const { return PixelBytes(target_) > kBeyondCachesBytes; }
 
   // Paints columns x1 .. x2 of row y, both included, clipped to the target.
-  void Span(int32_t x1, int32_t x2, int32_t y) const {
-    if (!target_.HasRow(y) || !ClipColumns(x1, x2, target_.Width)) return;
-    SpanInside(x1, x2, y);
+  void Span(int32_t x1, int32_t x2, int64_t y) const {
+    if (target_.ClipRun(x1, x2, y)) SpanInside(x1, x2, static_cast<int32_t>(y));
   }
 
   // Span for a run known to lie within the target: 0 <= x1 <= x2 < width,

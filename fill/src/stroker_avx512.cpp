@@ -22,7 +22,7 @@ NIVRAFILL_SHORT_STEPS_TARGET bool StrokeShortSteps(const InsideRing<MaskedRuns<f
   if (segments < kBlock) return false;
   const DevicePoint* p = ring.data();
   const int32_t stride = inside.RunsOf().Bitmap().Stride;
-  ShortSteps s = ShortStepsOf(p, inside.LastRow(), stride);
+  ShortSteps s = ShortStepsOf(p, inside.Rows(), stride);
   if (std::popcount(static_cast<unsigned>(s.Others)) > static_cast<int>(kBlock / 2)) return false;
   size_t i = 0;
   while (true) {
@@ -34,7 +34,7 @@ NIVRAFILL_SHORT_STEPS_TARGET bool StrokeShortSteps(const InsideRing<MaskedRuns<f
     i += kBlock;
     // Each block reads the point after its last segment.
     if (i + kBlock > segments) break;
-    s = ShortStepsOf(p + i, inside.LastRow(), stride);
+    s = ShortStepsOf(p + i, inside.Rows(), stride);
   }
   for (; i < segments; ++i) inside.PaintSegment(p[i], p[i + 1]);
   inside.PaintSegment(p[segments], p[0]);
