@@ -163,7 +163,9 @@ class SolidRuns {
       XorRun(p, pixels, color_);
       return;
     }
-    if (pixels >= kProcessorPaths.WideRunFrom) {
+    // Runs shorter than a colour's 16 pixels, most of an outline's, decide
+    // without a load of the table: no processor's wide runs start below.
+    if (pixels >= RunColor::kPixels && pixels >= kProcessorPaths.WideRunFrom) {
       kProcessorPaths.WriteWideRun(p, pixels, color_);
       return;
     }

@@ -10,6 +10,8 @@ namespace {
 
 // Runs go out 192 bytes, 64 pixels, at a time.
 constexpr int64_t kWideRunPixels = 64;
+// SolidRuns::SpanInside passes shorter runs by before it reads the table.
+static_assert(kWideRunPixels >= RunColor::kPixels);
 
 // One 64-byte register of four 16-byte parts, a first.
 __attribute__((target("avx512f"))) __m512i FourParts(__m128i a, __m128i b, __m128i c, __m128i d) {
