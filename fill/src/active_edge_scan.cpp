@@ -119,7 +119,6 @@ void ActiveEdgeScan::PaintPairs(int32_t row, RunOutput& output) {
     return;
   }
   const int32_t width = output.Width();
-#if defined(NIVRAFILL_HAS_WIDE_STEP)
   if (active_.JoinsWide()) {
     const size_t runs = active_.JoinPairs();
     const int32_t* first = active_.RunFirst();
@@ -127,7 +126,6 @@ void ActiveEdgeScan::PaintPairs(int32_t row, RunOutput& output) {
     for (size_t i = 0; i < runs; ++i) PaintRun<true>(output, first[i], last[i], row, width);
     return;
   }
-#endif
   if (count < 2) return;
   // NOTE: the run's start is read where it is painted. Carried beside the
   // end, the two were read as one 8-byte load, which cannot take the two

@@ -43,25 +43,13 @@ struct StepResult {
   size_t OutOfOrder;
 };
 
-#if defined(NIVRAFILL_ASKS_PROCESSOR)
-#define NIVRAFILL_HAS_WIDE_STEP 1
-// Eight edges a step on processors with AVX-512 (active_edges_avx512.cpp).
-// Writes whole registers, up to kStepSlack past the edges kept.
-StepResult StepActiveAvx512(const ActiveArrays& edges, size_t count, int32_t row);
-// The runs between the pairs of ordered columns, those that touch or
-// overlap joined into one; returns their number. An odd last column is
-// left unpaired.
-size_t JoinPairsAvx512(const int32_t* columns, size_t count, const RowRuns& runs);
-#endif
 StepResult StepActiveScalar(const ActiveArrays& edges, size_t count, int32_t row);
 
 class ActiveEdges {
  public:
-  // Room past the last edge that a wide step may write.
+  // Room past the last edge that a wide step may write: it writes whole
+  // registers of eight edges.
   static constexpr size_t kStepSlack = 8;
-  // From these many edges on, the wide step and join pay for their set-up.
-  static constexpr size_t kWideStepEdges = 8;
-  static constexpr size_t kWideJoinEdges = 16;
   // Up to this many edges joining on a row are inserted one by one.
   static constexpr size_t kFewEntering = 4;
 
@@ -98,26 +86,23 @@ class ActiveEdges {
   // Drops the edges that ended above the row, moves the others down to it
   // and orders them again where two crossed.
   void Step(int32_t row) {
-#if defined(NIVRAFILL_HAS_WIDE_STEP)
-    const StepResult r = kHasAvx512Vl && size_ >= kWideStepEdges ? StepActiveAvx512(Arrays(), size_, row)
-                                                                 : StepActiveScalar(Arrays(), size_, row);
-#else
-    const StepResult r = StepActiveScalar(Arrays(), size_, row);
-#endif
+    const ProcessorPaths& paths = kProcessorPaths;
+    const StepResult r = size_ >= paths.WideStepFrom ? paths.StepActiveWide(Arrays(), size_, row)
+                                                     : StepActiveScalar(Arrays(), size_, row);
     size_ = r.Kept;
     if (r.OutOfOrder < size_) SortFrom(r.OutOfOrder);
   }
 
   const int32_t* Columns() const { return column_.data(); }
-#if defined(NIVRAFILL_HAS_WIDE_STEP)
-  // True when the row's pairs are best joined sixteen columns at a time:
-  // JoinPairs then puts the joined runs in RunFirst and RunLast. Fewer
-  // edges are joined as they are painted.
-  bool JoinsWide() const { return kHasAvx512Vl && size_ >= kWideJoinEdges; }
-  size_t JoinPairs() { return JoinPairsAvx512(column_.data(), size_, {runFirst_.data(), runLast_.data()}); }
+  // True when the row's pairs are joined before they are painted: JoinPairs
+  // then puts the joined runs in RunFirst and RunLast. Otherwise they are
+  // joined as they are painted.
+  bool JoinsWide() const { return size_ >= kProcessorPaths.WideJoinFrom; }
+  size_t JoinPairs() {
+    return kProcessorPaths.JoinPairsWide(column_.data(), size_, {runFirst_.data(), runLast_.data()});
+  }
   const int32_t* RunFirst() const { return runFirst_.data(); }
   const int32_t* RunLast() const { return runLast_.data(); }
-#endif
   int32_t LowestBottom() const;
 
   ActiveEdge At(size_t i) const { return ActiveEdge{x_[i], slope_[i], bottom_[i], column_[i]}; }

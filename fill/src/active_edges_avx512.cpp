@@ -1,11 +1,14 @@
 #include "active_edges.h"
+#include "processor.h"
 
-#if defined(NIVRAFILL_HAS_WIDE_STEP)
+#if defined(NIVRAFILL_HAS_VARIANTS)
 #include <immintrin.h>
 
 #include <limits>
 
 namespace nivrafill {
+
+namespace {
 
 // The scalar step's operations on eight edges at once: x + slope in
 // doubles and floor(x + 0.5) held to the int32 range give the same columns.
@@ -89,6 +92,16 @@ __attribute__((target("avx512f,avx512vl"))) size_t JoinPairsAvx512(const int32_t
   runs.First[joined] = columns[start];
   runs.Last[joined] = columns[paired - 1];
   return joined + 1;
+}
+
+}  // namespace
+
+// From these many edges on, the wide step and join pay for their set-up.
+void UseAvx512ActiveEdges(ProcessorPaths& paths) {
+  paths.WideStepFrom = 8;
+  paths.StepActiveWide = StepActiveAvx512;
+  paths.WideJoinFrom = 16;
+  paths.JoinPairsWide = JoinPairsAvx512;
 }
 
 }  // namespace nivrafill

@@ -69,7 +69,6 @@ TEST(ActiveEdges, StepDropsEndedEdgesAndOrdersCrossedOnes) {
   EXPECT_EQ(ColumnsOf(active), (std::vector<int32_t>{0, 3, 7, 9}));
 }
 
-#if defined(NIVRAFILL_HAS_WIDE_STEP)
 // Positions where rounding and the int32 range decide: halves, the range's
 // ends, far beyond them.
 double AwkwardX(std::mt19937& random) {
@@ -99,21 +98,24 @@ StepInput RandomStepInput(size_t count, std::mt19937& random) {
 }
 
 TEST(ActiveEdges, WideStepMatchesTheScalarStep) {
-  if (!kHasAvx512Vl) GTEST_SKIP() << "no AVX-512 on this processor";
-  std::mt19937 random(11);
-  for (size_t count = 0; count <= 40; ++count) {
-    for (int round = 0; round < 20; ++round) {
-      StepInput scalar = RandomStepInput(count, random);
-      StepInput wide = scalar;
-      const StepResult s = StepActiveScalar(scalar.Arrays(), count, 9);
-      const StepResult w = StepActiveAvx512(wide.Arrays(), count, 9);
-      ASSERT_EQ(w.Kept, s.Kept) << count;
-      ASSERT_EQ(w.OutOfOrder, s.OutOfOrder) << count;
-      const auto kept = static_cast<std::ptrdiff_t>(s.Kept);
-      ASSERT_TRUE(std::equal(scalar.X.begin(), scalar.X.begin() + kept, wide.X.begin())) << count;
-      ASSERT_TRUE(std::equal(scalar.Slope.begin(), scalar.Slope.begin() + kept, wide.Slope.begin())) << count;
-      ASSERT_TRUE(std::equal(scalar.Bottom.begin(), scalar.Bottom.begin() + kept, wide.Bottom.begin())) << count;
-      ASSERT_TRUE(std::equal(scalar.Column.begin(), scalar.Column.begin() + kept, wide.Column.begin())) << count;
+  if (!AskProcessor().Avx512Vl) GTEST_SKIP() << "no AVX-512 on this processor";
+  for (const ProcessorPaths& paths : PathsUpTo(AskProcessor())) {
+    if (paths.WideStepFrom == kNeverEdges) continue;
+    std::mt19937 random(11);
+    for (size_t count = 0; count <= 40; ++count) {
+      for (int round = 0; round < 20; ++round) {
+        StepInput scalar = RandomStepInput(count, random);
+        StepInput wide = scalar;
+        const StepResult s = StepActiveScalar(scalar.Arrays(), count, 9);
+        const StepResult w = paths.StepActiveWide(wide.Arrays(), count, 9);
+        ASSERT_EQ(w.Kept, s.Kept) << count;
+        ASSERT_EQ(w.OutOfOrder, s.OutOfOrder) << count;
+        const auto kept = static_cast<std::ptrdiff_t>(s.Kept);
+        ASSERT_TRUE(std::equal(scalar.X.begin(), scalar.X.begin() + kept, wide.X.begin())) << count;
+        ASSERT_TRUE(std::equal(scalar.Slope.begin(), scalar.Slope.begin() + kept, wide.Slope.begin())) << count;
+        ASSERT_TRUE(std::equal(scalar.Bottom.begin(), scalar.Bottom.begin() + kept, wide.Bottom.begin())) << count;
+        ASSERT_TRUE(std::equal(scalar.Column.begin(), scalar.Column.begin() + kept, wide.Column.begin())) << count;
+      }
     }
   }
 }
@@ -136,29 +138,31 @@ size_t JoinPairsOneByOne(const std::vector<int32_t>& columns, const RowRuns& run
 // Ordered columns with touching, overlapping and separate pairs, the int32
 // range's ends among them, odd and even counts, across the sixteen lanes.
 TEST(ActiveEdges, WideJoinOfPairsMatchesJoiningOneByOne) {
-  if (!kHasAvx512Vl) GTEST_SKIP() << "no AVX-512 on this processor";
+  if (!AskProcessor().Avx512Vl) GTEST_SKIP() << "no AVX-512 on this processor";
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-  std::mt19937 random(12);
-  for (size_t count = 0; count <= 70; ++count) {
-    for (int round = 0; round < 20; ++round) {
-      std::vector<int32_t> columns;
-      int32_t at = random() % 3 == 0 ? kMin : 0;
-      for (size_t i = 0; i < count; ++i) {
-        at = static_cast<int32_t>(std::min<int64_t>(kMax, int64_t{at} + random() % 4));
-        columns.push_back(round % 5 == 0 && i + 2 >= count ? kMax : at);
+  for (const ProcessorPaths& paths : PathsUpTo(AskProcessor())) {
+    if (paths.WideJoinFrom == kNeverEdges) continue;
+    std::mt19937 random(12);
+    for (size_t count = 0; count <= 70; ++count) {
+      for (int round = 0; round < 20; ++round) {
+        std::vector<int32_t> columns;
+        int32_t at = random() % 3 == 0 ? kMin : 0;
+        for (size_t i = 0; i < count; ++i) {
+          at = static_cast<int32_t>(std::min<int64_t>(kMax, int64_t{at} + random() % 4));
+          columns.push_back(round % 5 == 0 && i + 2 >= count ? kMax : at);
+        }
+        std::vector<int32_t> scalarFirst(count + 1), scalarLast(count + 1), wideFirst(count + 1), wideLast(count + 1);
+        const size_t s = JoinPairsOneByOne(columns, {scalarFirst.data(), scalarLast.data()});
+        const size_t w = paths.JoinPairsWide(columns.data(), count, {wideFirst.data(), wideLast.data()});
+        ASSERT_EQ(w, s) << count;
+        scalarFirst.resize(s), scalarLast.resize(s), wideFirst.resize(w), wideLast.resize(w);
+        ASSERT_EQ(wideFirst, scalarFirst) << count;
+        ASSERT_EQ(wideLast, scalarLast) << count;
       }
-      std::vector<int32_t> scalarFirst(count + 1), scalarLast(count + 1), wideFirst(count + 1), wideLast(count + 1);
-      const size_t s = JoinPairsOneByOne(columns, {scalarFirst.data(), scalarLast.data()});
-      const size_t w = JoinPairsAvx512(columns.data(), count, {wideFirst.data(), wideLast.data()});
-      ASSERT_EQ(w, s) << count;
-      scalarFirst.resize(s), scalarLast.resize(s), wideFirst.resize(w), wideLast.resize(w);
-      ASSERT_EQ(wideFirst, scalarFirst) << count;
-      ASSERT_EQ(wideLast, scalarLast) << count;
     }
   }
 }
-#endif
 
 }  // namespace
 }  // namespace nivrafill

@@ -1,6 +1,7 @@
 #include "band_window.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "insertion_sort.h"
 #include "solid_runs.h"
@@ -15,14 +16,16 @@ bool BandsTouch(int32_t a1, int32_t a2, int32_t b1, int32_t b2) {
   return int64_t{b1} <= int64_t{a2} + 5 && int64_t{b2} + 5 >= a1;
 }
 
+// A column moved by a few, held to the int32 range: the target clips it.
+int32_t Moved(int32_t column, int32_t by) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{column} + by, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
 }  // namespace
 
 void PaintBandRow(const SolidRuns& runs, int64_t row, int32_t x1, int32_t x2) {
-  const RasterTarget& target = runs.Bitmap();
-  if (!target.HasRow(row)) return;
-  const auto firstColumn = static_cast<int32_t>(std::max<int64_t>(int64_t{x1} - 2, 0));
-  const auto lastColumn = static_cast<int32_t>(std::min<int64_t>(int64_t{x2} + 2, int64_t{target.Width} - 1));
-  runs.Span(firstColumn, lastColumn, static_cast<int32_t>(row));
+  runs.Span(Moved(x1, -2), Moved(x2, 2), row);
 }
 
 bool BandWindow::Add(int32_t x1, int32_t x2, int32_t y) {

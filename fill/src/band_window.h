@@ -11,7 +11,7 @@ namespace nivrafill {
 class SolidRuns;
 
 // One row of the band around columns x1 .. x2: two columns wider each side,
-// clipped to the target.
+// clipped to the target (RasterTarget::ClipRun).
 void PaintBandRow(const SolidRuns& runs, int64_t row, int32_t x1, int32_t x2);
 
 class BandWindow {

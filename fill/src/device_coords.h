@@ -147,32 +147,21 @@ inline bool ToDeviceInt32Sse2(const ViewTransform& view, const WorldPoint* point
 }
 #endif
 
-#if defined(NIVRAFILL_ASKS_PROCESSOR)
-#define NIVRAFILL_HAS_AVX2_PATH 1
-#define NIVRAFILL_HAS_AVX512_PATH 1
-// Two points per step, on processors with AVX2 (device_coords_avx2.cpp).
-bool ToDeviceInt32Avx2(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out);
-// Four points per step, on processors with AVX-512 (device_coords_avx512.cpp).
-// Measured: the 1:10m outline at 1024x512 5% faster than two per step.
-bool ToDeviceInt32Avx512(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out);
-#endif
-
-// Rings from this many points on take the wide path: for a short ring (a
-// triangle, a small island) its call and set-up outweigh its steps.
+// Rings from this many points on take the processor's path (two points per
+// step with AVX2, four with AVX-512): for a short ring (a triangle, a small
+// island) its call and set-up outweigh its steps.
 inline constexpr int32_t kWideRingPoints = 16;
 
 // Converts count points into out[0 .. count); false when one has no device
 // position.
 inline bool ToDevice(const ViewTransform& view, const WorldPoint* points, int32_t count, DevicePoint* out) {
-#if defined(NIVRAFILL_HAS_AVX2_PATH)
+#if defined(__SSE2__)
   if (count < kWideRingPoints ? ToDeviceInt32Sse2(view, points, count, out)
-      : kHasAvx512Vl          ? ToDeviceInt32Avx512(view, points, count, out)
-      : kHasAvx2              ? ToDeviceInt32Avx2(view, points, count, out)
-                              : ToDeviceInt32Sse2(view, points, count, out)) {
+                              : kProcessorPaths.RingToDeviceInt32(view, points, count, out)) {
     return true;
   }
-#elif defined(__SSE2__)
-  if (ToDeviceInt32Sse2(view, points, count, out)) return true;
+#else
+  if (kProcessorPaths.RingToDeviceInt32(view, points, count, out)) return true;
 #endif
   for (int32_t i = 0; i < count; ++i) {
     if (!ToDevice(view, points[i], out[i])) return false;

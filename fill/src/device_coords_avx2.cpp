@@ -1,9 +1,12 @@
 #include "device_coords.h"
+#include "processor.h"
 
-#if defined(NIVRAFILL_HAS_AVX2_PATH)
+#if defined(NIVRAFILL_HAS_VARIANTS)
 #include <immintrin.h>
 
 namespace nivrafill {
+
+namespace {
 
 // The same operations as the two-lane path, on two points at once; floor is
 // exact, and so is its conversion within the int32 range.
@@ -25,6 +28,10 @@ __attribute__((target("avx2"))) bool ToDeviceInt32Avx2(const ViewTransform& view
   if (_mm256_movemask_pd(inRange) != 15) return false;
   return i == count || ToDeviceInt32Sse2(view, points + i, count - i, out + i);
 }
+
+}  // namespace
+
+void UseAvx2RingConversion(ProcessorPaths& paths) { paths.RingToDeviceInt32 = ToDeviceInt32Avx2; }
 
 }  // namespace nivrafill
 #endif

@@ -58,17 +58,11 @@ bool WellInsideInt32(DeviceCoord v) { return v > -2147483000 && v < 2147483000; 
 
 using RingConversion = bool (*)(const ViewTransform&, const WorldPoint*, int32_t, DevicePoint*);
 
-// The fast ring conversions this build and processor have.
+// The fast ring conversions of every table this processor runs.
 std::vector<RingConversion> FastConversions() {
   std::vector<RingConversion> paths;
 #if defined(__SSE2__)
-  paths.push_back(ToDeviceInt32Sse2);
-#endif
-#if defined(NIVRAFILL_HAS_AVX2_PATH)
-  if (kHasAvx2) paths.push_back(ToDeviceInt32Avx2);
-#endif
-#if defined(NIVRAFILL_HAS_AVX512_PATH)
-  if (kHasAvx512Vl) paths.push_back(ToDeviceInt32Avx512);
+  for (const ProcessorPaths& table : PathsUpTo(AskProcessor())) paths.push_back(table.RingToDeviceInt32);
 #endif
   return paths;
 }

@@ -36,17 +36,30 @@ struct Edge {
   double Slope;
 };
 
-// True when the segment can touch a row of the target; both tests strict.
-// So a horizontal one on the first or the last row is not painted.
+// The rows below the target's first and above its last: a horizontal run
+// is painted only on them, and a segment only where it reaches below the
+// first row and above the last (IsVisible).
+struct InnerRows {
+  int32_t First;
+  int32_t Last;
+
+  bool Has(DeviceCoord row) const { return row >= First && row <= Last; }
+};
+
+inline InnerRows InnerRowsOf(int32_t height) { return {1, height - 2}; }
+
+// True when the segment can touch a row of the target; a horizontal one
+// exactly on the inner rows.
 inline bool IsVisible(const DeviceSegment& s, int32_t height) {
-  return std::max(s.Y0, s.Y1) > 0 && std::min(s.Y0, s.Y1) < DeviceCoord{height} - 1;
+  const InnerRows inner = InnerRowsOf(height);
+  return std::max(s.Y0, s.Y1) >= inner.First && std::min(s.Y0, s.Y1) <= inner.Last;
 }
 
 // A horizontal segment is painted as one run of its row, when visible; one
 // within the target's columns, as most are, needs no clipping.
 template <class Output>
 inline void PaintHorizontal(const DeviceSegment& s, int32_t height, Output& output) {
-  if (!IsVisible(s, height)) return;
+  if (!InnerRowsOf(height).Has(s.Y0)) return;
   const DeviceCoord left = std::min(s.X0, s.X1);
   const DeviceCoord right = std::max(s.X0, s.X1);
   const auto row = static_cast<int32_t>(s.Y0);

@@ -1,16 +1,14 @@
 // Short runs written by one masked store, on processors that have byte
 // masks (AVX-512BW with VL): no branch on a run's length and no load of
-// the bitmap, where outlines mix short runs at random.
+// the bitmap, where outlines mix short runs at random. Included only where
+// NIVRAFILL_HAS_VARIANTS is defined.
 #pragma once
+
+#include <immintrin.h>
 
 #include <cstdint>
 
-#include "processor.h"
 #include "solid_runs.h"
-
-#if defined(NIVRAFILL_ASKS_PROCESSOR)
-#define NIVRAFILL_HAS_MASKED_RUNS 1
-#include <immintrin.h>
 
 namespace nivrafill {
 
@@ -74,4 +72,3 @@ class MaskedRuns {
 };
 
 }  // namespace nivrafill
-#endif

@@ -1,13 +1,15 @@
-#include "masked_runs.h"
+#include "processor.h"
 
+#if defined(NIVRAFILL_HAS_VARIANTS)
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "masked_runs.h"
+
 namespace nivrafill {
 namespace {
 
-#if defined(NIVRAFILL_HAS_MASKED_RUNS)
 // Every run length that takes one masked store, and longer ones, at every
 // column phase, written and mixed by xor: the bytes must be those of the
 // plain runs, and none beside a run may change.
@@ -39,11 +41,11 @@ void ExpectMaskedRunsMatchPlainRuns() {
 }
 
 TEST(MaskedRuns, MatchPlainRunsWrittenAndMixedByXor) {
-  if (!kHasAvx512BwVl) GTEST_SKIP() << "no AVX-512BW on this processor";
+  if (!AskProcessor().Avx512BwVl) GTEST_SKIP() << "no AVX-512BW on this processor";
   ExpectMaskedRunsMatchPlainRuns<false>();
   ExpectMaskedRunsMatchPlainRuns<true>();
 }
-#endif
 
 }  // namespace
 }  // namespace nivrafill
+#endif

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "solid_runs.h"
-
 namespace nivrafill {
 
 namespace {
@@ -45,7 +43,7 @@ void MixPixel(uint8_t* p, const RunColor& color, bool xorMix) {
 }  // namespace
 
 void PatternPainter::Span(int32_t x1, int32_t x2, int32_t y) {
-  if (!target_.HasRow(y) || !ClipColumns(x1, x2, target_.Width)) return;
+  if (!target_.ClipRun(x1, x2, y)) return;
   uint8_t* p = target_.Pixel(x1, y);
   if (const PatternRow* row = rows_.Find(tile_, y, pen_, back_, mix_)) {
     PaintFromRow(p, 3 * (int64_t{x2} - x1 + 1), *row, 3 * (x1 % tile_.Width()), mix_);

@@ -70,13 +70,31 @@ class DeviceRings {
   bool done_ = false;
 };
 
+// The vertices from a ring's `first` on that lie on its row, and the
+// columns they span. Unless every segment must be painted by itself (xor),
+// they are painted as one run over those columns: the same pixels, with
+// far fewer runs where vertices crowd into pixels.
+struct VerticesOnRow {
+  size_t Last;
+  DeviceCoord Left;
+  DeviceCoord Right;
+};
+
+inline VerticesOnRow VerticesOnRowFrom(std::span<const DevicePoint> p, size_t first) {
+  const DeviceCoord row = p[first].Y;
+  VerticesOnRow v{first, p[first].X, p[first].X};
+  for (; v.Last + 1 < p.size() && p[v.Last + 1].Y == row; ++v.Last) {
+    v.Left = std::min(v.Left, p[v.Last + 1].X);
+    v.Right = std::max(v.Right, p[v.Last + 1].X);
+  }
+  return v;
+}
+
 // The segments of one ring, the closing segment last.
 //
-// Horizontal segments only paint their row. Unless every segment must be
-// painted by itself (xor), a run of consecutive vertices on one row is
-// given as a single horizontal segment over all their columns, followed by
-// the segment that leaves the row: the same pixels, with far fewer runs
-// where vertices crowd into pixels.
+// Horizontal segments only paint their row. When rows are joined, the
+// vertices on one row (VerticesOnRow) are given as a single horizontal
+// segment over their columns, followed by the segment that leaves the row.
 class RingSegments {
  public:
   RingSegments(std::span<const DevicePoint> ring, bool joinRows) : p_(ring), joinRows_(joinRows) {}
@@ -128,21 +146,15 @@ class RingSegments {
   // leaves the row.
   bool NextJoined(DeviceSegment& s) {
     const size_t first = vertex_;
-    const DeviceCoord row = p_[first].Y;
-    DeviceCoord left = p_[first].X;
-    DeviceCoord right = left;
-    size_t last = first;
-    for (; last + 1 < p_.size() && p_[last + 1].Y == row; ++last) {
-      left = std::min(left, p_[last + 1].X);
-      right = std::max(right, p_[last + 1].X);
-    }
+    const VerticesOnRow onRow = VerticesOnRowFrom(p_, first);
+    const size_t last = onRow.Last;
     vertex_ = last + 1;
     const bool leaves = last + 1 < p_.size();
     if (last == first) {
       s = Between(last, last + 1);  // leaves: first + 1 < size
       return true;
     }
-    s = DeviceSegment{left, right, row, row};
+    s = DeviceSegment{onRow.Left, onRow.Right, p_[first].Y, p_[first].Y};
     if (leaves) {
       leaving_ = Between(last, last + 1);
       hasLeaving_ = true;

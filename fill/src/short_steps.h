@@ -2,8 +2,11 @@
 // coasts do at most scales: eight at a time, as runs decided without a
 // branch. One by one, which of a segment's runs it paints (flat or steep,
 // up or down) is a coin toss for the branch predictor, and its misses cost
-// more than the stores.
+// more than the stores. Included only where NIVRAFILL_HAS_VARIANTS is
+// defined.
 #pragma once
+
+#include <immintrin.h>
 
 #include <bit>
 #include <cstddef>
@@ -11,10 +14,8 @@
 #include <span>
 
 #include "device_coords.h"
+#include "edges.h"
 #include "masked_runs.h"
-
-#if defined(NIVRAFILL_HAS_MASKED_RUNS)
-#include <immintrin.h>
 
 #define NIVRAFILL_SHORT_STEPS_TARGET __attribute__((target("avx512f,avx512bw,avx512vl")))
 
@@ -64,9 +65,10 @@ NIVRAFILL_SHORT_STEPS_TARGET inline __m512i ByteOffsets(__m256i row, __m256i col
 
 // The segments p[0]-p[1] .. p[7]-p[8] of a ring whose every vertex lies in
 // the target, painted as one segment at a time paints them: a flat segment
-// its run, unless on the first or the last row; a steep one its top pixel
-// and, on the row below, the run between its ends' columns.
-NIVRAFILL_SHORT_STEPS_TARGET inline ShortSteps ShortStepsOf(const DevicePoint* p, int32_t lastRow, int32_t stride) {
+// its run, on the inner rows only; a steep one its top pixel and, on the row
+// below, the run between its ends' columns.
+NIVRAFILL_SHORT_STEPS_TARGET inline ShortSteps ShortStepsOf(const DevicePoint* p, const InnerRows& inner,
+                                                            int32_t stride) {
   using namespace short_steps;
   __m256i x0, y0, x1, y1;
   Load(p, x0, y0);
@@ -79,8 +81,8 @@ NIVRAFILL_SHORT_STEPS_TARGET inline ShortSteps ShortStepsOf(const DevicePoint* p
   const __mmask8 steep = shortSteps & _mm256_cmpeq_epi32_mask(rows, one);
   const __mmask8 flat = shortSteps & static_cast<__mmask8>(~steep);
   const __m256i top = _mm256_min_epi32(y0, y1);
-  const __mmask8 innerRow =
-      _mm256_cmpgt_epi32_mask(top, _mm256_setzero_si256()) & _mm256_cmplt_epi32_mask(top, _mm256_set1_epi32(lastRow));
+  const __mmask8 innerRow = _mm256_cmpge_epi32_mask(top, _mm256_set1_epi32(inner.First)) &
+                            _mm256_cmple_epi32_mask(top, _mm256_set1_epi32(inner.Last));
   const __m256i topX = _mm256_mask_blend_epi32(_mm256_cmplt_epi32_mask(y0, y1), x1, x0);
   const __m256i left = _mm256_min_epi32(x0, x1);
   const __m256i runPixels = _mm256_add_epi32(columns, one);
@@ -88,7 +90,7 @@ NIVRAFILL_SHORT_STEPS_TARGET inline ShortSteps ShortStepsOf(const DevicePoint* p
   ShortSteps s;
   s.Offsets[0] = ByteOffsets(top, _mm256_mask_blend_epi32(flat, topX, left), stride);
   // A segment within one pixel adds nothing: the segment before it painted
-  // that pixel, or would not have either, on the first or the last row.
+  // that pixel, or would not have either, off the inner rows.
   // Measured: masked off, the 1:50m outline at 4096x2048 paints 20% faster.
   const __m256i moved = _mm256_or_si256(columns, rows);
   const __mmask8 moves = _mm256_test_epi32_mask(moved, moved);
@@ -140,4 +142,3 @@ NIVRAFILL_SHORT_STEPS_TARGET inline size_t DropRepeatedPoints(std::span<DevicePo
 }
 
 }  // namespace nivrafill
-#endif

@@ -51,14 +51,6 @@ inline void WriteRun(uint8_t* p, int64_t pixels, const uint8_t* run) {
   WriteShortRun(p, pixels, run);
 }
 
-#if defined(NIVRAFILL_ASKS_PROCESSOR)
-#define NIVRAFILL_HAS_WIDE_RUNS 1
-// Runs from this many pixels on go out 192 bytes at a time on processors
-// with AVX-512 (solid_runs_avx512.cpp).
-inline constexpr int64_t kWideRunPixels = 64;
-void WriteWideRun(uint8_t* p, int64_t pixels, const uint8_t* run);
-#endif
-
 inline void XorRun(uint8_t* p, int64_t pixels, const uint8_t* inverted) {
   for (; pixels >= RunColor::kPixels; pixels -= RunColor::kPixels, p += RunColor::kBytes) {
     for (int i = 0; i < RunColor::kBytes; ++i) p[i] ^= inverted[i];
@@ -127,14 +119,6 @@ inline void FenceStreamedRuns() { _mm_sfence(); }
 inline void FenceStreamedRuns() {}
 #endif
 
-// Clips a run to the target's columns; false when nothing is left.
-inline bool ClipColumns(int32_t& x1, int32_t& x2, int32_t width) {
-  if (width <= 0 || x2 < 0 || x1 > width - 1) return false;
-  x1 = std::max(x1, 0);
-  x2 = std::min(x2, width - 1);
-  return x1 <= x2;
-}
-
 // Solid runs bound to the target and colour of one call. The colour is
 // copied into the object, which the pixel stores cannot alias, so the run
 // loops keep it in registers.
@@ -155,9 +139,8 @@ class SolidRuns {
   bool LargerThanCaches() const { return PixelBytes(target_) > kBeyondCachesBytes; }
 
   // Paints columns x1 .. x2 of row y, both included, clipped to the target.
-  void Span(int32_t x1, int32_t x2, int32_t y) const {
-    if (!target_.HasRow(y) || !ClipColumns(x1, x2, target_.Width)) return;
-    SpanInside(x1, x2, y);
+  void Span(int32_t x1, int32_t x2, int64_t y) const {
+    if (target_.ClipRun(x1, x2, y)) SpanInside(x1, x2, static_cast<int32_t>(y));
   }
 
   // Span for a run known to lie within the target: 0 <= x1 <= x2 < width,
@@ -180,13 +163,12 @@ class SolidRuns {
       XorRun(p, pixels, color_);
       return;
     }
-#if defined(NIVRAFILL_HAS_WIDE_RUNS)
-    // Measured: the maps' fills at 4096x2048 and beyond 2 to 7% faster.
-    if (pixels >= kWideRunPixels && kHasAvx512Vl) {
-      WriteWideRun(p, pixels, color_);
+    // Runs shorter than a colour's 16 pixels, most of an outline's, decide
+    // without a load of the table: no processor's wide runs start below.
+    if (pixels >= RunColor::kPixels && pixels >= kProcessorPaths.WideRunFrom) {
+      kProcessorPaths.WriteWideRun(p, pixels, color_);
       return;
     }
-#endif
     WriteRun(p, pixels, color_);
   }
 

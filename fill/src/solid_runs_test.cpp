@@ -31,26 +31,28 @@ TEST(SolidRuns, CrowdedRunsInHugeBitmapsMatchPlainRuns) {
   FenceStreamedRuns();
 }
 
-#if defined(NIVRAFILL_HAS_WIDE_RUNS)
 // Runs written 192 bytes at a time: at every start phase against the
 // 64-byte lines and lengths across the 64-pixel step, the bytes must be
 // those of the 16-byte stores, and none beside the run may change.
 TEST(SolidRuns, WideRunsMatchPlainRuns) {
-  if (!kHasAvx512Vl) GTEST_SKIP() << "no AVX-512 on this processor";
+  if (!AskProcessor().Avx512Vl) GTEST_SKIP() << "no AVX-512 on this processor";
   RunColor pen;
   pen.Set(0x123456);
   constexpr size_t kBytes = 64 + 3 * 300 + 64;
-  for (size_t start = 0; start < 64; ++start) {
-    for (int64_t pixels = kWideRunPixels - 1; pixels <= 3 * kWideRunPixels + 2; ++pixels) {
-      std::vector<uint8_t> wide(kBytes, 0xee);
-      std::vector<uint8_t> plain = wide;
-      WriteWideRun(wide.data() + start, pixels, pen.Bytes(false));
-      WriteRun(plain.data() + start, pixels, pen.Bytes(false));
-      ASSERT_TRUE(wide == plain) << start << " " << pixels;
+  for (const ProcessorPaths& paths : PathsUpTo(AskProcessor())) {
+    const int64_t step = paths.WideRunFrom;
+    if (step == kNeverPixels) continue;
+    for (size_t start = 0; start < 64; ++start) {
+      for (int64_t pixels = step - 1; pixels <= 3 * step + 2; ++pixels) {
+        std::vector<uint8_t> wide(kBytes, 0xee);
+        std::vector<uint8_t> plain = wide;
+        paths.WriteWideRun(wide.data() + start, pixels, pen.Bytes(false));
+        WriteRun(plain.data() + start, pixels, pen.Bytes(false));
+        ASSERT_TRUE(wide == plain) << start << " " << pixels;
+      }
     }
   }
 }
-#endif
 
 }  // namespace
 }  // namespace nivrafill
