@@ -665,6 +665,11 @@ class WkbReader {
 // rings; an empty string, else what is wrong.
 std::string ReadShapes(const std::vector<Py_buffer>& shapes, std::vector<double>& points,
                        std::vector<int32_t>& counts, std::vector<int32_t>& shapeRings) {
+  // WKB spends at least 8 bytes on each coordinate kept: room for all of
+  // them at once, so that the points are never moved while they grow.
+  size_t bytes = 0;
+  for (const Py_buffer& shape : shapes) bytes += static_cast<size_t>(shape.len);
+  points.reserve(bytes / 8);
   for (const Py_buffer& shape : shapes) {
     WkbReader reader(static_cast<const uint8_t*>(shape.buf), static_cast<size_t>(shape.len));
     const size_t before = counts.size();
