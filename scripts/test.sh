@@ -32,7 +32,7 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 # The single-threaded pinned digests and the forking allocation-failure test
 # add nothing here that the other builds do not check.
-TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" -E "fill_digest_unchanged|fill_out_of_memory_test"
+TSAN_OPTIONS="halt_on_error=1 suppressions=$root/scripts/tsan.supp" ctest --preset tsan -j "$jobs" -E "fill_digest_unchanged|fill_out_of_memory_test"
 
 stage "fuzz corpus replay: libFuzzer harness (clang) with ASan + UBSan"
 cmake --preset fuzz >/dev/null

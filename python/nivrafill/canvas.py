@@ -4,8 +4,7 @@ from __future__ import annotations
 
 import math
 import threading
-from contextlib import contextmanager
-from typing import Iterator, Optional, Sequence, Tuple, Union
+from typing import Optional, Sequence, Tuple, Union
 
 import numpy as np
 
@@ -46,7 +45,8 @@ class Canvas:
 
     def _open(self) -> None:
         self._context = _core.Context()
-        self._lock = threading.Lock()  # one call at a time on the context
+        self._lock = threading.Lock()  # one drawing call at a time on the context
+        self._view: Optional[Matrix] = None  # the matrix the context has
 
     def __getstate__(self) -> dict:
         # A pickled or copied canvas takes its pixels and view; it draws with a context of its own.
@@ -85,7 +85,8 @@ class Canvas:
         nivrafill.HATCHES, or an id given to register_pattern) its set bytes take
         `pattern_color` and its gaps `color`, or stay untouched if transparent."""
         pattern_id = _core.SOLID if pattern is None else hatch_id(pattern) if isinstance(pattern, str) else pattern
-        with self._drawing(xor) as context:
+        with self._lock:
+            context = self._activated(xor)
             if pattern is None:
                 context.set_pen_color(color)
             else:
@@ -96,7 +97,8 @@ class Canvas:
 
     def outline(self, polygon: PolygonLike, color: ColorLike, thick: bool = False, xor: bool = False) -> None:
         """One-pixel outline, or five pixels wide when thick."""
-        with self._drawing(xor) as context:
+        with self._lock:
+            context = self._activated(xor)
             context.set_pattern(_core.SOLID)
             context.set_pen_color(color)
             (context.thick_stroke if thick else context.stroke)(polygon)
@@ -104,20 +106,23 @@ class Canvas:
 
     def dither(self) -> None:
         """Reduces the bitmap to eight colours."""
-        with self._drawing(False) as context:
-            context.dither()
-
-    @contextmanager
-    def _drawing(self, xor: bool) -> Iterator[_core.Context]:
-        # pixels and matrix are attributes users may replace: each call
-        # sets them, and the flags every call relies on.
         with self._lock:
-            context = self._context
+            self._activated(False).dither()
+
+    def _activated(self, xor: bool) -> _core.Context:
+        """The context, ready to draw; called with the lock held."""
+        # The context is this canvas's alone: its target and view are set
+        # again only when `pixels` or `matrix`, which users may replace,
+        # have changed.
+        context = self._context
+        view = tuple(self.matrix)
+        if context.target is not self.pixels or view != self._view:
             context.init_bitmap(self.pixels)
-            context.set_matrix(*self.matrix)
-            context.set_xor_fill(xor)
-            context.set_transparent(False)
-            yield context
+            context.set_matrix(*view)
+            self._view = view
+        context.set_xor_fill(xor)
+        context.set_transparent(False)
+        return context
 
 
 def box_matrix(bbox: Sequence[float], width: int, height: int) -> Matrix:

@@ -411,10 +411,33 @@ PyObject* BytesOf(const std::vector<T>& values) {
 }
 
 // Reads GeoJSON mappings' rings into growing points and ring counts.
+// The rings are gathered first and their points read into memory of the
+// final size afterwards: growing one large buffer costs more than reading.
 class GeoJsonReader {
  public:
-  std::vector<double> Points;
+  std::vector<PyObject*> Rings;  // new references, each ring as a fast sequence
   std::vector<int32_t> Counts;
+  Py_ssize_t PointCount = 0;
+
+  GeoJsonReader() = default;
+  GeoJsonReader(const GeoJsonReader&) = delete;
+  GeoJsonReader& operator=(const GeoJsonReader&) = delete;
+  ~GeoJsonReader() {
+    for (PyObject* ring : Rings) Py_DECREF(ring);
+  }
+
+  // Every gathered ring's points into out; false with a Python error set.
+  bool ReadPoints(double* out) const {
+    for (size_t r = 0; r < Rings.size(); ++r) {
+      if (PySequence_Fast_GET_SIZE(Rings[r]) != Counts[r]) {
+        PyErr_SetString(PyExc_RuntimeError, "a ring changed while it was read");
+        return false;
+      }
+      if (!ReadRing(Rings[r], Counts[r], out)) return false;
+      out += 2 * static_cast<size_t>(Counts[r]);
+    }
+    return true;
+  }
 
   // A shape's rings appended; false with a Python error set.
   bool ReadShape(PyObject* geometry) {
@@ -494,11 +517,11 @@ class GeoJsonReader {
         PyErr_SetString(PyExc_ValueError, "a ring holds at most 2**31 - 1 points");
         return false;
       }
-      if (n == 0) continue;  // the library reads one point for a ring of none: left out
-      const size_t at = Points.size();
-      Points.resize(at + 2 * static_cast<size_t>(n));
-      if (!ReadRing(ring.Object, n, Points.data() + at)) return false;
+      if (n == 0) continue;          // the library reads one point for a ring of none: left out
+      Rings.push_back(ring.Object);  // if this throws, no reference was taken
+      Py_INCREF(ring.Object);
       Counts.push_back(static_cast<int32_t>(n));
+      PointCount += n;
     }
     return true;
   }
@@ -523,8 +546,12 @@ PyObject* FlattenGeoJson(PyObject*, PyObject* given) {
   } catch (const std::bad_alloc&) {
     return PyErr_NoMemory();
   }
-  const Owned pointBytes(BytesOf(reader.Points)), countBytes(BytesOf(reader.Counts)), shapeBytes(BytesOf(shapeRings));
-  if (pointBytes.Object == nullptr || countBytes.Object == nullptr || shapeBytes.Object == nullptr) return nullptr;
+  if (reader.PointCount > PY_SSIZE_T_MAX / 16) return PyErr_NoMemory();
+  const Owned pointBytes(PyBytes_FromStringAndSize(nullptr, reader.PointCount * 16));
+  if (pointBytes.Object == nullptr) return nullptr;
+  if (!reader.ReadPoints(reinterpret_cast<double*>(PyBytes_AS_STRING(pointBytes.Object)))) return nullptr;
+  const Owned countBytes(BytesOf(reader.Counts)), shapeBytes(BytesOf(shapeRings));
+  if (countBytes.Object == nullptr || shapeBytes.Object == nullptr) return nullptr;
   return PyTuple_Pack(3, pointBytes.Object, countBytes.Object, shapeBytes.Object);
 }
 
@@ -636,6 +663,11 @@ class WkbReader {
 // rings; an empty string, else what is wrong.
 std::string ReadShapes(const std::vector<Py_buffer>& shapes, std::vector<double>& points, std::vector<int32_t>& counts,
                        std::vector<int32_t>& shapeRings) {
+  // WKB spends at least 8 bytes on each coordinate kept: room for all of
+  // them at once, so that the points are never moved while they grow.
+  size_t bytes = 0;
+  for (const Py_buffer& shape : shapes) bytes += static_cast<size_t>(shape.len);
+  points.reserve(bytes / 8);
   for (const Py_buffer& shape : shapes) {
     WkbReader reader(static_cast<const uint8_t*>(shape.buf), static_cast<size_t>(shape.len));
     const size_t before = counts.size();

@@ -87,6 +87,19 @@ def test_outline_thin_and_thick():
     assert np.all(thick.rgb[9:12, 9:12] == (0, 0, 255)) and np.all(thick.rgb[8, 8] == WHITE)
 
 
+def test_a_canvas_draws_with_the_pixels_and_matrix_it_holds_at_each_call():
+    canvas = nivrafill.Canvas(8, 8)
+    canvas.fill(square(0, 0, 1, 1), "#ff0000")
+    canvas.matrix = (1.0, 1.0, 4.0, 4.0)
+    canvas.fill(square(0, 0, 1, 1), "#ff0000")
+    assert red_mask(canvas)[:2, :2].all() and red_mask(canvas)[4:6, 4:6].all() and red_mask(canvas).sum() == 8
+    first = canvas.pixels
+    canvas.pixels = np.zeros_like(first)
+    canvas.fill(square(-4, -4, -3, -3), "#ff0000")
+    assert red_mask(canvas)[:2, :2].all() and red_mask(canvas).sum() == 4
+    assert np.all(first[..., ::-1] == RED, axis=2).sum() == 8  # the first array is left as it was
+
+
 def test_xor_twice_restores_the_bitmap():
     canvas = nivrafill.Canvas(8, 8, background="#123456")
     before = canvas.pixels.copy()
