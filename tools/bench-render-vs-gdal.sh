@@ -15,11 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 render=${1:-build/native/render/nivrafill-render}
 before=${2:-}
-work=build/world-atlas
-mkdir -p "$work"
-[ -f "$work/node_modules/world-atlas/countries-10m.json" ] || npm install --silent --prefix "$work" world-atlas@2
-map="$work/countries-10m.geojson"
-[ -s "$map" ] || node tools/world-atlas-to-geojson.mjs "$work/node_modules/world-atlas/countries-10m.json" > "$map"
+map=$(tools/countries-10m.sh)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
