@@ -29,9 +29,10 @@ native+=(python3-rasterio python3-affine python3-shapely python3-matplotlib pyth
 windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
          wine wine64 xvfb xauth imagemagick)
 
-# What scripts/bench.sh adds: the chart, and npm to fetch the 1:10m map
+# What scripts/bench.sh adds: the chart, Mapnik for the tiles side by side,
+# and npm to fetch the 1:10m map
 # (the machine's own npm, where it has one).
-bench=(gnuplot-nox fonts-dejavu-core)
+bench=(gnuplot-nox fonts-dejavu-core python3-mapnik)
 command -v npm >/dev/null || bench+=(npm)
 
 wanted=()
