@@ -49,6 +49,7 @@ from .canvas import Canvas, box_matrix
 from .hatches import HATCHES
 from .points import contains
 from .raster import rasterize
+from .sources import Feature, Layer, read  # GDAL's binding is imported only when used
 from . import tiles  # Pillow and dask.distributed are imported only when used
 
 __all__ = [
@@ -56,6 +57,8 @@ __all__ = [
     "Canvas",
     "ColorLike",
     "Context",
+    "Feature",
+    "Layer",
     "PolygonLike",
     "Rings",
     "__version__",
@@ -68,6 +71,7 @@ __all__ = [
     "init_bitmap",
     "point_in_polygon",
     "rasterize",
+    "read",
     "polygon_arrays",
     "register_pattern",
     "set_colors",
