@@ -6,8 +6,7 @@
 #ifndef NIVRA_RENDER_ANTIMERIDIAN_H
 #define NIVRA_RENDER_ANTIMERIDIAN_H
 
-#include "geojson.h"
-#include "options.h"
+#include "geometry.h"
 
 #include <vector>
 

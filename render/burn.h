@@ -5,7 +5,7 @@
 #define NIVRA_RENDER_BURN_H
 
 #include "drawing.h"
-#include "geojson.h"
+#include "geo_data.h"
 #include "geotiff_writer.h"
 #include "style.h"
 

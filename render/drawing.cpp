@@ -109,32 +109,6 @@ View FitBoxIntoImage(const Bounds& box, int32_t width, int32_t height) {
           (height - 1) / 2.0 + scale * (box.minY + box.maxY) / 2};
 }
 
-std::optional<Bounds> BoundsOf(const Shape& shape) {
-  std::optional<Bounds> bounds;
-  for (const WorldPoint& point : shape.points) {
-    if (!bounds) bounds = Bounds{point.X, point.Y, point.X, point.Y};
-    bounds->minX = std::min(bounds->minX, point.X);
-    bounds->minY = std::min(bounds->minY, point.Y);
-    bounds->maxX = std::max(bounds->maxX, point.X);
-    bounds->maxY = std::max(bounds->maxY, point.Y);
-  }
-  return bounds;
-}
-
-std::optional<Bounds> BoundsOf(const std::vector<Feature>& features) {
-  std::optional<Bounds> bounds;
-  for (const Feature& feature : features) {
-    const std::optional<Bounds> own = BoundsOf(feature.shape);
-    if (!own) continue;
-    if (!bounds) bounds = own;
-    bounds->minX = std::min(bounds->minX, own->minX);
-    bounds->minY = std::min(bounds->minY, own->minY);
-    bounds->maxX = std::max(bounds->maxX, own->maxX);
-    bounds->maxY = std::max(bounds->maxY, own->maxY);
-  }
-  return bounds;
-}
-
 std::vector<size_t> AllFeatures(const std::vector<Feature>& features) {
   std::vector<size_t> order(features.size());
   std::iota(order.begin(), order.end(), size_t{0});

@@ -2,8 +2,7 @@
 #ifndef NIVRA_RENDER_DRAWING_H
 #define NIVRA_RENDER_DRAWING_H
 
-#include "geojson.h"
-#include "options.h"
+#include "geo_data.h"
 #include "style.h"
 
 #include <nivrafill.h>
@@ -75,9 +74,6 @@ struct View {
 View MapBoxOntoImage(const Bounds& box, int32_t width, int32_t height);
 // The box as large as fits with one scale for x and y, centred.
 View FitBoxIntoImage(const Bounds& box, int32_t width, int32_t height);
-// Nothing when there are no points.
-std::optional<Bounds> BoundsOf(const Shape& shape);
-std::optional<Bounds> BoundsOf(const std::vector<Feature>& features);
 
 // The features by index, in the order given (all of them: AllFeatures).
 std::vector<size_t> AllFeatures(const std::vector<Feature>& features);

@@ -6,7 +6,7 @@
 #include "drawing.h"
 #include "geotiff_writer.h"
 #include "gis.h"
-#include "geojson.h"
+#include "geo_data.h"
 #include "options.h"
 #include "output_file.h"
 #include "png_writer.h"

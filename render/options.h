@@ -3,6 +3,7 @@
 #define NIVRA_RENDER_OPTIONS_H
 
 #include "color.h"
+#include "geometry.h"
 
 #include <optional>
 #include <stdexcept>
@@ -10,18 +11,6 @@
 #include <vector>
 
 namespace nivra::render {
-
-struct Bounds {
-  double minX;
-  double minY;
-  double maxX;
-  double maxY;
-};
-
-// True when the boxes share a point (edges included).
-inline bool Overlap(const Bounds& a, const Bounds& b) {
-  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
-}
 
 // Features whose property Key has the text Value (see FeatureProperty).
 struct PropertyMatch {

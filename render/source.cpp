@@ -2,6 +2,7 @@
 
 #include "antimeridian.h"
 #include "drawing.h"
+#include "geojson.h"
 #include "gis.h"
 #include "input_text.h"
 #include "progress.h"

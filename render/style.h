@@ -4,7 +4,7 @@
 #define NIVRA_RENDER_STYLE_H
 
 #include "color.h"
-#include "geojson.h"
+#include "geo_data.h"
 #include "options.h"
 
 #include <optional>

@@ -3,8 +3,7 @@
 #ifndef NIVRA_RENDER_TILE_CHOICE_H
 #define NIVRA_RENDER_TILE_CHOICE_H
 
-#include "geojson.h"
-#include "options.h"
+#include "geo_data.h"
 #include "web_mercator.h"
 
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include "drawing.h"
 #include "drawing_context.h"
-#include "geojson.h"
+#include "geo_data.h"
 #include "options.h"
 #include "pyramid_output.h"
 #include "style.h"

@@ -2,6 +2,7 @@
 // process, so that ThreadSanitizer sees the threads.
 #include "band_drawing.h"
 #include "drawing_context.h"
+#include "geojson.h"
 #include "options.h"
 #include "real_map.h"
 #include "style.h"

@@ -1,0 +1,44 @@
+// The features a source reads, whatever it is (GeoJSON, OGR): each one's
+// rings and the properties the style asked for.
+#ifndef NIVRA_RENDER_GEO_DATA_H
+#define NIVRA_RENDER_GEO_DATA_H
+
+#include "geometry.h"
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace nivra::render {
+
+struct Feature {
+  size_t index;  // position in the FeatureCollection; 0 for a lone feature or geometry
+  Shape shape;
+  // The requested properties' values, in the order asked for; strings as
+  // they are, other values as JSON text; empty when absent or null.
+  std::vector<std::optional<std::string>> properties;
+};
+
+struct GeoData {
+  std::vector<Feature> features;               // those with at least one ring
+  std::map<std::string, size_t> skippedTypes;  // geometry type -> count not drawn
+  std::string crs;                             // WKT of the coordinates' CRS; empty when unknown
+};
+
+// Input that cannot be drawn; what() says where: file:line:column for
+// malformed JSON; for bad GeoJSON the feature's line, index and id (or its
+// first property).
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Nothing when no feature has a point.
+std::optional<Bounds> BoundsOf(const std::vector<Feature>& features);
+
+}  // namespace nivra::render
+
+#endif
