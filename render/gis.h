@@ -4,7 +4,7 @@
 #ifndef NIVRA_RENDER_GIS_H
 #define NIVRA_RENDER_GIS_H
 
-#include "drawing.h"
+#include "canvas.h"
 #include "geo_data.h"
 #include "geotiff_writer.h"
 #include "ogr_reader.h"

@@ -4,7 +4,7 @@
 #ifndef NIVRA_RENDER_PYRAMID_OUTPUT_H
 #define NIVRA_RENDER_PYRAMID_OUTPUT_H
 
-#include "drawing.h"
+#include "canvas.h"
 #include "options.h"
 #include "web_mercator.h"
 

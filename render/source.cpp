@@ -1,7 +1,6 @@
 #include "source.h"
 
 #include "antimeridian.h"
-#include "drawing.h"
 #include "geojson.h"
 #include "gis.h"
 #include "input_text.h"

@@ -1,7 +1,5 @@
 #include "tile_choice.h"
 
-#include "drawing.h"
-
 #include <algorithm>
 #include <cmath>
 

@@ -1,5 +1,7 @@
 #include "tile_renderer.h"
 
+#include "drawing.h"
+
 #include <cstring>
 
 namespace nivra::render {

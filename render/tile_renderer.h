@@ -3,7 +3,7 @@
 #ifndef NIVRA_RENDER_TILE_RENDERER_H
 #define NIVRA_RENDER_TILE_RENDERER_H
 
-#include "drawing.h"
+#include "canvas.h"
 #include "drawing_context.h"
 #include "geo_data.h"
 #include "options.h"

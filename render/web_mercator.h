@@ -3,7 +3,7 @@
 #ifndef NIVRA_RENDER_WEB_MERCATOR_H
 #define NIVRA_RENDER_WEB_MERCATOR_H
 
-#include "drawing.h"
+#include "view.h"
 
 #include <nivrafill.h>
 

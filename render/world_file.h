@@ -3,7 +3,7 @@
 #ifndef NIVRA_RENDER_WORLD_FILE_H
 #define NIVRA_RENDER_WORLD_FILE_H
 
-#include "drawing.h"
+#include "view.h"
 
 #include <string>
 

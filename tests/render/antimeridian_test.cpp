@@ -1,6 +1,6 @@
 // The antimeridian cut on its own: which rings are cut, into what pieces.
 #include "antimeridian.h"
-#include "drawing.h"
+#include "geo_data.h"
 
 #include <gtest/gtest.h>
 
