@@ -60,22 +60,6 @@ void SplitRingsAtAntimeridian(const Options& options, GeoData& data) {
   }
 }
 
-void WriteText(const std::string& name, const std::string& text) {
-  OutputFile file(name);
-  std::fputs(text.c_str(), file.Stream());
-  file.Commit();
-}
-
-// The world file, and the .prj beside it when the CRS is known.
-void WriteWorldFile(const Options& options, const View& view, const GeoData& data,
-                    const std::optional<Bounds>& dataBounds) {
-  WriteText(WorldFileName(options.output), WorldFileText(view));
-  const std::string prj = !data.crs.empty()                             ? Gis().prjText(data.crs)
-                          : dataBounds && LooksLikeDegrees(*dataBounds) ? std::string(kWgs84Prj)
-                                                                        : std::string();
-  if (!prj.empty()) WriteText(WithSuffix(options.output, ".prj"), prj);
-}
-
 // The most memory this process has held, in KiB, as the kernel counts it for
 // this program (getrusage would count the parent's too, before exec).
 long PeakMemoryKb() {
@@ -142,7 +126,7 @@ int Render(const Options& options) {
   output->Commit();
   output.reset();  // one temporary file at a time
   const bool placedByWorldFile = options.imageFormat == ImageFormat::kPng && options.output != kStandardOutput;
-  if (options.worldFile && viewBox && placedByWorldFile) WriteWorldFile(options, view, data, dataBounds);
+  if (options.worldFile && viewBox && placedByWorldFile) WriteWorldFile(options.output, view, data.crs, dataBounds);
   const double encodeMs = clock.Lap();
 
   if (options.timing) {

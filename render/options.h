@@ -79,12 +79,6 @@ Options ParseOptions(int argc, char** argv);
 
 std::string HelpText();
 
-// The world file beside a PNG: the same name ending in .pgw.
-std::string WorldFileName(const std::string& png);
-
-// The name with its suffix (after the last dot) replaced.
-std::string WithSuffix(const std::string& name, const std::string& suffix);
-
 }  // namespace nivra::render
 
 #endif
