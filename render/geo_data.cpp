@@ -1,6 +1,7 @@
 #include "geo_data.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace nivra::render {
 
@@ -16,6 +17,16 @@ std::optional<Bounds> BoundsOf(const std::vector<Feature>& features) {
     bounds->maxY = std::max(bounds->maxY, own->maxY);
   }
   return bounds;
+}
+
+void PropertyQuery::Add(const std::string& name) {
+  if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.push_back(name);
+}
+
+const std::optional<std::string>& PropertyQuery::ValueOf(const Feature& feature, const std::string& name) const {
+  const auto place = std::find(names_.begin(), names_.end(), name);
+  assert(place != names_.end());
+  return feature.properties[static_cast<size_t>(place - names_.begin())];
 }
 
 }  // namespace nivra::render

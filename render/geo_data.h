@@ -17,9 +17,24 @@ namespace nivra::render {
 struct Feature {
   size_t index;  // position in the FeatureCollection; 0 for a lone feature or geometry
   Shape shape;
-  // The requested properties' values, in the order asked for; strings as
-  // they are, other values as JSON text; empty when absent or null.
+  // The values of a PropertyQuery's names, read in its order (look them up
+  // by name: PropertyQuery::ValueOf); strings as they are, other values as
+  // JSON text; empty when absent or null.
   std::vector<std::optional<std::string>> properties;
+};
+
+// The feature properties a run reads, each once, asked for and looked up by
+// name: the readers are given Names() and fill Feature::properties in their
+// order.
+class PropertyQuery {
+ public:
+  void Add(const std::string& name);
+  const std::vector<std::string>& Names() const { return names_; }
+  // The feature's value of `name`, which must have been added.
+  const std::optional<std::string>& ValueOf(const Feature& feature, const std::string& name) const;
+
+ private:
+  std::vector<std::string> names_;
 };
 
 struct GeoData {

@@ -107,7 +107,7 @@ int Render(const Options& options) {
   if (!options.quiet) ReportSkipped(data);
 
   const std::optional<BurnValues> burn =
-      options.burn ? std::optional(ReadBurnValues(data.features, WantedProperties(options).size() - 1, *options.burn))
+      options.burn ? std::optional(ReadBurnValues(data.features, WantedProperties(options), *options.burn))
                    : std::nullopt;
   Canvas canvas = AllocateBandedCanvas(options.width, options.height);
   const MapStyle style = burn ? BurnStyle(data.features) : MakeStyle(options, data.features);

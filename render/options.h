@@ -12,7 +12,7 @@
 
 namespace nivra::render {
 
-// Features whose property Key has the text Value (see FeatureProperty).
+// Features whose property Key has the text Value.
 struct PropertyMatch {
   std::string key;
   std::string value;
