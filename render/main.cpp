@@ -49,15 +49,20 @@ void ReportSkipped(const GeoData& data) {
 }
 
 void SplitRingsAtAntimeridian(const Options& options, GeoData& data) {
-  if (options.antimeridian == Antimeridian::kKeep) return;
-  const std::optional<Bounds> bounds = BoundsOf(data.features);
-  if (options.antimeridian == Antimeridian::kAuto && !(bounds && LooksLikeDegrees(*bounds))) return;
-  size_t cut = 0;
-  for (Feature& feature : data.features) cut += SplitAtAntimeridian(feature.shape);
+  const size_t cut = SplitFeaturesAtAntimeridian(options.antimeridian, data.features);
   if (cut > 0 && !options.quiet) {
     std::cerr << kProgram << ": note: cut " << cut << " ring" << (cut == 1 ? "" : "s")
               << " at the antimeridian (--antimeridian keep leaves them)\n";
   }
+}
+
+// The source read, its rings cut at the antimeridian, and what was skipped
+// told: the data both an image and a pyramid draw.
+GeoData ReadFeatures(const Options& options) {
+  GeoData data = ReadSource(options);
+  SplitRingsAtAntimeridian(options, data);
+  if (!options.quiet) ReportSkipped(data);
+  return data;
 }
 
 // The most memory this process has held, in KiB, as the kernel counts it for
@@ -101,10 +106,8 @@ void WriteImage(const Options& options, const Canvas& canvas, const std::optiona
 int Render(const Options& options) {
   Stopwatch clock;
   std::optional<OutputFile> output(options.output);
-  GeoData data = ReadSource(options);
-  SplitRingsAtAntimeridian(options, data);
+  GeoData data = ReadFeatures(options);
   const double readMs = clock.Lap();
-  if (!options.quiet) ReportSkipped(data);
 
   const std::optional<BurnValues> burn =
       options.burn ? std::optional(ReadBurnValues(data.features, WantedProperties(options), *options.burn))
@@ -141,10 +144,8 @@ int Render(const Options& options) {
 
 int RenderTilePyramid(const Options& options) {
   Stopwatch clock;
-  GeoData data = ReadSource(options);
-  SplitRingsAtAntimeridian(options, data);
+  GeoData data = ReadFeatures(options);
   const double readMs = clock.Lap();
-  if (!options.quiet) ReportSkipped(data);
   const TileCounts counts = RenderTiles(options, data);
   const double tilesMs = clock.Lap();
   if (!options.quiet) {

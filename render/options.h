@@ -2,6 +2,7 @@
 #ifndef NIVRA_RENDER_OPTIONS_H
 #define NIVRA_RENDER_OPTIONS_H
 
+#include "antimeridian.h"
 #include "color.h"
 #include "geometry.h"
 
@@ -17,9 +18,6 @@ struct PropertyMatch {
   std::string key;
   std::string value;
 };
-
-// Rings whose edges jump by more than half the globe are cut at +-180.
-enum class Antimeridian { kAuto, kSplit, kKeep };  // kAuto: split when all data lies in degrees
 
 // The highest zoom of a tile pyramid: its tile list and marks grow as 4^zoom.
 inline constexpr int kMaxZoom = 12;
