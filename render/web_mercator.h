@@ -19,6 +19,8 @@ struct Tile {
   int z;
   int x;
   int y;
+
+  bool operator==(const Tile&) const = default;
 };
 
 // Longitude and latitude (degrees) to the world of zoom 0; latitudes beyond
