@@ -69,17 +69,18 @@ TEST_P(ColorTableOf, ListsTheColoursInTheOrderTheyAppear) {
 
 INSTANTIATE_TEST_SUITE_P(
     Canvases, ColorTableOf,
-    ::testing::Values(
-        TableCase{"OneColour", {Run(17, 0xffffff), Run(17, 0xffffff), Run(17, 0xffffff)}, {{0xffffff}}},
-        TableCase{"RowsInTurn", {{0xaa, 0xaa, 0xbb}, {0xcc, 0xaa, 0xaa}, {0xbb, 0xdd, 0xcc}}, {{0xaa, 0xbb, 0xcc, 0xdd}}},
-        // Pixels 8..15 are looked at only after pixels 0..7 matched as a run.
-        TableCase{"OnePixelInsideARunOfEight", {With(Run(24, 0x10), 13, 0x20)}, {{0x10, 0x20}}},
-        TableCase{"LastPixelAfterTheLastEight", {With(Run(19, 0x10), 18, 0x30)}, {{0x10, 0x30}}},
-        TableCase{"RowLikeTheOneAboveBetweenOthers",
-                  {{0x1, 0x2}, {0x1, 0x2}, {0x3, 0x1}, {0x3, 0x1}, {0x4, 0x4}},
-                  {{0x1, 0x2, 0x3, 0x4}}},
-        TableCase{"AsManyAsAPaletteHolds", {Distinct(256)}, Distinct(256)},
-        TableCase{"OneMoreThanAPaletteHolds", {Distinct(257)}, std::nullopt}));
+    ::testing::Values(TableCase{"OneColour", {Run(17, 0xffffff), Run(17, 0xffffff), Run(17, 0xffffff)}, {{0xffffff}}},
+                      TableCase{"RowsInTurn",
+                                {{0xaa, 0xaa, 0xbb}, {0xcc, 0xaa, 0xaa}, {0xbb, 0xdd, 0xcc}},
+                                {{0xaa, 0xbb, 0xcc, 0xdd}}},
+                      // Pixels 8..15 are looked at only after pixels 0..7 matched as a run.
+                      TableCase{"OnePixelInsideARunOfEight", {With(Run(24, 0x10), 13, 0x20)}, {{0x10, 0x20}}},
+                      TableCase{"LastPixelAfterTheLastEight", {With(Run(19, 0x10), 18, 0x30)}, {{0x10, 0x30}}},
+                      TableCase{"RowLikeTheOneAboveBetweenOthers",
+                                {{0x1, 0x2}, {0x1, 0x2}, {0x3, 0x1}, {0x3, 0x1}, {0x4, 0x4}},
+                                {{0x1, 0x2, 0x3, 0x4}}},
+                      TableCase{"AsManyAsAPaletteHolds", {Distinct(256)}, Distinct(256)},
+                      TableCase{"OneMoreThanAPaletteHolds", {Distinct(257)}, std::nullopt}));
 
 // Bands are read apart and merged in order: a band's first row like the
 // last of the band above adds nothing, as the band above holds its colours.

@@ -35,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"Number", "-12.5e3,", 0, 7}, EndCase{"LiteralBeforeBracket", "true}", 0, 4},
                       EndCase{"ScalarAtTheEnd", "null", 0, 4}, EndCase{"UnterminatedString", R"("abc)", 0, {}},
                       EndCase{"UnclosedObject", R"({"a":[1])", 0, {}}, EndCase{"Separator", ",1", 0, {}},
-                      EndCase{"Closer", "}", 0, {}}, EndCase{"Space", " 1", 0, {}},
-                      EndCase{"PastTheEnd", "1", 1, {}}));
+                      EndCase{"Closer", "}", 0, {}}, EndCase{"Space", " 1", 0, {}}, EndCase{"PastTheEnd", "1", 1, {}}));
 
 TEST(SkipSpace, StopsAtTheFirstNonSpaceOrTheEnd) {
   EXPECT_EQ(SkipSpace(" \t\r\n x", 0), 5u);

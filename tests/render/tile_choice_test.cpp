@@ -39,18 +39,14 @@ TEST_P(CandidateTilesOf, AreTheTilesTheExtentsComeNear) {
 // At zoom 2 a tile is 64 units across and three pixels are 0.75.
 INSTANTIATE_TEST_SUITE_P(
     Extents, CandidateTilesOf,
-    ::testing::Values(ChoiceCase{"NoFeatures", {}, 0, 2, {}},
-                      ChoiceCase{"ZoomZeroIsTheWorld", {{10, 10, 11, 11}}, 0, 0, {{0, 0, 0}}},
-                      ChoiceCase{"InsideOneTile", {{80, 80, 100, 100}}, 2, 2, {{2, 1, 1}}},
-                      ChoiceCase{"WithinTheMarginOfTheTileBeside", {{63.5, 80, 70, 90}}, 2, 2, {{2, 0, 1}, {2, 1, 1}}},
-                      ChoiceCase{"BeyondTheMargin", {{64.8, 80, 70, 90}}, 2, 2, {{2, 1, 1}}},
-                      ChoiceCase{"ColumnByColumn",
-                                 {{0, 0, 256, 256}},
-                                 0,
-                                 1,
-                                 {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}}},
-                      ChoiceCase{"TwoFeaturesOneTileOnce", {{1, 1, 2, 2}, {3, 3, 4, 4}}, 1, 1, {{1, 0, 0}}},
-                      ChoiceCase{"OutsideTheWorldClamped", {{-20, 300, -10, 310}}, 1, 1, {{1, 0, 1}}}));
+    ::testing::Values(
+        ChoiceCase{"NoFeatures", {}, 0, 2, {}}, ChoiceCase{"ZoomZeroIsTheWorld", {{10, 10, 11, 11}}, 0, 0, {{0, 0, 0}}},
+        ChoiceCase{"InsideOneTile", {{80, 80, 100, 100}}, 2, 2, {{2, 1, 1}}},
+        ChoiceCase{"WithinTheMarginOfTheTileBeside", {{63.5, 80, 70, 90}}, 2, 2, {{2, 0, 1}, {2, 1, 1}}},
+        ChoiceCase{"BeyondTheMargin", {{64.8, 80, 70, 90}}, 2, 2, {{2, 1, 1}}},
+        ChoiceCase{"ColumnByColumn", {{0, 0, 256, 256}}, 0, 1, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}}},
+        ChoiceCase{"TwoFeaturesOneTileOnce", {{1, 1, 2, 2}, {3, 3, 4, 4}}, 1, 1, {{1, 0, 0}}},
+        ChoiceCase{"OutsideTheWorldClamped", {{-20, 300, -10, 310}}, 1, 1, {{1, 0, 1}}}));
 
 TEST(NearArea, IsTheTileWithThreePixelsAround) {
   const Bounds area = NearArea({2, 1, 3});
@@ -66,7 +62,7 @@ TEST(ProjectFeatures, GivesTheBoundsOfEachFeatureAndRingInWebMercator) {
   ASSERT_EQ(extents.size(), 1u);
   EXPECT_NEAR(extents[0].whole.minX, 0, 1e-9);
   EXPECT_NEAR(extents[0].whole.maxX, 256, 1e-9);
-  EXPECT_NEAR(extents[0].whole.minY, 0, 1e-6);  // the top edge of the square world
+  EXPECT_NEAR(extents[0].whole.minY, 0, 1e-6);    // the top edge of the square world
   EXPECT_NEAR(extents[0].whole.maxY, 256, 1e-6);  // latitudes beyond it land on its edge
   ASSERT_EQ(extents[0].rings.size(), 2u);
   EXPECT_NEAR(extents[0].rings[0].minY, 128, 1e-9);  // the equator
