@@ -1,6 +1,7 @@
 #include "geometry.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace nivra::render {
 
@@ -14,6 +15,13 @@ std::optional<Bounds> BoundsOf(const Shape& shape) {
     bounds->maxY = std::max(bounds->maxY, point.Y);
   }
   return bounds;
+}
+
+std::string CoordinateText(double value) {
+  std::ostringstream text;
+  text.precision(10);
+  text << value;
+  return text.str();
 }
 
 }  // namespace nivra::render

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace nivra::render {
@@ -34,6 +35,10 @@ inline bool Overlap(const Bounds& a, const Bounds& b) {
 
 // Nothing when there are no points.
 std::optional<Bounds> BoundsOf(const Shape& shape);
+
+// A coordinate to ten significant digits, as messages and the web map show
+// it.
+std::string CoordinateText(double value);
 
 }  // namespace nivra::render
 

@@ -9,26 +9,15 @@
 
 #include <algorithm>
 #include <mutex>
-#include <sstream>
 
 namespace nivra::render {
-namespace {
-
-std::string NumberText(double value) {
-  std::ostringstream text;
-  text.precision(10);
-  text << value;
-  return text.str();
-}
-
-}  // namespace
 
 TileCounts RenderTiles(const Options& options, GeoData& data) {
   const std::optional<Bounds> degrees = BoundsOf(data.features);
   if (degrees && !LooksLikeDegrees(*degrees)) {
     throw InputError(options.input + ": tiles need longitude and latitude in degrees; the data lies within " +
-                     NumberText(degrees->minX) + "," + NumberText(degrees->minY) + "," + NumberText(degrees->maxX) +
-                     "," + NumberText(degrees->maxY));
+                     CoordinateText(degrees->minX) + "," + CoordinateText(degrees->minY) + "," +
+                     CoordinateText(degrees->maxX) + "," + CoordinateText(degrees->maxY));
   }
   const std::unique_ptr<PyramidOutput> output = MakePyramidOutput(options);
   const std::vector<Extent> extents = ProjectFeatures(data.features);
