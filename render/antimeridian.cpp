@@ -133,4 +133,13 @@ size_t SplitAtAntimeridian(Shape& shape) {
   return cut;
 }
 
+size_t SplitFeaturesAtAntimeridian(Antimeridian mode, std::vector<Feature>& features) {
+  if (mode == Antimeridian::kKeep) return 0;
+  const std::optional<Bounds> bounds = BoundsOf(features);
+  if (mode == Antimeridian::kAuto && !(bounds && LooksLikeDegrees(*bounds))) return 0;
+  size_t cut = 0;
+  for (Feature& feature : features) cut += SplitAtAntimeridian(feature.shape);
+  return cut;
+}
+
 }  // namespace nivra::render

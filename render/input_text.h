@@ -12,7 +12,7 @@ namespace nivra::render {
 
 class InputText {
  public:
-  // Throws InputError (geojson.h) when the file cannot be opened or mapped.
+  // Throws InputError (geo_data.h) when the file cannot be opened or mapped.
   explicit InputText(const std::filesystem::path& file);
   ~InputText();
   InputText(const InputText&) = delete;

@@ -5,17 +5,9 @@
 #include "web_assets.h"
 
 #include <cstring>
-#include <sstream>
 
 namespace nivra::render {
 namespace {
-
-std::string NumberText(double value) {
-  std::ostringstream text;
-  text.precision(10);
-  text << value;
-  return text.str();
-}
 
 std::string ColorText(Rgb color) {
   char text[8];
@@ -75,10 +67,10 @@ class TileDirectory : public PyramidOutput {
       Replace(page, "@BACKGROUND@", ColorText(info.background));
       Replace(page, "@MIN_ZOOM@", std::to_string(info.minZoom));
       Replace(page, "@MAX_ZOOM@", std::to_string(info.maxZoom));
-      Replace(page, "@SOUTH@", NumberText(info.degrees.minY));
-      Replace(page, "@NORTH@", NumberText(info.degrees.maxY));
-      Replace(page, "@WEST@", NumberText(info.degrees.minX));
-      Replace(page, "@EAST@", NumberText(info.degrees.maxX));
+      Replace(page, "@SOUTH@", CoordinateText(info.degrees.minY));
+      Replace(page, "@NORTH@", CoordinateText(info.degrees.maxY));
+      Replace(page, "@WEST@", CoordinateText(info.degrees.minX));
+      Replace(page, "@EAST@", CoordinateText(info.degrees.maxX));
       WriteFile(root_ / file.name, page);
     }
   }

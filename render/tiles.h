@@ -4,7 +4,7 @@
 #ifndef NIVRA_RENDER_TILES_H
 #define NIVRA_RENDER_TILES_H
 
-#include "geojson.h"
+#include "geo_data.h"
 #include "options.h"
 
 #include <cstddef>
