@@ -139,7 +139,9 @@ def shapes_parts(shapes: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray, np.n
     (N, 2), each part's count of points, its kind (int8: a polygon's first
     ring, a hole, a line, points) and each shape's number of parts, -1 for
     one rasterio skips as invalid or empty."""
-    if shapes and all(_is_shapely(shape) for shape in shapes):
+    if all(type(shape) is dict for shape in shapes):
+        flat = _batch.flatten_parts_geojson(shapes)
+    elif all(_is_shapely(shape) for shape in shapes):
         flat = _batch.flatten_parts_wkb(_wkb_of_each(shapes))
     else:
         geometries = [_geometry_of(shape) for shape in shapes]

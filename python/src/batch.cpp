@@ -1555,17 +1555,25 @@ PyObject* ShapePixels(PyObject*, PyObject* args) {
 }
 
 // Each pixel's 24-bit index (little-endian, as the burn laid it) looked up
-// in the table, into out; index 0 (no shape) left as out has it when asked.
-template <size_t Size>
-bool MapEach(const uint8_t* pixels, const uint8_t* table, size_t entries, uint8_t* out, size_t count,
-             bool keepUnburned) {
+// in the table, into out; index 0 (no shape) left as out has it with Keep.
+// An index past the table reads its last entry, and the largest index is
+// returned for the caller to refuse: the loop itself does not branch on it.
+template <size_t Size, bool Keep>
+size_t MapEach(const uint8_t* pixels, const uint8_t* table, size_t entries, uint8_t* out, size_t count) {
+  size_t largest = 0;
   for (size_t i = 0; i < count; ++i, pixels += 3, out += Size) {
     const size_t index = pixels[0] | pixels[1] << 8 | static_cast<size_t>(pixels[2]) << 16;
-    if (index >= entries) return false;
-    if (index == 0 && keepUnburned) continue;
-    std::memcpy(out, table + index * Size, Size);
+    largest = std::max(largest, index);
+    if (Keep && index == 0) continue;
+    std::memcpy(out, table + std::min(index, entries - 1) * Size, Size);
   }
-  return true;
+  return largest;
+}
+
+template <size_t Size>
+size_t MapAll(const uint8_t* pixels, const uint8_t* table, size_t entries, uint8_t* out, size_t count, bool keep) {
+  return keep ? MapEach<Size, true>(pixels, table, entries, out, count)
+              : MapEach<Size, false>(pixels, table, entries, out, count);
 }
 
 PyObject* MapIndices(PyObject*, PyObject* args) {
@@ -1581,34 +1589,34 @@ PyObject* MapIndices(PyObject*, PyObject* args) {
   int keepUnburned = 0;
   if (!PyArg_ParseTuple(args, "y*y*w*np:map_indices", &b.pixels, &b.table, &b.out, &size, &keepUnburned))
     return nullptr;
-  if ((size != 1 && size != 2 && size != 4 && size != 8) || b.table.len % size != 0 || b.out.len % size != 0 ||
-      b.pixels.len < b.out.len / size * 3) {
+  if ((size != 1 && size != 2 && size != 4 && size != 8) || b.table.len % size != 0 || b.table.len == 0 ||
+      b.out.len % size != 0 || b.pixels.len < b.out.len / size * 3) {
     PyErr_SetString(PyExc_ValueError,
-                    "map_indices needs 3 bytes of pixels per item of out, items of 1, 2, 4 or 8 bytes");
+                    "map_indices needs a table, 3 bytes of pixels per item of out, items of 1, 2, 4 or 8 bytes");
     return nullptr;
   }
   const auto* pixels = static_cast<const uint8_t*>(b.pixels.buf);
   const auto* table = static_cast<const uint8_t*>(b.table.buf);
   auto* out = static_cast<uint8_t*>(b.out.buf);
   const size_t entries = static_cast<size_t>(b.table.len / size), count = static_cast<size_t>(b.out.len / size);
-  bool inRange = true;
+  size_t largest = 0;
   Py_BEGIN_ALLOW_THREADS;
   switch (size) {
     case 1:
-      inRange = MapEach<1>(pixels, table, entries, out, count, keepUnburned != 0);
+      largest = MapAll<1>(pixels, table, entries, out, count, keepUnburned != 0);
       break;
     case 2:
-      inRange = MapEach<2>(pixels, table, entries, out, count, keepUnburned != 0);
+      largest = MapAll<2>(pixels, table, entries, out, count, keepUnburned != 0);
       break;
     case 4:
-      inRange = MapEach<4>(pixels, table, entries, out, count, keepUnburned != 0);
+      largest = MapAll<4>(pixels, table, entries, out, count, keepUnburned != 0);
       break;
     default:
-      inRange = MapEach<8>(pixels, table, entries, out, count, keepUnburned != 0);
+      largest = MapAll<8>(pixels, table, entries, out, count, keepUnburned != 0);
       break;
   }
   Py_END_ALLOW_THREADS;
-  if (!inRange) {
+  if (largest >= entries) {
     PyErr_SetString(PyExc_ValueError, "a pixel holds an index past the table");
     return nullptr;
   }
