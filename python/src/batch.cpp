@@ -1174,16 +1174,22 @@ void BresenhamLine(const Grid& grid, double x0, double y0, double x1, double y1,
 // ends in the right end's column; one within one row, or less than 0.01
 // pixel high, the columns between its ends in the left end's row; any other
 // stops at its right end, which it does not burn when that lies on a column
-// border. `segment` numbers the segments of a line for the plot.
+// border. A polygon's edge that lies within 0.01 pixel of a pixel border
+// along its whole length, across or along it, burns nothing (GDAL 3.6
+// takes such an edge to touch neither side; measured against it).
 template <class Plot>
-void TouchedLine(const Grid& grid, double x0, double y0, double x1, double y1, Plot&& plot) {
+void TouchedLine(const Grid& grid, double x0, double y0, double x1, double y1, bool edge, Plot&& plot) {
   const double width = grid.Width, height = grid.Height;
   if ((y0 < 0 && y1 < 0) || (y0 > height && y1 > height) || (x0 < 0 && x1 < 0) || (x0 > width && x1 > width)) return;
   if (x0 > x1) {
     std::swap(x0, x1);
     std::swap(y0, y1);
   }
+  auto onBorder = [](double a, double b) {
+    return std::abs(a - std::round(a)) <= 0.01 && std::abs(b - std::round(b)) <= 0.01;
+  };
   if (std::floor(x0) == std::floor(x1) || x1 - x0 < 0.01) {
+    if (edge && onBorder(x0, x1)) return;
     const int64_t x = PixelOf(x1);
     if (x < 0 || x >= grid.Width) return;
     const int64_t last = std::min<int64_t>(PixelOf(std::max(y0, y1)), grid.Height - 1);
@@ -1191,6 +1197,7 @@ void TouchedLine(const Grid& grid, double x0, double y0, double x1, double y1, P
     return;
   }
   if (std::floor(y0) == std::floor(y1) || std::abs(y1 - y0) < 0.01) {
+    if (edge && onBorder(y0, y1)) return;
     const int64_t y = PixelOf(y0);
     if (y < 0 || y >= grid.Height) return;
     const int64_t last = std::min<int64_t>(PixelOf(x1), grid.Width - 1);
@@ -1262,7 +1269,7 @@ void BurnPart(const Grid& grid, const WorldPoint* points, int32_t count, PartKin
     if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) continue;
     auto segmentPlot = [&](int64_t x, int64_t y) { plot(x, y, i - 1); };
     if (allTouched) {
-      TouchedLine(grid, x0, y0, x1, y1, segmentPlot);
+      TouchedLine(grid, x0, y0, x1, y1, ring, segmentPlot);
     } else {
       BresenhamLine(grid, x0, y0, x1, y1, i == ends - 1, segmentPlot);
     }

@@ -438,3 +438,17 @@ def test_the_dtype_by_default_is_the_smallest_rasterio_chooses():
         shapes = [(BOX, value) for value in values]
         ours = nivrafill.rasterize(shapes, (2, 2), fill=fill)
         assert ours.dtype == rasterio_features.rasterize(shapes, (2, 2), fill=fill).dtype
+
+
+@pytest.mark.parametrize("offset", [0.0, 0.005, -0.01, 0.02, -0.3])
+def test_all_touched_polygons_edges_on_pixel_borders_as_rasterio(offset):
+    # Edges along, or within a hair of, pixel borders: the counties' data has many.
+    border = 3 + offset
+    shapes = [
+        {"type": "Polygon", "coordinates": [[(1.3, 1.3), (5.7, 1.3), (5.7, border), (1.3, border), (1.3, 1.3)]]},
+        {"type": "Polygon", "coordinates": [[(border, 4.2), (6.5, 4.2), (6.5, 7.4), (border, 7.4), (border, 4.2)]]},
+    ]
+    for merge_alg in (MergeAlg.replace, MergeAlg.add):
+        ours = nivrafill.rasterize(shapes, (8, 8), transform=UNIT, all_touched=True, merge_alg=merge_alg)
+        theirs = rasterio_features.rasterize(shapes, (8, 8), transform=UNIT, all_touched=True, merge_alg=merge_alg)
+        np.testing.assert_array_equal(ours, theirs)
