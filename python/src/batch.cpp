@@ -23,11 +23,12 @@
 #include <Python.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "point_in_polygon.h"
@@ -1568,17 +1569,30 @@ PyObject* ShapePixels(PyObject*, PyObject* args) {
 template <size_t Size, bool Keep>
 size_t MapEach(const uint8_t* pixels, const uint8_t* table, size_t entries, uint8_t* out, size_t count) {
   size_t largest = 0;
-  for (size_t i = 0; i < count; ++i, pixels += 3, out += Size) {
-    const size_t index = pixels[0] | pixels[1] << 8 | static_cast<size_t>(pixels[2]) << 16;
+  auto map = [&](size_t index, uint8_t* to) {
     largest = std::max(largest, index);
-    if (Keep && index == 0) continue;
-    std::memcpy(out, table + std::min(index, entries - 1) * Size, Size);
+    if (Keep && index == 0) return;
+    std::memcpy(to, table + std::min(index, entries - 1) * Size, Size);
+  };
+  // Each pixel but the last read as 4 bytes at once, the fourth (the next
+  // pixel's) masked off: one load instead of three.
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 1 < count; ++i) {
+      uint32_t word;
+      std::memcpy(&word, pixels + 3 * i, 4);
+      map(word & 0xFFFFFF, out + i * Size);
+    }
+  }
+  for (; i < count; ++i) {
+    const uint8_t* pixel = pixels + 3 * i;
+    map(pixel[0] | pixel[1] << 8 | static_cast<size_t>(pixel[2]) << 16, out + i * Size);
   }
   return largest;
 }
 
 template <size_t Size>
-size_t MapAll(const uint8_t* pixels, const uint8_t* table, size_t entries, uint8_t* out, size_t count, bool keep) {
+size_t MapRange(const uint8_t* pixels, const uint8_t* table, size_t entries, uint8_t* out, size_t count, bool keep) {
   return keep ? MapEach<Size, true>(pixels, table, entries, out, count)
               : MapEach<Size, false>(pixels, table, entries, out, count);
 }
@@ -1610,16 +1624,16 @@ PyObject* MapIndices(PyObject*, PyObject* args) {
   Py_BEGIN_ALLOW_THREADS;
   switch (size) {
     case 1:
-      largest = MapAll<1>(pixels, table, entries, out, count, keepUnburned != 0);
+      largest = MapRange<1>(pixels, table, entries, out, count, keepUnburned != 0);
       break;
     case 2:
-      largest = MapAll<2>(pixels, table, entries, out, count, keepUnburned != 0);
+      largest = MapRange<2>(pixels, table, entries, out, count, keepUnburned != 0);
       break;
     case 4:
-      largest = MapAll<4>(pixels, table, entries, out, count, keepUnburned != 0);
+      largest = MapRange<4>(pixels, table, entries, out, count, keepUnburned != 0);
       break;
     default:
-      largest = MapAll<8>(pixels, table, entries, out, count, keepUnburned != 0);
+      largest = MapRange<8>(pixels, table, entries, out, count, keepUnburned != 0);
       break;
   }
   Py_END_ALLOW_THREADS;

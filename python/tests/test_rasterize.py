@@ -149,7 +149,9 @@ def test_out_is_written_in_place_as_rasterio_writes_it(dtype, merge_alg):
 def test_a_bare_geometry_burns_the_default_value_and_six_numbers_equal_an_affine():
     ring = [(0, 0), (4, 0), (4, 4), (0, 0)]
     shapes = [{"type": "Polygon", "coordinates": [ring]}, ring[:2]]  # a pair of points is a ring, not a pair
-    with_affine = nivrafill.rasterize(shapes, (5, 5), transform=Affine(1, 0, 0, 0, 1, 0), default_value=3)
+    with pytest.warns(UserWarning, match=r"shape \[\(0, 0\), \(4, 0\)\] at index 1"):
+        with_affine = nivrafill.rasterize(shapes, (5, 5), transform=Affine(1, 0, 0, 0, 1, 0), default_value=3)
+    shapes = shapes[:1]
     with_numbers = nivrafill.rasterize(shapes, (5, 5), transform=UNIT, default_value=3)
     np.testing.assert_array_equal(with_affine, with_numbers)
     assert set(np.unique(with_affine)) == {0, 3}
