@@ -242,6 +242,7 @@ def as_rings(polygon):
 FORMS = {
     "geojson": [as_geojson],
     "shapely": [as_shapely],
+    "rings": [as_rings],
     "mixed": [as_geojson, as_shapely, as_rings, lambda polygon: np.asarray(polygon["coordinates"][0])],
 }
 
