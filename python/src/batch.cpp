@@ -13,6 +13,13 @@
 // fill_shapes: many polygons, each in its own pen colour, filled one after
 // another on a context in one call.
 //
+// flatten_parts_geojson, flatten_parts_wkb, burn_parts, shape_pixels,
+// map_indices: rasterize's path. Shapes of every kind become parts
+// (polygons, lines, points), which are burned in order as gdal_rasterize
+// burns them, each shape's index in its colour; the indices are then
+// looked up in a table of values. For merge_alg add, each shape's pixels
+// instead.
+//
 // contains: Fill_PointInPolygon's answer for many points in one call. The
 // polygon's edges are bucketed once per call by the rows of y they span, so
 // a point costs the edges of its bucket rather than all edges. Every edge a
@@ -1679,7 +1686,8 @@ PyMethodDef kMethods[] = {
 PyModuleDef kModule = {
     PyModuleDef_HEAD_INIT,
     "nivrafill._batch",
-    "The binding's compiled helpers: flatten_rings, flatten_geojson, flatten_wkb, fill_shapes, contains",
+    "The binding's compiled helpers: flatten_rings, flatten_geojson, flatten_wkb, fill_shapes, contains and "
+    "rasterize's flatten_parts_geojson, flatten_parts_wkb, burn_parts, shape_pixels, map_indices",
     -1,
     kMethods,
     nullptr,
