@@ -153,7 +153,8 @@ def _add(out, values, grid, matrix, rule, all_touched, walk_rings, arrays) -> No
 def _transform_given_third(transform, fill, out):
     """Calls of the earlier order (shapes, out_shape, transform, fill): a
     transform where rasterio's order has `fill` is taken as the transform."""
-    if isinstance(fill, numbers.Number) or isinstance(fill, np.ndarray) or transform is not IDENTITY:
+    given_third = isinstance(fill, (tuple, list)) and len(fill) in (6, 9)  # an Affine holds 9 numbers
+    if not given_third or transform is not IDENTITY:
         return transform, fill, out
     warnings.warn(
         "rasterize takes rasterio's order (shapes, out_shape, fill, out, transform, ...): pass transform= by name",
