@@ -58,7 +58,9 @@ def rasterize(
     the pixels its ends fall in (with `all_touched`, every pixel it passes
     through); a point the pixel it falls in. `pixel_rule="ends"` fills
     polygons by the library's own rule instead (vertices rounded to pixel
-    centres, each run painted with both end pixels).
+    centres, each run painted with both end pixels), "touched" by the
+    library's own all-touched rule (every pixel whose open square the polygon
+    meets) rather than GDAL's walk along the rings.
 
     `merge_alg` is "replace" (later shapes over earlier ones) or "add"
     (values summed, held to the dtype's range), as rasterio.enums.MergeAlg
