@@ -50,11 +50,13 @@ def main():
                 rule = "all_touched" if all_touched else "pixel centres"
                 title = f"Burning {len(geometries)} {name}' ids at {width}x{height} (uint16) from {form}, {rule}"
                 results = {}
-                times = median_times(burns(geometries, bbox, width, height, all_touched), 3 if args.quick else 9, results)
+                runs = burns(geometries, bbox, width, height, all_touched)
+                times = median_times(runs, 3 if args.quick else 9, results)
                 report(title, times)
                 same_id, same_mask = agreement(results)
                 ratio = times["rasterio"][0] / times["nivrafill"][0]
-                summary.append((name, form, rule, ratio, times["rasterio"][1] / times["nivrafill"][1], same_id, same_mask))
+                cpu_ratio = times["rasterio"][1] / times["nivrafill"][1]
+                summary.append((name, form, rule, ratio, cpu_ratio, same_id, same_mask))
     print("\n| map | input | rule | rasterio / nivrafill (wall) | (CPU) | same id % | same mask % |")
     print("|---|---|---|---:|---:|---:|---:|")
     for name, form, rule, wall, cpu, same_id, same_mask in summary:

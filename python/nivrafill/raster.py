@@ -119,9 +119,10 @@ def _burn_indices(grid, matrix, rule, all_touched, walk_rings, arrays) -> np.nda
         context.init_bitmap(memory.reshape(height, width, 3))
         context.set_matrix(*matrix)
         context.set_pixel_rule(rule)
+        size = (width, height)
         context.call(
             lambda handle: _batch.burn_parts(
-                _core.BURN_CALLS, handle, memory, width, height, pixel_transform, all_touched, walk_rings, *arrays, colors
+                _core.BURN_CALLS, handle, memory, *size, pixel_transform, all_touched, walk_rings, *arrays, colors
             )
         )
     return memory

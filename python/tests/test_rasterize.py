@@ -426,8 +426,8 @@ def test_every_kind_dtype_and_merge_burns_as_rasterio(dtype, merge_alg, all_touc
     pairs = list(zip(shapes, values.tolist()))
     arguments = dict(transform=transform, all_touched=all_touched, dtype=dtype)
     ours = nivrafill.rasterize(pairs, shape, merge_alg=merge_alg, **arguments)
-    theirs = rasterio_features.rasterize(pairs, shape, merge_alg=MergeAlg(merge_alg.upper())
-                                         if isinstance(merge_alg, str) else merge_alg, **arguments)
+    their_merge = MergeAlg(merge_alg.upper()) if isinstance(merge_alg, str) else merge_alg
+    theirs = rasterio_features.rasterize(pairs, shape, merge_alg=their_merge, **arguments)
     assert ours.dtype == theirs.dtype
     np.testing.assert_array_equal(ours, theirs)
     # shapely geometries burn as their GeoJSON does.
