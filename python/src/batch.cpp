@@ -1310,8 +1310,13 @@ class LineAdds {
 
  private:
   void NextSegment(int32_t segment) {
+    // A segment that burned nothing (off the grid) leaves nothing to skip.
+    if (segment == segment_ + 1) {
+      previous_.swap(current_);
+    } else {
+      previous_.clear();
+    }
     segment_ = segment;
-    previous_.swap(current_);
     current_.clear();
     std::sort(previous_.begin(), previous_.end());
   }

@@ -382,6 +382,9 @@ def random_lines_and_points(rng, transform, shape, on_pixel_borders):
                 "Point": points[0],
             }[kind]
             geometries.append({"type": kind, "coordinates": coordinates})
+    # A segment wholly off the grid between two that burn the same pixel: both add there.
+    off_between = [(10.4, -0.3), (1.0, 8.1), (2.2, -0.3), (-0.8, 9.1), (-1.7, -1.2), (11.2, 9.0)]
+    geometries.append({"type": "LineString", "coordinates": [transform * point for point in off_between]})
     return geometries
 
 
