@@ -82,7 +82,10 @@ void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
             [&](uint32_t a, uint32_t b) { return segments_[a].Y0 < segments_[b].Y0; });
   active_.clear();
   size_t next = 0;
-  for (int32_t y = 0; y < height && (next < byFirstRow_.size() || !active_.empty()); ++y) {
+  // From the polygon's first row: a small polygon low on a tall target
+  // would otherwise cost every row above it.
+  const int32_t top = byFirstRow_.empty() ? height : FirstCrossedRow(segments_[byFirstRow_.front()].Y0, height);
+  for (int32_t y = std::max(top, 0); y < height && (next < byFirstRow_.size() || !active_.empty()); ++y) {
     while (next < byFirstRow_.size() && FirstCrossedRow(segments_[byFirstRow_[next]].Y0, height) <= y) {
       active_.push_back(byFirstRow_[next++]);
     }

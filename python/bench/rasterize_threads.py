@@ -21,7 +21,7 @@ THREAD_COUNTS = (1, 2)
 
 
 def burn(shapes):
-    return nivrafill.rasterize(shapes, (HEIGHT, WIDTH), TRANSFORM, dtype="uint16")
+    return nivrafill.rasterize(shapes, (HEIGHT, WIDTH), transform=TRANSFORM, dtype="uint16")
 
 
 def maps_per_second(shapes, threads, maps_per_thread, expected):

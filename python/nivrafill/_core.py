@@ -29,6 +29,18 @@ from ._library import WorldPoint, library
 # The library's calls that _batch.fill_shapes makes, from the library loaded here.
 _SET_PEN_COLOR = ctypes.cast(library.Nivra_SetPenColor, ctypes.c_void_p).value
 _FILL_POLYGON = ctypes.cast(library.Nivra_FillPolygon, ctypes.c_void_p).value
+# And those _batch.burn_parts and _batch.shape_pixels make.
+BURN_CALLS = (
+    _SET_PEN_COLOR,
+    _FILL_POLYGON,
+    ctypes.cast(library.Nivra_InitBitmap, ctypes.c_void_p).value,
+    ctypes.cast(library.Nivra_SetMatrix, ctypes.c_void_p).value,
+)
+
+# Which pixels a context's fills paint (strokes keep their own): the
+# library's own rule (vertices rounded, both end pixels of each run), the
+# pixels whose centre is inside, or every pixel the polygon touches.
+PIXEL_RULES = {"ends": 0, "centres": 1, "touched": 2}
 
 # A pattern id this package never registers: selects solid painting.
 SOLID = -0x7FFFFFFF
@@ -158,6 +170,18 @@ class Context:
     def set_matrix(self, scale_x: float, scale_y: float, offset_x: float, offset_y: float) -> None:
         """device = scale * world + offset, per axis; a negative scale_y makes y grow upwards."""
         self._call(library.Nivra_SetMatrix, scale_x, scale_y, offset_x, offset_y)
+
+    def set_pixel_rule(self, rule: str) -> None:
+        """Which pixels later fills paint: "ends" (the library's own rule, and a
+        new context's), "centres" or "touched" (see PIXEL_RULES)."""
+        if rule not in PIXEL_RULES:
+            raise ValueError(f"the pixel rule is one of {', '.join(map(repr, PIXEL_RULES))}, not {rule!r}")
+        self._call(library.Nivra_SetPixelRule, PIXEL_RULES[rule])
+
+    def call(self, function: Callable, *arguments):
+        """function(the library's handle of this context, *arguments), taking
+        its turn with the context's other calls."""
+        return self._call(function, *arguments)
 
     def fill_polygon(self, polygon: PolygonLike) -> None:
         """Even-odd fill through the current painter."""

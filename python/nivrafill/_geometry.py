@@ -132,3 +132,60 @@ def _checked(rings: Rings) -> Tuple[np.ndarray, np.ndarray]:
         raise ValueError("Rings.counts ask for more points than Rings.points holds")
     # Exactly the points the rings take, so that polygons can be laid one after another.
     return np.ascontiguousarray(points[:used]), counts
+
+
+def shapes_parts(shapes: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray, np.ndarray]:
+    """Geometries of any kind as the compiled burn takes them: all points
+    (N, 2), each part's count of points, its kind (int8: a polygon's first
+    ring, a hole, a line, points) and each shape's number of parts, -1 for
+    one rasterio skips as invalid or empty."""
+    if all(type(shape) is dict for shape in shapes):
+        flat = _batch.flatten_parts_geojson(shapes)
+    elif shapes and all(isinstance(shape, Rings) for shape in shapes):
+        return _rings_parts(shapes)
+    elif all(_is_shapely(shape) for shape in shapes):
+        flat = _batch.flatten_parts_wkb(_wkb_of_each(shapes))
+    else:
+        geometries = [_geometry_of(shape) for shape in shapes]
+        # The library's own polygon forms (Rings, rings as arrays or lists) as GeoJSON Polygons.
+        if not all(type(geometry) is dict for geometry in geometries):
+            geometries = [_as_mapping(geometry) for geometry in geometries]
+        flat = _batch.flatten_parts_geojson(geometries)
+    points, counts, kinds, shape_parts = flat
+    return (
+        np.frombuffer(points, dtype=np.float64).reshape(-1, 2),
+        np.frombuffer(counts, dtype=np.int32),
+        np.frombuffer(kinds, dtype=np.int8),
+        np.frombuffer(shape_parts, dtype=np.int32),
+    )
+
+
+def _as_mapping(geometry: Any) -> Any:
+    """A Polygon mapping of a polygon in one of the library's forms; anything
+    else as it is (the reader skips what it cannot burn)."""
+    if isinstance(geometry, Mapping) or isinstance(geometry, (str, bytes)) or geometry is None:
+        return geometry
+    try:
+        points, counts = polygon_arrays(geometry)
+    except (TypeError, ValueError):
+        return geometry
+    rings = np.split(points, np.cumsum(counts)[:-1]) if len(counts) else []
+    # rasterio's rule wants a closed ring of four points; these forms need not close theirs.
+    closed = [ring if len(ring) and (ring[0] == ring[-1]).all() else np.vstack([ring, ring[:1]]) for ring in rings]
+    return {"type": "Polygon", "coordinates": [ring.tolist() for ring in closed]}
+
+
+def _rings_parts(shapes: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray, np.ndarray]:
+    """shapes_parts of Rings, already in the library's layout: each one's
+    rings filled together (even-odd), as the library fills them."""
+    checked = [_checked(shape) for shape in shapes]
+    counts = [c[c > 0] for _, c in checked]
+    # A ring of no points takes one point of Rings.points: those are left out.
+    points = [p if len(c) == len(k) else p[np.repeat(k > 0, np.maximum(k, 1))] for (p, k), c in zip(checked, counts)]
+    ring_counts = np.concatenate(counts) if counts else np.empty(0, dtype=np.int32)
+    shape_parts = np.array([len(c) if len(c) else -1 for c in counts], dtype=np.int32)
+    kinds = np.ones(len(ring_counts), dtype=np.int8)  # holes, but for each shape's first ring
+    kinds[np.cumsum(np.maximum(shape_parts, 0))[:-1][shape_parts[1:] > 0]] = 0
+    if len(kinds) and shape_parts[0] > 0:
+        kinds[0] = 0
+    return np.concatenate(points), ring_counts.astype(np.int32), kinds, shape_parts

@@ -1,130 +1,386 @@
-"""Burning feature values into a single-band array, as rasterio.features.rasterize does."""
+"""Burning feature values into a single-band array: a drop-in for
+rasterio.features.rasterize (rasterio 1.3)."""
 
 from __future__ import annotations
 
 import math
 import numbers
 import threading
+import warnings
 from typing import Any, Iterable, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
-from . import _core
-from ._geometry import PolygonLike, shapes_arrays
+from . import _batch, _core
+from ._geometry import shapes_parts
 
-# The library's pixel is 24 bits: values travel through it whole up to here.
-MAX_VALUE = (1 << 24) - 1
-DTYPES = ("uint8", "uint16", "int32", "uint32")
+# Shape indices travel through the library's 24-bit pixels, 0 for none.
+MAX_SHAPES = (1 << 24) - 1
+# rasterio's dtypes (with GDAL 3.5 or later, 64-bit integers too), and int8.
+DTYPES = ("int8", "int16", "int32", "int64", "uint8", "uint16", "uint32", "uint64", "float32", "float64")
+IDENTITY = (1.0, 0.0, 0.0, 0.0, 1.0, 0.0)
 
 TransformLike = Union[Sequence[float], Any]  # an affine.Affine, or its numbers a, b, c, d, e, f
-Shape = Union[PolygonLike, Tuple[PolygonLike, int]]
+
+
+class ShapeSkipWarning(UserWarning):
+    """An invalid or empty shape was skipped (rasterio.errors.ShapeSkipWarning's twin)."""
 
 
 def rasterize(
-    shapes: Union[Iterable[Shape], Any],
+    shapes: Union[Iterable[Any], Any],
     out_shape: Optional[Tuple[int, int]] = None,
-    transform: TransformLike = (1.0, 0.0, 0.0, 0.0, 1.0, 0.0),
-    fill: int = 0,
-    default_value: int = 1,
-    dtype: Union[str, np.dtype, type] = "uint8",
+    fill: Union[int, float] = 0,
     out: Optional[np.ndarray] = None,
-    values: Union[None, str, Sequence[int], np.ndarray] = None,
+    transform: TransformLike = IDENTITY,
+    all_touched: bool = False,
+    merge_alg: Any = "replace",
+    default_value: Union[int, float] = 1,
+    dtype: Union[None, str, np.dtype, type] = None,
+    *,
+    values: Union[None, str, Sequence[Any], np.ndarray] = None,
+    pixel_rule: Optional[str] = None,
 ) -> np.ndarray:
-    """Burns polygons into a (height, width) array, shaped like
-    rasterio.features.rasterize.
+    """Burns shapes into a (height, width) array as rasterio.features.rasterize
+    does, with its parameters, defaults, errors and warnings.
 
-    `shapes` are geometries (shapely, __geo_interface__, GeoJSON-like dicts,
-    Features) or (geometry, value) pairs, or a GeoPandas GeoDataFrame or
-    GeoSeries (its geometry column); a bare geometry burns `default_value`,
-    or with `values` (a GeoDataFrame's column name, or one value per shape)
-    its own value. Later shapes paint over earlier ones. `transform`
-    maps (column, row) to world (x, y) as an affine.Affine or its six numbers
-    a, b, c, d, e, f; a rotated or sheared one (b or d not 0) is refused.
-    The result has `dtype` (uint8, uint16, int32, uint32) and holds `fill`
-    where nothing is burned; given `out`, shapes are burned into it and its
-    other pixels are kept. All shapes are converted first and burned by one
-    call into the compiled module, on a drawing context of the call's own.
+    `shapes` are geometries of any kind (Point, MultiPoint, LineString,
+    MultiLineString, Polygon, MultiPolygon, GeometryCollection; shapely,
+    __geo_interface__, GeoJSON mappings and Features, the library's Rings) or
+    (geometry, value) pairs (value None burns `fill`), or a GeoPandas
+    GeoDataFrame or GeoSeries (its geometry; `values` a column name or one
+    value per shape). An invalid or empty geometry warns (ShapeSkipWarning,
+    a UserWarning) and is skipped; none valid is a ValueError.
 
-    Values travel through the library's 24-bit pixel: they are whole numbers
-    0 .. 2**24 - 1 (16777215) that fit the dtype; any other is a ValueError,
-    never a wrapped value. `fill` only needs to fit the dtype.
+    Pixels as rasterio's: a polygon burns the pixels whose centre is inside
+    (neighbours sharing an edge never share a pixel), or with `all_touched`
+    every pixel it touches; a line the pixels of Bresenham's walk between
+    the pixels its ends fall in (with `all_touched`, every pixel it passes
+    through); a point the pixel it falls in. `pixel_rule="ends"` fills
+    polygons by the library's own rule instead (vertices rounded to pixel
+    centres, each run painted with both end pixels), "touched" by the
+    library's own all-touched rule (every pixel whose open square the polygon
+    meets) rather than GDAL's walk along the rings.
 
-    Which pixels are burned: the library rounds each vertex to the nearest
-    pixel centre and, on each row of pixel centres, paints every run between
-    an edge pair including both of its end pixels (the pixels the edges cross
-    the row in). rasterio and gdal_rasterize burn only pixels whose centre
-    lies inside the polygon, or with all_touched every pixel the polygon
-    touches. For the polygon with its vertices moved to those pixel centres,
-    the library's mask lies between the two: every pixel whose centre is
-    inside, and besides only pixels its outline touches. Neighbouring
-    polygons share their boundary pixels (the later one wins them).
+    `merge_alg` is "replace" (later shapes over earlier ones) or "add"
+    (values summed, held to the dtype's range), as rasterio.enums.MergeAlg
+    or its name. `dtype` is any rasterio takes (and int8); by default the
+    smallest that holds the values and `fill`. `out` is written in place.
+    `transform` maps (column, row) to (x, y): an affine.Affine or its six
+    numbers; a rotated or sheared one is refused.
+
+    Each shape's index is burned by one compiled call on a drawing context of
+    the call's own, and the indices are mapped to the values afterwards.
     """
-    target_dtype = _dtype(dtype)
-    height, width = _shape(out_shape, out, target_dtype)
-    matrix = _matrix(transform)
-    geometries, given_values = _geometries_and_values(shapes, default_value, values)
-    burned_values = _burn_values(given_values, target_dtype)
-    points, counts, shape_rings = shapes_arrays(geometries)
-    if out is None:
-        _check_fits(fill, target_dtype, "fill")
-    # The background must not be a burned value when it has to be told apart.
-    plain = out is None and 0 <= fill <= MAX_VALUE
-    background = fill if plain else _unused_value(burned_values)
+    transform, fill, out = _transform_given_third(transform, fill, out)
+    merge = _merge_alg(merge_alg)
+    rule = _pixel_rule(pixel_rule, all_touched)
+    walk_rings = all_touched and rule == "centres"
+    target = _requested_dtype(dtype, fill, default_value)
+    geometries, given = _geometries_and_values(shapes, default_value, fill, values)
+    points, counts, kinds, shape_parts = shapes_parts(geometries)
+    valid = _warn_invalid(geometries, shape_parts)
+    burned_values = _shape_values(given, valid)
+    target = _result_dtype(target, out, burned_values, fill)
+    height, width = _shape(out_shape, out)
+    scale_x, scale_y, offset_x, offset_y = _pixel_transform(transform)
+    if len(geometries) > MAX_SHAPES:
+        raise ValueError(f"at most {MAX_SHAPES} shapes are burned in one call, not {len(geometries)}")
+    shape_parts = np.maximum(shape_parts, 0)
+    # Pixel (i, j) of the grid is centred on the library's device point (i, j).
+    matrix = (scale_x, scale_y, offset_x - 0.5, offset_y - 0.5)
+    grid = (width, height, (scale_x, scale_y, offset_x, offset_y))
+    arrays = (points, counts, kinds, shape_parts)
 
-    # One byte past the pixels, so that _decode may read each as 4 bytes.
-    memory = _working_memory(height * width * 3 + 1)
-    pixels = memory[:-1].reshape(height, width, 3)
-    if background:
-        pixels[...] = np.frombuffer(background.to_bytes(3, "little"), dtype=np.uint8)
-    else:
-        memory.fill(0)
+    table = np.zeros(len(geometries) + 1, dtype=target)
+    table[1:][valid] = burned_values.astype(target)
+    if merge == "add":
+        if out is None:
+            out = np.full((height, width), fill, dtype=target)
+        _add(out, table[1:], grid, matrix, rule, all_touched, walk_rings, arrays)
+        return out
+    memory = _burn_indices(grid, matrix, rule, all_touched, walk_rings, arrays)
+    result = out if out is not None else np.empty((height, width), dtype=target)
+    writable = result if result.flags.c_contiguous else np.ascontiguousarray(result)
+    table[0] = fill if out is None else 0
+    _batch.map_indices(memory, table, writable.reshape(-1).view(np.uint8), table.itemsize, out is not None)
+    if writable is not result:
+        result[...] = writable
+    return result
+
+
+def _burn_indices(grid, matrix, rule, all_touched, walk_rings, arrays) -> np.ndarray:
+    """Each pixel's last shape, 1-based (0: none), as 24-bit little-endian pixels."""
+    width, height, pixel_transform = grid
+    memory = _working_memory(height * width * 3)
+    memory.fill(0)
+    colors = _little_endian_colors(np.arange(1, len(arrays[3]) + 1, dtype=np.int64))
     with _core.Context() as context:
-        context.init_bitmap(pixels)
+        context.init_bitmap(memory.reshape(height, width, 3))
         context.set_matrix(*matrix)
-        context.fill_shapes(points, counts, shape_rings, _little_endian_colors(burned_values))
-    decoded = _decode(memory, height, width, target_dtype if plain else np.dtype(np.uint32))
-
-    if plain:
-        return decoded
-    burned = decoded != background
-    decoded = decoded.astype(target_dtype)
-    if out is None:
-        return np.where(burned, decoded, np.array(fill, dtype=target_dtype))
-    out[burned] = decoded[burned]
-    return out
+        context.set_pixel_rule(rule)
+        size = (width, height)
+        context.call(
+            lambda handle: _batch.burn_parts(
+                _core.BURN_CALLS, handle, memory, *size, pixel_transform, all_touched, walk_rings, *arrays, colors
+            )
+        )
+    return memory
 
 
-def _geometries_and_values(shapes, default_value, values) -> Tuple[list, Any]:
+def _add(out, values, grid, matrix, rule, all_touched, walk_rings, arrays) -> None:
+    """out += each shape's value on each of its pixels, held to the dtype's range."""
+    width, height, pixel_transform = grid
+    with _core.Context() as context:
+        context.set_pixel_rule(rule)
+        pixels, shapes = context.call(
+            lambda handle: _batch.shape_pixels(
+                _core.BURN_CALLS, handle, width, height, pixel_transform, matrix[2:], all_touched, walk_rings, *arrays
+            )
+        )
+    pixels = np.frombuffer(pixels, dtype=np.int64)
+    shapes = np.frombuffer(shapes, dtype=np.int32)
+    if not len(pixels):
+        return
+    touched = np.unique(pixels)
+    sums = np.bincount(pixels, weights=values[shapes].astype(np.float64), minlength=height * width)[touched]
+    flat = out.reshape(-1) if out.flags.c_contiguous else None
+    current = (flat if flat is not None else out.ravel())[touched].astype(np.float64) + sums
+    if out.dtype.kind in "iu":
+        limits = np.iinfo(out.dtype)
+        current = np.clip(np.round(current), limits.min, limits.max)
+    rows, columns = np.divmod(touched, width)
+    out[rows, columns] = current.astype(out.dtype)
+
+
+def _transform_given_third(transform, fill, out):
+    """Calls of the earlier order (shapes, out_shape, transform, fill): a
+    transform where rasterio's order has `fill` is taken as the transform."""
+    given_third = isinstance(fill, (tuple, list)) and len(fill) in (6, 9)  # an Affine holds 9 numbers
+    if not given_third or transform is not IDENTITY:
+        return transform, fill, out
+    warnings.warn(
+        "rasterize takes rasterio's order (shapes, out_shape, fill, out, transform, ...): pass transform= by name",
+        DeprecationWarning,
+        stacklevel=3,
+    )
+    if out is None or isinstance(out, np.ndarray):
+        return fill, 0, out
+    return fill, out, None
+
+
+def _merge_alg(merge_alg) -> str:
+    name = getattr(merge_alg, "value", merge_alg)  # rasterio.enums.MergeAlg's values are 'REPLACE', 'ADD'
+    if isinstance(name, str) and name.lower() in ("replace", "add"):
+        return name.lower()
+    raise ValueError(f"merge_alg is MergeAlg.replace or MergeAlg.add (or 'replace', 'add'), not {merge_alg!r}")
+
+
+def _pixel_rule(pixel_rule, all_touched) -> str:
+    """The context's rule for polygons. all_touched takes the centres and
+    walks the rings as GDAL does, unless the library's own "touched" is asked."""
+    if pixel_rule is None:
+        return "centres"
+    if all_touched and pixel_rule == "ends":
+        raise ValueError(f"all_touched=True burns every pixel touched: it does not go with pixel_rule={pixel_rule!r}")
+    if pixel_rule not in _core.PIXEL_RULES:
+        raise ValueError(f"pixel_rule is one of {', '.join(map(repr, _core.PIXEL_RULES))}, not {pixel_rule!r}")
+    return pixel_rule
+
+
+def _invalid_dtype(what: str) -> ValueError:
+    return ValueError(f"{what} dtype must be one of: {', '.join(DTYPES)}")
+
+
+def _cast_error(what: str, dtype) -> ValueError:
+    return ValueError(f"{what} cannot be cast to specified dtype: {np.dtype(dtype).name}")
+
+
+def _requested_dtype(dtype, fill, default_value) -> Optional[np.dtype]:
+    """The dtype asked for (None: chosen from the values), after rasterio's
+    checks of it, of `fill` and of `default_value`."""
+    target = None
+    if dtype is not None:
+        try:
+            target = np.dtype(dtype)
+        except TypeError:
+            raise _invalid_dtype("dtype") from None
+    for name, value, usual in (("fill", fill, 0), ("default_value", default_value, 1)):
+        if _is_number(value) and value == usual:
+            continue
+        array = _numbers(value, name)
+        if target is not None and not _can_cast(array, target):
+            raise _cast_error(name, target)
+    if target is not None and target.name not in DTYPES:
+        raise _invalid_dtype("dtype")
+    return target
+
+
+def _result_dtype(target, out, values: np.ndarray, fill) -> np.dtype:
+    if out is not None:
+        if not isinstance(out, np.ndarray) or out.ndim != 2:
+            raise ValueError("out must be a 2-D numpy array")
+        if out.dtype.name not in DTYPES:
+            raise _invalid_dtype("out")
+        if not _can_cast(values, out.dtype):
+            raise _cast_error("shape values", out.dtype)
+        return out.dtype
+    if target is None:
+        return _minimum_dtype(np.append(values, fill))
+    if not _can_cast(values, target):
+        raise _cast_error("shape values", target)
+    return target
+
+
+def _is_number(value) -> bool:
+    return isinstance(value, (numbers.Number, np.number)) and not isinstance(value, (bool, np.bool_))
+
+
+def _numbers(value, what: str) -> np.ndarray:
+    array = np.asarray(value)
+    if array.dtype.kind not in "iufb" or array.ndim > 1:
+        raise _invalid_dtype(what)
+    return array
+
+
+def _can_cast(values: np.ndarray, dtype: np.dtype) -> bool:
+    """rasterio's test: the values survive a round trip through the dtype."""
+    if values.dtype == dtype:
+        return True
+    with np.errstate(invalid="ignore", over="ignore"):
+        cast = values.astype(dtype)
+        if values.dtype.kind == "f":
+            return bool(np.allclose(values, cast, equal_nan=True))
+        return bool(np.array_equal(values, cast))
+
+
+def _minimum_dtype(values: np.ndarray) -> np.dtype:
+    """The smallest dtype rasterio chooses for the values."""
+    low, high = values.min(), values.max()
+    if values.dtype.kind in "iu":
+        if low >= 0:
+            for name in ("uint8", "uint16", "uint32"):
+                if high <= np.iinfo(name).max:
+                    return np.dtype(name)
+            return np.dtype("uint64")
+        for name in ("int16", "int32"):
+            if low >= np.iinfo(name).min and high <= np.iinfo(name).max:
+                return np.dtype(name)
+        return np.dtype("int64")
+    limit = np.finfo(np.float32).max
+    return np.dtype("float32" if -limit <= low and high <= limit else "float64")
+
+
+def _geometries_and_values(shapes, default_value, fill, values) -> Tuple[list, list]:
     """The shapes' geometries, and the values they burn (not yet checked)."""
     # A GeoDataFrame's geometry is its active geometry column; a GeoSeries' is itself.
     frame = getattr(shapes, "geometry", None)
-    geometries = list(shapes if frame is None else frame)
+    if frame is not None and not hasattr(frame, "__iter__"):
+        frame = None  # a single geometry's own `geometry`, as some Feature classes have
+    items = list(shapes if frame is None else frame)
     if values is None:
         if frame is not None:
-            return geometries, np.full(len(geometries), default_value)
-        pairs = [_pair(item, default_value) for item in geometries]
-        return [geometry for geometry, _ in pairs], [value for _, value in pairs]
+            return items, [default_value] * len(items)
+        return _pairs(items, default_value, fill)
     if isinstance(values, str):
         if frame is None:
             raise ValueError(f"values={values!r} names a column: shapes must be a GeoDataFrame")
         values = shapes[values]
-    values = np.asarray(values)
-    if values.shape != (len(geometries),):
-        raise ValueError(f"values must hold one value per shape ({len(geometries)}), not shape {values.shape}")
-    return geometries, values
+    values = values if isinstance(values, list) else np.asarray(values).tolist()
+    if len(values) != len(items):
+        raise ValueError(f"values must hold one value per shape ({len(items)}), not {len(values)}")
+    return items, [fill if value is None else value for value in values]
+
+
+def _pairs(items: list, default_value, fill) -> Tuple[list, list]:
+    """Geometries and values of (geometry, value) pairs and bare geometries."""
+    if items and all(type(item) is tuple and len(item) == 2 for item in items):
+        geometries, values = zip(*items)
+        # Plain numbers second throughout: all are pairs (a ring of two points has a point there).
+        if all(type(value) is int or type(value) is float for value in values):
+            return list(geometries), list(values)
+    pairs = [_pair(item, default_value, fill) for item in items]
+    return [geometry for geometry, _ in pairs], [value for _, value in pairs]
 
 
 _NUMBERS = (int, float, np.integer, np.floating)
 
 
-def _pair(item, default_value) -> Tuple[PolygonLike, Any]:
-    # A (geometry, value) pair has a single number second; a ring of two
-    # points has a point there. Plain numbers are told apart first, cheaply.
+def _pair(item, default_value, fill) -> Tuple[Any, Any]:
+    # A (geometry, value) pair has a single number (or None: the fill) second;
+    # a ring of two points has a point there. Plain numbers are told apart first.
     if isinstance(item, (tuple, list)) and len(item) == 2:
         value = item[1]
+        if value is None:
+            return item[0], fill
         if isinstance(value, _NUMBERS) or np.ndim(value) == 0:
             return item[0], value
     return item, default_value
+
+
+def _warn_invalid(geometries: list, shape_parts: np.ndarray) -> np.ndarray:
+    """Which shapes are burned; each skipped one warns as rasterio warns."""
+    valid = shape_parts >= 0
+    for index in np.flatnonzero(~valid):
+        geometry = geometries[index]
+        shown = getattr(geometry, "__geo_interface__", None) or geometry
+        warnings.warn(
+            f"Invalid or empty shape {shown} at index {index} will not be rasterized.", ShapeSkipWarning, stacklevel=3
+        )
+    if not valid.any():
+        raise ValueError("No valid geometry objects found for rasterize")
+    return valid
+
+
+def _shape_values(given: list, valid: np.ndarray) -> np.ndarray:
+    kept = [value for value, keep in zip(given, valid.tolist()) if keep]
+    try:
+        array = np.asarray(kept)
+    except (TypeError, ValueError):
+        raise _invalid_dtype("shape values") from None
+    if array.dtype.kind not in "iufb" or array.ndim != 1:
+        raise _invalid_dtype("shape values")
+    return array
+
+
+def _shape(out_shape, out) -> Tuple[int, int]:
+    if out is not None:
+        shape = out.shape
+    elif out_shape is not None:
+        if len(out_shape) != 2:
+            raise ValueError("Invalid out_shape, must be 2D")
+        shape = tuple(int(n) for n in out_shape)
+    else:
+        raise ValueError("Either an out_shape or image must be provided")
+    if min(shape) <= 0:
+        raise ValueError("width and height must be > 0")
+    return shape
+
+
+def _pixel_transform(transform) -> Tuple[float, float, float, float]:
+    """(scale x, scale y, offset x, offset y) from world to GDAL's pixel
+    coordinates (pixel (i, j) covers [i, i + 1) x [j, j + 1)), computed as GDAL
+    inverts a north-up geotransform."""
+    try:
+        a, b, c, d, e, f = (float(v) for v in tuple(transform)[:6])
+    except (TypeError, ValueError):
+        wanted = "an affine.Affine or its six numbers a, b, c, d, e, f"
+        raise TypeError(f"transform is {wanted}, not {transform!r}") from None
+    if not all(math.isfinite(v) for v in (a, b, c, d, e, f)):
+        raise ValueError(f"the transform's numbers must be finite: {transform!r}")
+    if b != 0 or d != 0:
+        raise ValueError(f"a rotated or sheared transform (b={b}, d={d}) cannot be burned; only north-up grids can")
+    if a == 0 or e == 0:
+        raise ValueError(f"the transform's pixel size is zero (a={a}, e={e})")
+    return (1.0 / a, 1.0 / e, -c / a, -f / e)
+
+
+def _matrix(transform) -> Tuple[float, float, float, float]:
+    """The library's matrix for an affine transform: pixel (column c, row r)
+    has its centre at (c + 0.5, r + 0.5) in the transform's terms, and the
+    library's device point c at its centre."""
+    scale_x, scale_y, offset_x, offset_y = _pixel_transform(transform)
+    return (scale_x, scale_y, offset_x - 0.5, offset_y - 0.5)
 
 
 # The working bitmap is kept between calls up to this size, one per thread:
@@ -143,94 +399,7 @@ def _working_memory(size: int) -> np.ndarray:
     return kept[:size]
 
 
-def _dtype(dtype) -> np.dtype:
-    target = np.dtype(dtype)
-    if target.name not in DTYPES:
-        raise ValueError(f"dtype is one of {', '.join(DTYPES)}, not {target.name}")
-    return target
-
-
-def _shape(out_shape, out, dtype: np.dtype) -> Tuple[int, int]:
-    if out is not None:
-        if not isinstance(out, np.ndarray) or out.ndim != 2 or out.dtype != dtype:
-            raise ValueError(f"out must be a 2-D numpy array of dtype {dtype.name}")
-        if out_shape is not None and tuple(out_shape) != out.shape:
-            raise ValueError(f"out has shape {out.shape}, out_shape says {tuple(out_shape)}")
-        return out.shape
-    if out_shape is None or len(out_shape) != 2 or not all(int(n) == n and n >= 1 for n in out_shape):
-        raise ValueError(f"out_shape is (height, width) of at least one pixel each, not {out_shape!r}")
-    return int(out_shape[0]), int(out_shape[1])
-
-
-def _matrix(transform) -> Tuple[float, float, float, float]:
-    """The library's matrix for an affine transform of (column, row) to (x, y).
-
-    Pixel (column c, row r) has its centre at (c + 0.5, r + 0.5) in the
-    transform's terms, and the library's device coordinate c at its centre."""
-    try:
-        a, b, c, d, e, f = (float(v) for v in tuple(transform)[:6])
-    except (TypeError, ValueError):
-        wanted = "an affine.Affine or its six numbers a, b, c, d, e, f"
-        raise TypeError(f"transform is {wanted}, not {transform!r}") from None
-    if not all(math.isfinite(v) for v in (a, b, c, d, e, f)):
-        raise ValueError(f"the transform's numbers must be finite: {transform!r}")
-    if b != 0 or d != 0:
-        raise ValueError(f"a rotated or sheared transform (b={b}, d={d}) cannot be burned; only north-up grids can")
-    if a == 0 or e == 0:
-        raise ValueError(f"the transform's pixel size is zero (a={a}, e={e})")
-    return (1 / a, 1 / e, -c / a - 0.5, -f / e - 0.5)
-
-
-def _check_fits(value, dtype: np.dtype, what: str) -> int:
-    if isinstance(value, bool) or not isinstance(value, numbers.Real) or int(value) != value:
-        raise ValueError(f"{what} must be a whole number, not {value!r}")
-    limits = np.iinfo(dtype)
-    if not limits.min <= value <= limits.max:
-        raise ValueError(f"{what} {value} does not fit {dtype.name} ({limits.min} .. {limits.max})")
-    return int(value)
-
-
-def _burned_value(value, dtype: np.dtype) -> int:
-    value = _check_fits(value, dtype, "a burned value")
-    if not 0 <= value <= MAX_VALUE:
-        raise ValueError(
-            f"a burned value {value} is outside 0 .. {MAX_VALUE}: values travel through the library's 24-bit pixel"
-        )
-    return value
-
-
-def _burn_values(values, dtype: np.dtype) -> np.ndarray:
-    """The values as int64, all checked at once; the first that cannot be
-    burned raises _burned_value's error."""
-    array = np.asarray(values)
-    if array.dtype.kind not in "iuf":
-        # Booleans, text and Python objects: each is checked for its own message.
-        return np.array([_burned_value(value, dtype) for value in array.tolist()], dtype=np.int64)
-    limits = np.iinfo(dtype)
-    with np.errstate(invalid="ignore"):
-        burnable = (array >= max(limits.min, 0)) & (array <= min(limits.max, MAX_VALUE)) & (array == np.round(array))
-    if not burnable.all():
-        _burned_value(array[np.argmin(burnable)].item(), dtype)
-    return array.astype(np.int64)
-
-
-def _unused_value(values: np.ndarray) -> int:
-    """The smallest value 0, 1, ... not among the values."""
-    return int(np.setdiff1d(np.arange(len(values) + 1), values)[0])
-
-
 def _little_endian_colors(values: np.ndarray) -> np.ndarray:
     # The library lays colour bits 16-23, 8-15, 0-7 into a pixel's bytes 0, 1,
     # 2: these colours put the values' bytes there lowest first.
     return ((values & 0xFF) << 16 | (values & 0xFF00) | values >> 16).astype(np.int32)
-
-
-def _decode(memory: np.ndarray, height: int, width: int, dtype: np.dtype) -> np.ndarray:
-    """The values of 24-bit little-endian pixels as dtype, in one pass: each
-    pixel is read as an integer of the dtype's size from its first byte (an
-    unaligned view 3 bytes a step) and its bytes beyond the third masked off."""
-    view_type = {1: "u1", 2: "<u2", 4: "<u4"}[dtype.itemsize]
-    values = np.ndarray((height, width), dtype=view_type, buffer=memory, strides=(width * 3, 3))
-    if dtype.itemsize == 4:
-        return (values & MAX_VALUE).astype(dtype, copy=False)
-    return values.astype(dtype)

@@ -13,6 +13,13 @@
 // fill_shapes: many polygons, each in its own pen colour, filled one after
 // another on a context in one call.
 //
+// flatten_parts_geojson, flatten_parts_wkb, burn_parts, shape_pixels,
+// map_indices: rasterize's path. Shapes of every kind become parts
+// (polygons, lines, points), which are burned in order as gdal_rasterize
+// burns them, each shape's index in its colour; the indices are then
+// looked up in a table of values. For merge_alg add, each shape's pixels
+// instead.
+//
 // contains: Fill_PointInPolygon's answer for many points in one call. The
 // polygon's edges are bucketed once per call by the rows of y they span, so
 // a point costs the edges of its bucket rather than all edges. Every edge a
@@ -23,11 +30,12 @@
 #include <Python.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "point_in_polygon.h"
@@ -452,7 +460,7 @@ class GeoJsonReader {
     return ReadGeometry(geometry, kind.Object);
   }
 
- private:
+ protected:
   // The mapping's value at key, a new reference, or Py_None when missing;
   // NULL with a Python error set when the object is no mapping.
   static PyObject* Item(PyObject* mapping, const char* key) {
@@ -472,6 +480,14 @@ class GeoJsonReader {
     return PyUnicode_Check(value) && PyUnicode_CompareWithASCIIString(value, text) == 0;
   }
 
+  // A new reference to a sequence of points, kept with its count.
+  void Keep(PyObject* ring, Py_ssize_t n) {
+    Rings.push_back(ring);  // if this throws, the caller still holds the reference
+    Counts.push_back(static_cast<int32_t>(n));
+    PointCount += n;
+  }
+
+ private:
   bool ReadGeometry(PyObject* geometry) {
     const Owned kind(Item(geometry, "type"));
     return kind.Object != nullptr && ReadGeometry(geometry, kind.Object);
@@ -719,6 +735,927 @@ PyObject* FlattenWkb(PyObject*, PyObject* given) {
   return PyTuple_Pack(3, pointBytes.Object, countBytes.Object, shapeBytes.Object);
 }
 
+// ---- Shapes of every geometry kind, burned as rasterio burns them ----
+
+// What each entry of flatten_parts' counts is: a polygon's first ring, one
+// of its holes, a line string, or points each burned on its own.
+enum PartKind : int8_t { kExterior = 0, kHole = 1, kLine = 2, kPoints = 3 };
+
+enum class Status { Ok, Invalid, Failed };
+
+// len(value), or -1 for what has none: such coordinates make a shape invalid.
+Py_ssize_t LengthOf(PyObject* value) {
+  const Py_ssize_t n = PySequence_Check(value) ? PySequence_Length(value) : -1;
+  if (n < 0) PyErr_Clear();
+  return n;
+}
+
+// len(value[0]), or -1.
+Py_ssize_t FirstLength(PyObject* value) {
+  if (LengthOf(value) < 1) return -1;
+  const Owned first(PySequence_GetItem(value, 0));
+  if (first.Object == nullptr) {
+    PyErr_Clear();
+    return -1;
+  }
+  return LengthOf(first.Object);
+}
+
+// GeoJSON mappings of any kind into parts. A shape that rasterio would skip
+// (no type it burns, no coordinates, an empty first part: its
+// is_valid_geom) is reported Invalid and leaves nothing behind.
+class GeoJsonParts : public GeoJsonReader {
+ public:
+  std::vector<int8_t> Kinds;
+
+  Status ReadShape(PyObject* geometry) {
+    const size_t rings = Rings.size();
+    const Py_ssize_t points = PointCount;
+    const Status status = ReadAny(geometry, 0);
+    if (status != Status::Ok) {
+      for (size_t r = rings; r < Rings.size(); ++r) Py_DECREF(Rings[r]);
+      Rings.resize(rings);
+      Counts.resize(rings);
+      Kinds.resize(rings);
+      PointCount = points;
+    }
+    return status;
+  }
+
+ private:
+  static constexpr int kDeepest = 32;  // collections in collections, as deep as any real data goes
+
+  Status ReadAny(PyObject* geometry, int depth) {
+    if (!PyMapping_Check(geometry) || PySequence_Check(geometry)) return Status::Invalid;
+    const Owned kind(Item(geometry, "type"));
+    if (kind.Object == nullptr) return Status::Failed;
+    if (IsText(kind.Object, "Feature") || IsText(kind.Object, "GeometryCollection")) {
+      const bool feature = IsText(kind.Object, "Feature");
+      const Owned inner(Item(geometry, feature ? "geometry" : "geometries"));
+      if (inner.Object == nullptr) return Status::Failed;
+      if (inner.Object == Py_None || depth >= kDeepest) return Status::Invalid;
+      if (feature) return ReadAny(inner.Object, depth + 1);
+      const Owned parts(PySequence_Fast(inner.Object, "a GeometryCollection's geometries must be a sequence"));
+      if (parts.Object == nullptr) return Status::Failed;
+      if (PySequence_Fast_GET_SIZE(parts.Object) == 0) return Status::Invalid;
+      for (Py_ssize_t p = 0; p < PySequence_Fast_GET_SIZE(parts.Object); ++p) {
+        const Owned part(NewReference(PySequence_Fast_GET_ITEM(parts.Object, p)));
+        if (const Status status = ReadAny(part.Object, depth + 1); status != Status::Ok) return status;
+      }
+      return Status::Ok;
+    }
+    const Owned coordinates(Item(geometry, "coordinates"));
+    if (coordinates.Object == nullptr) return Status::Failed;
+    PyObject* c = coordinates.Object;
+    if (IsText(kind.Object, "Point")) {
+      if (LengthOf(c) < 2) return Status::Invalid;
+      PyObject* one = PyTuple_Pack(1, c);
+      return one != nullptr && Add(one, kPoints, false) ? Status::Ok : Status::Failed;
+    }
+    if (IsText(kind.Object, "MultiPoint")) {
+      if (FirstLength(c) < 2) return Status::Invalid;
+      return Add(c, kPoints) ? Status::Ok : Status::Failed;
+    }
+    const bool ring = IsText(kind.Object, "LinearRing");
+    if (ring || IsText(kind.Object, "LineString")) {
+      if (LengthOf(c) < (ring ? 4 : 2) || FirstLength(c) < 2) return Status::Invalid;
+      return Add(c, kLine) ? Status::Ok : Status::Failed;
+    }
+    const bool lines = IsText(kind.Object, "MultiLineString");
+    const bool polygon = IsText(kind.Object, "Polygon");
+    if (!lines && !polygon && !IsText(kind.Object, "MultiPolygon")) return Status::Invalid;
+    const Owned parts(PySequence_Check(c) ? PySequence_Fast(c, "") : nullptr);
+    if (parts.Object == nullptr) {
+      PyErr_Clear();
+      return Status::Invalid;
+    }
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(parts.Object);
+    if (n == 0) return Status::Invalid;
+    PyObject* first = PySequence_Fast_GET_ITEM(parts.Object, 0);
+    if (lines) {
+      if (FirstLength(first) < 2) return Status::Invalid;
+      for (Py_ssize_t p = 0; p < n; ++p) {
+        if (!Add(PySequence_Fast_GET_ITEM(parts.Object, p), kLine)) return Status::Failed;
+      }
+      return Status::Ok;
+    }
+    if (polygon) {
+      if (FirstLength(c) < 4 || FirstLength(first) < 2) return Status::Invalid;
+      return AddPolygon(parts.Object) ? Status::Ok : Status::Failed;
+    }
+    if (FirstLength(first) < 4 || LengthOf(first) < 1) return Status::Invalid;
+    {
+      const Owned exterior(PySequence_GetItem(first, 0));
+      if (exterior.Object == nullptr || FirstLength(exterior.Object) < 2) {
+        PyErr_Clear();
+        return Status::Invalid;
+      }
+    }
+    for (Py_ssize_t p = 0; p < n; ++p) {
+      const Owned rings(
+          PySequence_Fast(PySequence_Fast_GET_ITEM(parts.Object, p), "a polygon must be a sequence of rings"));
+      if (rings.Object == nullptr || !AddPolygon(rings.Object)) return Status::Failed;
+    }
+    return Status::Ok;
+  }
+
+  // A polygon's rings (a fast sequence); one whose first ring is empty draws nothing.
+  bool AddPolygon(PyObject* rings) {
+    for (Py_ssize_t r = 0; r < PySequence_Fast_GET_SIZE(rings); ++r) {
+      PyObject* ring = PySequence_Fast_GET_ITEM(rings, r);
+      if (r == 0 && LengthOf(ring) == 0) return true;
+      if (!Add(ring, r == 0 ? kExterior : kHole)) return false;
+    }
+    return true;
+  }
+
+  // A sequence of points kept as one part; `borrowed` false hands over a new reference.
+  bool Add(PyObject* points, PartKind kind, bool borrowed = true) {
+    PyObject* sequence = PySequence_Fast(points, kRingWanted);
+    if (!borrowed) Py_DECREF(points);
+    if (sequence == nullptr) return false;
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(sequence);
+    if (n == 0 || n > INT32_MAX) {
+      Py_DECREF(sequence);
+      if (n == 0) return true;  // the library reads one point for a part of none: left out
+      PyErr_SetString(PyExc_ValueError, "a ring holds at most 2**31 - 1 points");
+      return false;
+    }
+    try {
+      Kinds.push_back(kind);
+      Keep(sequence, n);
+    } catch (const std::bad_alloc&) {
+      Py_DECREF(sequence);
+      Kinds.resize(Counts.size());
+      PyErr_NoMemory();
+      return false;
+    }
+    return true;
+  }
+};
+
+// The WKB of any geometry into parts; an empty one (which shapely's
+// __geo_interface__ hands rasterio as invalid) is reported invalid.
+class WkbParts {
+ public:
+  WkbParts(const uint8_t* data, size_t size) : at_(data), end_(data + size) {}
+
+  bool AtEnd() const { return at_ == end_; }
+
+  // The geometry's parts appended; an empty string, else what is wrong.
+  std::string ReadShape(std::vector<double>& points, std::vector<int32_t>& counts, std::vector<int8_t>& kinds,
+                        bool& invalid) {
+    points_ = &points;
+    counts_ = &counts;
+    kinds_ = &kinds;
+    invalid = false;
+    return ReadAny(invalid, 0);
+  }
+
+ private:
+  static constexpr const char* kEndsEarly = "a geometry's WKB ends early or has an unknown byte order";
+  static constexpr int kDeepest = 32;
+
+  struct Header {
+    bool Little = true;
+    uint32_t Type = 0;
+    int Dimensions = 2;
+  };
+
+  bool ReadHeader(Header& header) {
+    if (at_ == end_ || *at_ > 1) return false;
+    header.Little = *at_++ == 1;
+    uint32_t type = 0;
+    if (!ReadCount(header, type)) return false;
+    const uint32_t iso = (type & 0x0FFFFFFF) / 1000;
+    const bool z = (type & 0x80000000) != 0 || iso == 1 || iso == 3;
+    const bool m = (type & 0x40000000) != 0 || iso == 2 || iso == 3;
+    header.Type = (type & 0x0FFFFFFF) % 1000;
+    header.Dimensions = 2 + z + m;
+    uint32_t srid = 0;
+    return (type & 0x20000000) == 0 || ReadCount(header, srid);
+  }
+
+  bool ReadCount(const Header& header, uint32_t& value) {
+    if (end_ - at_ < 4) return false;
+    uint8_t bytes[4];
+    std::memcpy(bytes, at_, 4);
+    if (!header.Little) std::reverse(bytes, bytes + 4);
+    std::memcpy(&value, bytes, 4);
+    at_ += 4;
+    return true;
+  }
+
+  double ReadDouble(const Header& header) {
+    uint8_t bytes[8];
+    std::memcpy(bytes, at_, 8);
+    if (!header.Little) std::reverse(bytes, bytes + 8);
+    double value;
+    std::memcpy(&value, bytes, 8);
+    at_ += 8;
+    return value;
+  }
+
+  // n points of the header's dimensions; false when the WKB ends first.
+  bool ReadPoints(const Header& header, uint32_t n) {
+    if (static_cast<size_t>(end_ - at_) / (8 * header.Dimensions) < n) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+      points_->push_back(ReadDouble(header));
+      points_->push_back(ReadDouble(header));
+      at_ += 8 * (header.Dimensions - 2);
+    }
+    return true;
+  }
+
+  void Keep(uint32_t n, PartKind kind) {
+    if (n == 0) return;  // the library reads one point for a part of none: left out
+    counts_->push_back(static_cast<int32_t>(n));
+    kinds_->push_back(kind);
+  }
+
+  // A geometry of any kind; `empty` set when it holds nothing to burn, as
+  // rasterio tells it (for a multi-part one, its first part is empty).
+  std::string ReadAny(bool& empty, int depth) {
+    Header header;
+    if (!ReadHeader(header)) return kEndsEarly;
+    uint32_t n = 0;
+    if (header.Type == 1) {  // Point: an empty one is NaN, NaN
+      const size_t before = points_->size();
+      if (!ReadPoints(header, 1)) return kEndsEarly;
+      if (std::isnan((*points_)[before]) && std::isnan((*points_)[before + 1])) {
+        points_->resize(before);
+        empty = true;
+      } else {
+        Keep(1, kPoints);
+      }
+      return {};
+    }
+    if (header.Type < 1 || header.Type > 7) return NotDrawableMessage("WKB type " + std::to_string(header.Type));
+    if (!ReadCount(header, n)) return kEndsEarly;
+    if (n > INT32_MAX) return "a ring holds at most 2**31 - 1 points";
+    if (header.Type == 2) {  // LineString
+      if (!ReadPoints(header, n)) return kEndsEarly;
+      Keep(n, kLine);
+      empty = empty || n < 2;
+      return {};
+    }
+    if (header.Type == 3) return ReadPolygon(header, n, empty);
+    empty = empty || n == 0;
+    if (header.Type == 7 && depth >= kDeepest) return "geometry collections nested too deep";
+    for (uint32_t p = 0; p < n; ++p) {
+      bool partEmpty = false;
+      if (std::string problem = ReadAny(partEmpty, depth + 1); !problem.empty()) return problem;
+      // A collection is invalid when any part is; the other kinds when their first is.
+      if (partEmpty && (header.Type == 7 || p == 0)) empty = true;
+    }
+    return {};
+  }
+
+  std::string ReadPolygon(const Header& header, uint32_t rings, bool& empty) {
+    bool drawn = true;
+    for (uint32_t r = 0; r < rings; ++r) {
+      uint32_t n = 0;
+      if (!ReadCount(header, n)) return kEndsEarly;
+      if (n > INT32_MAX) return "a ring holds at most 2**31 - 1 points";
+      const size_t before = points_->size();
+      if (!ReadPoints(header, n)) return kEndsEarly;
+      if (r == 0) {
+        empty = empty || n < 4;
+        drawn = n > 0;
+      }
+      if (drawn) {
+        Keep(n, r == 0 ? kExterior : kHole);
+      } else {
+        points_->resize(before);  // holes of no polygon
+      }
+    }
+    empty = empty || rings == 0;
+    return {};
+  }
+
+  const uint8_t* at_;
+  const uint8_t* end_;
+  std::vector<double>* points_ = nullptr;
+  std::vector<int32_t>* counts_ = nullptr;
+  std::vector<int8_t>* kinds_ = nullptr;
+};
+
+PyObject* PartsResult(PyObject* pointBytes, const std::vector<int32_t>& counts, const std::vector<int8_t>& kinds,
+                      const std::vector<int32_t>& shapeParts) {
+  const Owned countBytes(BytesOf(counts)), kindBytes(BytesOf(kinds)), shapeBytes(BytesOf(shapeParts));
+  if (countBytes.Object == nullptr || kindBytes.Object == nullptr || shapeBytes.Object == nullptr) return nullptr;
+  return PyTuple_Pack(4, pointBytes, countBytes.Object, kindBytes.Object, shapeBytes.Object);
+}
+
+PyObject* FlattenPartsGeoJson(PyObject*, PyObject* given) {
+  const Owned shapes(PySequence_Fast(given, "shapes must be a sequence"));
+  if (shapes.Object == nullptr) return nullptr;
+  GeoJsonParts reader;
+  std::vector<int32_t> shapeParts;
+  try {
+    for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(shapes.Object); ++i) {
+      const Owned shape(NewReference(PySequence_Fast_GET_ITEM(shapes.Object, i)));
+      const size_t before = reader.Counts.size();
+      const Status status = reader.ReadShape(shape.Object);
+      if (status == Status::Failed) return nullptr;
+      if (reader.Counts.size() - before > INT32_MAX) {
+        PyErr_SetString(PyExc_ValueError, "a shape holds at most 2**31 - 1 rings");
+        return nullptr;
+      }
+      shapeParts.push_back(status == Status::Invalid ? -1 : static_cast<int32_t>(reader.Counts.size() - before));
+    }
+  } catch (const std::bad_alloc&) {
+    return PyErr_NoMemory();
+  }
+  if (reader.PointCount > PY_SSIZE_T_MAX / 16) return PyErr_NoMemory();
+  const Owned pointBytes(PyBytes_FromStringAndSize(nullptr, reader.PointCount * 16));
+  if (pointBytes.Object == nullptr) return nullptr;
+  if (!reader.ReadPoints(reinterpret_cast<double*>(PyBytes_AS_STRING(pointBytes.Object)))) return nullptr;
+  return PartsResult(pointBytes.Object, reader.Counts, reader.Kinds, shapeParts);
+}
+
+std::string ReadPartsOfShapes(const std::vector<Py_buffer>& shapes, std::vector<double>& points,
+                              std::vector<int32_t>& counts, std::vector<int8_t>& kinds,
+                              std::vector<int32_t>& shapeParts) {
+  size_t bytes = 0;
+  for (const Py_buffer& shape : shapes) bytes += static_cast<size_t>(shape.len);
+  points.reserve(bytes / 8);
+  for (const Py_buffer& shape : shapes) {
+    WkbParts reader(static_cast<const uint8_t*>(shape.buf), static_cast<size_t>(shape.len));
+    const size_t pointsBefore = points.size(), before = counts.size();
+    bool invalid = false;
+    if (std::string problem = reader.ReadShape(points, counts, kinds, invalid); !problem.empty()) return problem;
+    if (!reader.AtEnd()) return "a geometry's WKB holds more than one geometry";
+    if (counts.size() - before > INT32_MAX) return "a shape holds at most 2**31 - 1 rings";
+    if (invalid) {
+      points.resize(pointsBefore);
+      counts.resize(before);
+      kinds.resize(before);
+    }
+    shapeParts.push_back(invalid ? -1 : static_cast<int32_t>(counts.size() - before));
+  }
+  return {};
+}
+
+PyObject* FlattenPartsWkb(PyObject*, PyObject* given) {
+  const Owned shapes(PySequence_Tuple(given));
+  if (shapes.Object == nullptr) return nullptr;
+  ItemBuffers items;
+  items.Buffers.reserve(static_cast<size_t>(PyTuple_GET_SIZE(shapes.Object)));
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(shapes.Object); ++i) {
+    Py_buffer view{};
+    if (PyObject_GetBuffer(PyTuple_GET_ITEM(shapes.Object, i), &view, PyBUF_SIMPLE) != 0) return nullptr;
+    items.Buffers.push_back(view);
+  }
+  std::vector<double> points;
+  std::vector<int32_t> counts, shapeParts;
+  std::vector<int8_t> kinds;
+  std::string problem;
+  bool outOfMemory = false;
+  Py_BEGIN_ALLOW_THREADS;
+  try {
+    problem = ReadPartsOfShapes(items.Buffers, points, counts, kinds, shapeParts);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  Py_END_ALLOW_THREADS;
+  if (outOfMemory) return PyErr_NoMemory();
+  if (!problem.empty()) {
+    PyErr_SetString(PyExc_ValueError, problem.c_str());
+    return nullptr;
+  }
+  const Owned pointBytes(BytesOf(points));
+  if (pointBytes.Object == nullptr) return nullptr;
+  return PartsResult(pointBytes.Object, counts, kinds, shapeParts);
+}
+
+// The grid the burn writes to, and the transform from world to GDAL's pixel
+// coordinates (pixel (i, j) covers [i, i + 1) x [j, j + 1)), computed in the
+// order GDAL applies its inverse geotransform.
+struct Grid {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  double ScaleX = 1, ScaleY = 1, OffsetX = 0, OffsetY = 0;
+
+  double Column(const WorldPoint& p) const { return OffsetX + p.X * ScaleX; }
+  double Row(const WorldPoint& p) const { return OffsetY + p.Y * ScaleY; }
+  bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
+};
+
+// Far points keep their direction and every cast below stays in range; a
+// line that long walks at most this many pixels beyond the grid.
+constexpr double kFarPixel = 16777216.0;  // 2^24
+
+int64_t PixelOf(double v) { return static_cast<int64_t>(std::floor(std::clamp(v, -kFarPixel, kFarPixel))); }
+
+// gdal_rasterize's line without all_touched: Bresenham's walk between the
+// pixels the two ends fall in, stepping across on a tie (GDAL 3.6 does;
+// measured against it). The end pixel only with `withEnd` (a line's last
+// segment): where two segments meet, a pixel is burned once.
+template <class Plot>
+void BresenhamLine(const Grid& grid, double x0, double y0, double x1, double y1, bool withEnd, Plot&& plot) {
+  int64_t x = PixelOf(x0), y = PixelOf(y0);
+  const int64_t xEnd = PixelOf(x1), yEnd = PixelOf(y1);
+  int64_t along = std::abs(xEnd - x), across = std::abs(yEnd - y);
+  const int64_t stepX = x > xEnd ? -1 : 1, stepY = y > yEnd ? -1 : 1;
+  const bool mostlyX = along >= across;
+  if (!mostlyX) std::swap(along, across);
+  int64_t error = 2 * across - along;
+  for (int64_t k = withEnd ? 0 : 1; k <= along; ++k) {
+    if (grid.Inside(x, y)) plot(x, y);
+    const bool side = error >= 0;
+    error += side ? 2 * (across - along) : 2 * across;
+    if (mostlyX) {
+      x += stepX;
+      y += side ? stepY : 0;
+    } else {
+      y += stepY;
+      x += side ? stepX : 0;
+    }
+  }
+}
+
+// gdal_rasterize's line with all_touched: the pixels a walk from the left
+// end to the right one steps through, each pixel (i, j) the half-open square
+// [i, i + 1) x [j, j + 1). As GDAL walks it (measured against it): a segment
+// within one column, or less than 0.01 pixel wide, burns the rows between its
+// ends in the right end's column; one within one row, or less than 0.01
+// pixel high, the columns between its ends in the left end's row; any other
+// stops at its right end, which it does not burn when that lies on a column
+// border. A polygon's edge that lies within 0.01 pixel of a pixel border
+// along its whole length, across or along it, burns nothing (GDAL 3.6
+// takes such an edge to touch neither side; measured against it).
+template <class Plot>
+void TouchedLine(const Grid& grid, double x0, double y0, double x1, double y1, bool edge, Plot&& plot) {
+  const double width = grid.Width, height = grid.Height;
+  if ((y0 < 0 && y1 < 0) || (y0 > height && y1 > height) || (x0 < 0 && x1 < 0) || (x0 > width && x1 > width)) return;
+  if (x0 > x1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  auto onBorder = [](double a, double b) {
+    return std::abs(a - std::round(a)) <= 0.01 && std::abs(b - std::round(b)) <= 0.01;
+  };
+  if (std::floor(x0) == std::floor(x1) || x1 - x0 < 0.01) {
+    if (edge && onBorder(x0, x1)) return;
+    const int64_t x = PixelOf(x1);
+    if (x < 0 || x >= grid.Width) return;
+    const int64_t last = std::min<int64_t>(PixelOf(std::max(y0, y1)), grid.Height - 1);
+    for (int64_t y = std::max<int64_t>(PixelOf(std::min(y0, y1)), 0); y <= last; ++y) plot(x, y);
+    return;
+  }
+  if (std::floor(y0) == std::floor(y1) || std::abs(y1 - y0) < 0.01) {
+    if (edge && onBorder(y0, y1)) return;
+    const int64_t y = PixelOf(y0);
+    if (y < 0 || y >= grid.Height) return;
+    const int64_t last = std::min<int64_t>(PixelOf(x1), grid.Width - 1);
+    for (int64_t x = std::max<int64_t>(PixelOf(x0), 0); x <= last; ++x) plot(x, y);
+    return;
+  }
+  const double slope = (y1 - y0) / (x1 - x0);
+  // Only the part over the grid is walked.
+  if (x1 > width) {
+    y1 -= (x1 - width) * slope;
+    x1 = width;
+  }
+  if (x0 < 0) {
+    y0 -= x0 * slope;
+    x0 = 0;
+  }
+  if (y1 > y0) {
+    if (y0 < 0) {
+      x0 -= y0 / slope;
+      y0 = 0;
+    }
+    if (y1 > height) x1 -= (y1 - height) / slope;
+  } else {
+    if (y0 >= height) {
+      x0 += (height - y0) / slope;
+      y0 = height;
+    }
+    if (y1 < 0) x1 -= y1 / slope;
+  }
+  // Each step reaches the next column border, or the next row border
+  // (at least a hair further, so that the walk always moves on).
+  while (x0 >= 0 && x0 < x1) {
+    const int64_t x = PixelOf(x0), y = PixelOf(y0);
+    if (y >= 0 && y < grid.Height && x < grid.Width) plot(x, y);
+    const double toColumn = std::floor(x0 + 1) - x0;
+    if (PixelOf(y0 + toColumn * slope) == y) {
+      x0 += toColumn;
+      y0 += toColumn * slope;
+      continue;
+    }
+    const double toRow =
+        slope < 0 ? std::min(static_cast<double>(y) - y0, -1e-9) : std::max(static_cast<double>(y + 1) - y0, 1e-9);
+    x0 += toRow / slope;
+    y0 += toRow;
+  }
+}
+
+// A points part's points, or a line's segments, in pixels; plot(x, y,
+// segment) is told which segment of the line a pixel is of. A ring is
+// walked closed, as GDAL reads rings.
+template <class Plot>
+void BurnPart(const Grid& grid, const WorldPoint* points, int32_t count, PartKind kind, bool allTouched, Plot&& plot,
+              bool ring = false) {
+  if (kind == kPoints) {
+    for (int32_t i = 0; i < count; ++i) {
+      const double x = grid.Column(points[i]), y = grid.Row(points[i]);
+      if (x >= 0 && y >= 0 && x < grid.Width && y < grid.Height) {
+        plot(static_cast<int64_t>(x), static_cast<int64_t>(y), i);
+      }
+    }
+    return;
+  }
+  const bool open = count > 1 && (points[0].X != points[count - 1].X || points[0].Y != points[count - 1].Y);
+  const int32_t ends = count + (ring && open ? 1 : 0);
+  for (int32_t i = 1; i < ends; ++i) {
+    const WorldPoint& from = points[i - 1];
+    const WorldPoint& to = points[i % count];
+    const double x0 = grid.Column(from), y0 = grid.Row(from), x1 = grid.Column(to), y1 = grid.Row(to);
+    if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) continue;
+    auto segmentPlot = [&](int64_t x, int64_t y) { plot(x, y, i - 1); };
+    if (allTouched) {
+      TouchedLine(grid, x0, y0, x1, y1, ring, segmentPlot);
+    } else {
+      BresenhamLine(grid, x0, y0, x1, y1, i == ends - 1, segmentPlot);
+    }
+  }
+}
+
+// For merge_alg add, which pixels of a line add its value, as gdal_rasterize
+// has them: with all_touched, a segment's pixel once, and not when the
+// segment before burned it (Bresenham's segments never repeat a pixel).
+class LineAdds {
+ public:
+  LineAdds(bool allTouched, std::vector<int64_t>& out) : allTouched_(allTouched), out_(out) {}
+
+  void Start() {
+    segment_ = -1;
+    previous_.clear();
+    current_.clear();
+  }
+
+  void Plot(int64_t pixel, int32_t segment) {
+    if (segment != segment_) NextSegment(segment);
+    if (allTouched_) {
+      if (std::find(current_.begin(), current_.end(), pixel) != current_.end() ||
+          std::binary_search(previous_.begin(), previous_.end(), pixel))
+        return;
+      current_.push_back(pixel);
+    }
+    out_.push_back(pixel);
+  }
+
+ private:
+  void NextSegment(int32_t segment) {
+    // A segment that burned nothing (off the grid) leaves nothing to skip.
+    if (segment == segment_ + 1) {
+      previous_.swap(current_);
+    } else {
+      previous_.clear();
+    }
+    segment_ = segment;
+    current_.clear();
+    std::sort(previous_.begin(), previous_.end());
+  }
+
+  bool allTouched_;
+  std::vector<int64_t>& out_;
+  int32_t segment_ = -1;
+  std::vector<int64_t> previous_, current_;
+};
+
+using InitBitmapCall = void(NIVRAFILL_CALL*)(NivraContext*, int32_t, int32_t, int32_t, void*);
+using SetMatrixCall = void(NIVRAFILL_CALL*)(NivraContext*, double, double, double, double);
+
+// The library's calls and a context, as burn_parts and shape_pixels take them.
+struct Library {
+  SetPenColorCall SetPenColor = nullptr;
+  FillPolygonCall FillPolygon = nullptr;
+  InitBitmapCall InitBitmap = nullptr;
+  SetMatrixCall SetMatrix = nullptr;
+  NivraContext* Context = nullptr;
+};
+
+struct PartBuffers {
+  Py_buffer points{}, counts{}, kinds{}, shapeParts{}, extra{}, pixels{};
+  ~PartBuffers() {
+    for (Py_buffer* b : {&points, &counts, &kinds, &shapeParts, &extra, &pixels}) {
+      if (b->obj != nullptr) PyBuffer_Release(b);
+    }
+  }
+};
+
+// NULL when the parts add up, else what is wrong.
+const char* CheckParts(const PartBuffers& b) {
+  if (b.points.len % sizeof(WorldPoint) != 0) return "points must hold whole (x, y) float64 pairs";
+  if (b.counts.len % sizeof(int32_t) != 0 || b.shapeParts.len % sizeof(int32_t) != 0)
+    return "counts and parts per shape must be int32";
+  if (Items<int32_t>(b.counts) != b.kinds.len) return "one kind per part is wanted";
+  const auto* kinds = static_cast<const int8_t*>(b.kinds.buf);
+  const auto* shapeParts = static_cast<const int32_t*>(b.shapeParts.buf);
+  const auto* counts = static_cast<const int32_t*>(b.counts.buf);
+  Py_ssize_t parts = 0, used = 0;
+  for (Py_ssize_t s = 0; s < Items<int32_t>(b.shapeParts); ++s) {
+    if (shapeParts[s] < 0) return "a shape has a negative number of parts";
+    parts += shapeParts[s];
+  }
+  if (parts != Items<int32_t>(b.counts)) return "the shapes' parts and the counts disagree";
+  for (Py_ssize_t r = 0; r < parts; ++r) {
+    if (counts[r] < 1) return "a part must hold a point";
+    if (kinds[r] < kExterior || kinds[r] > kPoints) return "a part's kind is unknown";
+    if (kinds[r] == kHole && (r == 0 || kinds[r - 1] > kHole)) return "a hole must follow its polygon's ring";
+    used += counts[r];
+  }
+  if (used > Items<WorldPoint>(b.points)) return "the counts ask for more points than given";
+  return nullptr;
+}
+
+// Calls visit(shape, points, counts, ringCount, kind) for each polygon (its
+// first ring and holes together) and each line or points part, in order.
+template <class Visit>
+void ForEachPart(const PartBuffers& b, Visit&& visit) {
+  const auto* points = static_cast<const WorldPoint*>(b.points.buf);
+  const auto* counts = static_cast<const int32_t*>(b.counts.buf);
+  const auto* kinds = static_cast<const int8_t*>(b.kinds.buf);
+  const auto* shapeParts = static_cast<const int32_t*>(b.shapeParts.buf);
+  for (Py_ssize_t s = 0; s < Items<int32_t>(b.shapeParts); ++s) {
+    const int32_t* end = counts + shapeParts[s];
+    while (counts < end) {
+      const auto kind = static_cast<PartKind>(*kinds);
+      int32_t rings = 1, taken = counts[0];
+      while (kind == kExterior && counts + rings < end && kinds[rings] == kHole) taken += counts[rings++];
+      visit(s, points, counts, rings, kind);
+      points += taken;
+      counts += rings;
+      kinds += rings;
+    }
+  }
+}
+
+bool ReadLibrary(PyObject* calls, unsigned long long context, Library& library) {
+  unsigned long long setPenColor = 0, fillPolygon = 0, initBitmap = 0, setMatrix = 0;
+  if (!PyArg_ParseTuple(calls, "KKKK:the library's calls", &setPenColor, &fillPolygon, &initBitmap, &setMatrix))
+    return false;
+  if (setPenColor == 0 || fillPolygon == 0 || initBitmap == 0 || setMatrix == 0 || context == 0) {
+    PyErr_SetString(PyExc_ValueError, "the library's four calls and a context are needed");
+    return false;
+  }
+  library = {reinterpret_cast<SetPenColorCall>(setPenColor), reinterpret_cast<FillPolygonCall>(fillPolygon),
+             reinterpret_cast<InitBitmapCall>(initBitmap), reinterpret_cast<SetMatrixCall>(setMatrix),
+             reinterpret_cast<NivraContext*>(context)};
+  return true;
+}
+
+// burn_parts: every shape in its colour, in order, into the 24-bit pixels
+// the context draws on: polygons by the context's fill and pixel rule (and
+// with all_touched, their rings walked), lines and points as gdal_rasterize
+// burns them.
+PyObject* BurnParts(PyObject*, PyObject* args) {
+  PyObject* calls = nullptr;
+  unsigned long long context = 0;
+  Grid grid;
+  int allTouched = 0, walkRings = 0;
+  PartBuffers b;
+  if (!PyArg_ParseTuple(args, "OKw*ii(dddd)ppy*y*y*y*y*:burn_parts", &calls, &context, &b.pixels, &grid.Width,
+                        &grid.Height, &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &allTouched, &walkRings,
+                        &b.points, &b.counts, &b.kinds, &b.shapeParts, &b.extra))
+    return nullptr;
+  Library library;
+  if (!ReadLibrary(calls, context, library)) return nullptr;
+  const char* problem = CheckParts(b);
+  if (problem == nullptr && b.extra.len != b.shapeParts.len) problem = "one colour per shape is wanted";
+  if (problem == nullptr &&
+      (grid.Width < 1 || grid.Height < 1 || b.pixels.len < static_cast<Py_ssize_t>(grid.Width) * grid.Height * 3))
+    problem = "the pixels must hold width x height 3-byte pixels";
+  if (problem != nullptr) {
+    PyErr_SetString(PyExc_ValueError, problem);
+    return nullptr;
+  }
+  auto* bytes = static_cast<uint8_t*>(b.pixels.buf);
+  const auto* colors = static_cast<const int32_t*>(b.extra.buf);
+  Py_BEGIN_ALLOW_THREADS;
+  Py_ssize_t current = -1;
+  uint8_t color[3] = {0, 0, 0};
+  ForEachPart(b, [&](Py_ssize_t s, const WorldPoint* points, const int32_t* counts, int32_t rings, PartKind kind) {
+    if (s != current) {
+      current = s;
+      library.SetPenColor(library.Context, colors[s]);
+      // The library lays colour bits 16-23, 8-15, 0-7 into a pixel's bytes 0, 1, 2.
+      color[0] = static_cast<uint8_t>(colors[s] >> 16);
+      color[1] = static_cast<uint8_t>(colors[s] >> 8);
+      color[2] = static_cast<uint8_t>(colors[s]);
+    }
+    auto plot = [&](int64_t x, int64_t y, int32_t) { std::memcpy(bytes + (y * grid.Width + x) * 3, color, 3); };
+    if (kind > kHole) {
+      BurnPart(grid, points, counts[0], kind, allTouched != 0, plot);
+      return;
+    }
+    library.FillPolygon(library.Context, points, counts, rings);
+    // With all_touched, gdal_rasterize burns the pixels whose centre is
+    // inside (the context's rule then), and walks each ring as a line.
+    for (int32_t r = 0; walkRings && r < rings; points += counts[r++]) {
+      BurnPart(grid, points, counts[r], kLine, true, plot, true);
+    }
+  });
+  Py_END_ALLOW_THREADS;
+  Py_RETURN_NONE;
+}
+
+// The pixels of a polygon, found by filling it on a scratch bitmap over its
+// bounding box: each pixel once, as the context's pixel rule gives it.
+class PolygonPixels {
+ public:
+  PolygonPixels(const Library& library, const Grid& grid, double libraryOffsetX, double libraryOffsetY)
+      : library_(library), grid_(grid), offsetX_(libraryOffsetX), offsetY_(libraryOffsetY) {}
+
+  template <class Plot>
+  void Fill(const WorldPoint* points, const int32_t* counts, int32_t rings, Plot&& plot) {
+    // The box of the finite vertices, a pixel wider each way; the library
+    // leaves out a ring with a vertex of no position.
+    double low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY};
+    int32_t total = 0;
+    for (int32_t r = 0; r < rings; ++r) total += counts[r];
+    for (int32_t i = 0; i < total; ++i) {
+      const double xy[2] = {grid_.Column(points[i]), grid_.Row(points[i])};
+      for (int a = 0; a < 2; ++a) {
+        if (std::isnan(xy[a])) continue;
+        low[a] = std::min(low[a], xy[a]);
+        high[a] = std::max(high[a], xy[a]);
+      }
+    }
+    const int32_t limits[2] = {grid_.Width, grid_.Height};
+    int32_t first[2], last[2];
+    for (int a = 0; a < 2; ++a) {
+      if (!(low[a] <= high[a])) return;
+      first[a] = static_cast<int32_t>(std::clamp(std::floor(low[a]) - 1, 0.0, limits[a] - 1.0));
+      last[a] = static_cast<int32_t>(std::clamp(std::floor(high[a]) + 1, 0.0, limits[a] - 1.0));
+    }
+    const int32_t width = last[0] - first[0] + 1, height = last[1] - first[1] + 1;
+    scratch_.assign(static_cast<size_t>(width) * height * 3, 0);
+    library_.InitBitmap(library_.Context, width, width * 3, height, scratch_.data());
+    library_.SetMatrix(library_.Context, grid_.ScaleX, grid_.ScaleY, offsetX_ - first[0], offsetY_ - first[1]);
+    library_.FillPolygon(library_.Context, points, counts, rings);
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        if (scratch_[(static_cast<size_t>(y) * width + x) * 3] != 0) plot(int64_t{first[0]} + x, int64_t{first[1]} + y);
+      }
+    }
+  }
+
+ private:
+  const Library& library_;
+  const Grid& grid_;
+  double offsetX_, offsetY_;
+  std::vector<uint8_t> scratch_;
+};
+
+// shape_pixels: for merge_alg add, the pixels each shape burns, as flat
+// indices (row * width + column) and the shape of each, a pixel as many
+// times as gdal_rasterize adds the shape's value to it.
+PyObject* ShapePixels(PyObject*, PyObject* args) {
+  PyObject* calls = nullptr;
+  unsigned long long context = 0;
+  Grid grid;
+  double libraryOffsetX = 0, libraryOffsetY = 0;
+  int allTouched = 0, walkRings = 0;
+  PartBuffers b;
+  if (!PyArg_ParseTuple(args, "OKii(dddd)(dd)ppy*y*y*y*:shape_pixels", &calls, &context, &grid.Width, &grid.Height,
+                        &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &libraryOffsetX, &libraryOffsetY,
+                        &allTouched, &walkRings, &b.points, &b.counts, &b.kinds, &b.shapeParts))
+    return nullptr;
+  Library library;
+  if (!ReadLibrary(calls, context, library)) return nullptr;
+  const char* problem = CheckParts(b);
+  if (problem == nullptr && (grid.Width < 1 || grid.Height < 1)) problem = "the grid must hold a pixel";
+  if (problem != nullptr) {
+    PyErr_SetString(PyExc_ValueError, problem);
+    return nullptr;
+  }
+  std::vector<int64_t> pixels;
+  std::vector<int32_t> shapes;
+  bool outOfMemory = false;
+  Py_BEGIN_ALLOW_THREADS;
+  try {
+    library.SetPenColor(library.Context, 0xFFFFFF);
+    PolygonPixels polygons(library, grid, libraryOffsetX, libraryOffsetY);
+    LineAdds line(allTouched != 0, pixels);
+    ForEachPart(b, [&](Py_ssize_t s, const WorldPoint* points, const int32_t* counts, int32_t rings, PartKind kind) {
+      if (kind <= kHole) {
+        polygons.Fill(points, counts, rings, [&](int64_t x, int64_t y) { pixels.push_back(y * grid.Width + x); });
+        // With all_touched, gdal_rasterize adds a polygon's value over the
+        // pixels whose centre is inside (the context's rule then), and again
+        // along each ring as along a line.
+        for (int32_t r = 0; walkRings && r < rings; points += counts[r++]) {
+          line.Start();
+          BurnPart(
+              grid, points, counts[r], kLine, true,
+              [&](int64_t x, int64_t y, int32_t segment) { line.Plot(y * grid.Width + x, segment); }, true);
+        }
+      } else if (kind == kPoints) {
+        BurnPart(grid, points, counts[0], kind, allTouched != 0,
+                 [&](int64_t x, int64_t y, int32_t) { pixels.push_back(y * grid.Width + x); });
+      } else {
+        line.Start();
+        BurnPart(grid, points, counts[0], kind, allTouched != 0,
+                 [&](int64_t x, int64_t y, int32_t segment) { line.Plot(y * grid.Width + x, segment); });
+      }
+      shapes.resize(pixels.size(), static_cast<int32_t>(s));
+    });
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  Py_END_ALLOW_THREADS;
+  if (outOfMemory) return PyErr_NoMemory();
+  const Owned pixelBytes(BytesOf(pixels)), shapeBytes(BytesOf(shapes));
+  if (pixelBytes.Object == nullptr || shapeBytes.Object == nullptr) return nullptr;
+  return PyTuple_Pack(2, pixelBytes.Object, shapeBytes.Object);
+}
+
+// Each pixel's 24-bit index (little-endian, as the burn laid it) looked up
+// in the table, into out; index 0 (no shape) left as out has it with Keep.
+// An index past the table reads its last entry, and the largest index is
+// returned for the caller to refuse: the loop itself does not branch on it.
+template <size_t Size, bool Keep>
+size_t MapEach(const uint8_t* pixels, const uint8_t* table, size_t entries, uint8_t* out, size_t count) {
+  size_t largest = 0;
+  auto map = [&](size_t index, uint8_t* to) {
+    largest = std::max(largest, index);
+    if (Keep && index == 0) return;
+    std::memcpy(to, table + std::min(index, entries - 1) * Size, Size);
+  };
+  // Each pixel but the last read as 4 bytes at once, the fourth (the next
+  // pixel's) masked off: one load instead of three.
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 1 < count; ++i) {
+      uint32_t word;
+      std::memcpy(&word, pixels + 3 * i, 4);
+      map(word & 0xFFFFFF, out + i * Size);
+    }
+  }
+  for (; i < count; ++i) {
+    const uint8_t* pixel = pixels + 3 * i;
+    map(pixel[0] | pixel[1] << 8 | static_cast<size_t>(pixel[2]) << 16, out + i * Size);
+  }
+  return largest;
+}
+
+template <size_t Size>
+size_t MapRange(const uint8_t* pixels, const uint8_t* table, size_t entries, uint8_t* out, size_t count, bool keep) {
+  return keep ? MapEach<Size, true>(pixels, table, entries, out, count)
+              : MapEach<Size, false>(pixels, table, entries, out, count);
+}
+
+PyObject* MapIndices(PyObject*, PyObject* args) {
+  struct Held {
+    Py_buffer pixels{}, table{}, out{};
+    ~Held() {
+      for (Py_buffer* b : {&pixels, &table, &out}) {
+        if (b->obj != nullptr) PyBuffer_Release(b);
+      }
+    }
+  } b;
+  Py_ssize_t size = 0;
+  int keepUnburned = 0;
+  if (!PyArg_ParseTuple(args, "y*y*w*np:map_indices", &b.pixels, &b.table, &b.out, &size, &keepUnburned))
+    return nullptr;
+  if ((size != 1 && size != 2 && size != 4 && size != 8) || b.table.len % size != 0 || b.table.len == 0 ||
+      b.out.len % size != 0 || b.pixels.len < b.out.len / size * 3) {
+    PyErr_SetString(PyExc_ValueError,
+                    "map_indices needs a table, 3 bytes of pixels per item of out, items of 1, 2, 4 or 8 bytes");
+    return nullptr;
+  }
+  const auto* pixels = static_cast<const uint8_t*>(b.pixels.buf);
+  const auto* table = static_cast<const uint8_t*>(b.table.buf);
+  auto* out = static_cast<uint8_t*>(b.out.buf);
+  const size_t entries = static_cast<size_t>(b.table.len / size), count = static_cast<size_t>(b.out.len / size);
+  size_t largest = 0;
+  Py_BEGIN_ALLOW_THREADS;
+  switch (size) {
+    case 1:
+      largest = MapRange<1>(pixels, table, entries, out, count, keepUnburned != 0);
+      break;
+    case 2:
+      largest = MapRange<2>(pixels, table, entries, out, count, keepUnburned != 0);
+      break;
+    case 4:
+      largest = MapRange<4>(pixels, table, entries, out, count, keepUnburned != 0);
+      break;
+    default:
+      largest = MapRange<8>(pixels, table, entries, out, count, keepUnburned != 0);
+      break;
+  }
+  Py_END_ALLOW_THREADS;
+  if (largest >= entries) {
+    PyErr_SetString(PyExc_ValueError, "a pixel holds an index past the table");
+    return nullptr;
+  }
+  Py_RETURN_NONE;
+}
+
 PyMethodDef kMethods[] = {
     {"flatten_rings", FlattenRings, METH_O,
      "flatten_rings(rings) -> (points, counts): float64 x, y pairs and int32 ring sizes as bytes"},
@@ -731,6 +1668,21 @@ PyMethodDef kMethods[] = {
     {"fill_shapes", FillShapes, METH_VARARGS,
      "fill_shapes(set_pen_color, fill_polygon, context, points, ring_counts, rings_per_shape, colors): "
      "per shape, Nivra_SetPenColor(colors[i]) then Nivra_FillPolygon of its rings"},
+    {"flatten_parts_geojson", FlattenPartsGeoJson, METH_O,
+     "flatten_parts_geojson(shapes) -> (points, counts, kinds, parts_per_shape): GeoJSON geometries of any kind as "
+     "parts; a shape rasterio would skip has -1 parts"},
+    {"flatten_parts_wkb", FlattenPartsWkb, METH_O,
+     "flatten_parts_wkb(shapes) -> (points, counts, kinds, parts_per_shape): WKB geometries of any kind as parts; "
+     "an empty one has -1 parts"},
+    {"burn_parts", BurnParts, METH_VARARGS,
+     "burn_parts(calls, context, pixels, width, height, pixel_transform, all_touched, walk_rings, points, counts, "
+     "kinds, parts_per_shape, colors): every shape in its colour, in order"},
+    {"shape_pixels", ShapePixels, METH_VARARGS,
+     "shape_pixels(calls, context, width, height, pixel_transform, library_offsets, all_touched, walk_rings, points, "
+     "counts, kinds, parts_per_shape) -> (flat pixel indices as int64, shape of each as int32)"},
+    {"map_indices", MapIndices, METH_VARARGS,
+     "map_indices(pixels, table, out, itemsize, keep_unburned): out[i] = table[the 24-bit index of pixel i], "
+     "index 0 left as out has it when keep_unburned"},
     {"contains", Contains, METH_VARARGS,
      "contains(points, ring_counts, xs, ys, out): out[i] = Fill_PointInPolygon(xs[i], ys[i], polygon)"},
     {nullptr, nullptr, 0, nullptr},
@@ -739,7 +1691,8 @@ PyMethodDef kMethods[] = {
 PyModuleDef kModule = {
     PyModuleDef_HEAD_INIT,
     "nivrafill._batch",
-    "The binding's compiled helpers: flatten_rings, flatten_geojson, flatten_wkb, fill_shapes, contains",
+    "The binding's compiled helpers: flatten_rings, flatten_geojson, flatten_wkb, fill_shapes, contains and "
+    "rasterize's flatten_parts_geojson, flatten_parts_wkb, burn_parts, shape_pixels, map_indices",
     -1,
     kMethods,
     nullptr,

@@ -1,5 +1,7 @@
 """nivrafill.rasterize against rasterio.features.rasterize, and the values it carries."""
 
+import warnings
+
 import numpy as np
 import pytest
 import shapely.geometry
@@ -8,8 +10,10 @@ from affine import Affine
 import nivrafill
 
 rasterio_features = pytest.importorskip("rasterio.features")
+MergeAlg = pytest.importorskip("rasterio.enums").MergeAlg
 
 MAX = 2**24 - 1
+UNIT = (1, 0, 0, 0, 1, 0)
 
 # (transform, (height, width)): north-up degrees, non-square pixels, south-up.
 GRIDS = [
@@ -34,7 +38,7 @@ def random_polygon(rng, transform, shape):
 
 
 def snapped(polygon, transform):
-    """The polygon with each vertex moved to the centre of its pixel, as the library rounds it."""
+    """The polygon with each vertex moved to the centre of its pixel, as the library's own rule rounds it."""
     scale_x, scale_y, offset_x, offset_y = nivrafill.raster._matrix(transform)
     rings = []
     for ring in polygon["coordinates"]:
@@ -47,16 +51,17 @@ def snapped(polygon, transform):
 
 
 @pytest.mark.parametrize("grid", range(len(GRIDS)))
-def test_each_mask_lies_between_the_centre_rule_and_all_touched(grid):
+def test_the_librarys_own_rule_lies_between_the_centre_rule_and_all_touched(grid):
     transform, shape = GRIDS[grid]
     rng = np.random.default_rng(grid)
     for _ in range(40):
         polygon = random_polygon(rng, transform, shape)
-        ours = nivrafill.rasterize([polygon], shape, transform).astype(bool)
+        ours = nivrafill.rasterize([polygon], shape, transform=transform, pixel_rule="ends").astype(bool)
         # The library rounds vertices to pixel centres first; the peers see
         # the same rounded polygon.
         rounded = snapped(polygon, transform)
-        np.testing.assert_array_equal(ours, nivrafill.rasterize([rounded], shape, transform).astype(bool))
+        again = nivrafill.rasterize([rounded], shape, transform=transform, pixel_rule="ends")
+        np.testing.assert_array_equal(ours, again.astype(bool))
         centres = rasterio_features.rasterize([rounded], shape, transform=transform).astype(bool)
         touched = rasterio_features.rasterize([rounded], shape, transform=transform, all_touched=True).astype(bool)
         assert not (centres & ~ours).any(), "a pixel whose centre is inside was left out"
@@ -80,22 +85,32 @@ def test_values_as_rasterio_burns_them_inside_shapes_and_later_shapes_on_top():
         (shapely.geometry.box(55, 55, 90, 90), MAX),
         (shapely.geometry.Point(20, 80).buffer(8), 65536),
     ]
-    ours = nivrafill.rasterize(apart, (100, 100), transform, dtype="uint32")
+    ours = nivrafill.rasterize(apart, (100, 100), transform=transform, dtype="uint32")
     theirs = rasterio_features.rasterize(apart, (100, 100), transform=transform, dtype="uint32")
     inside = theirs != 0
     np.testing.assert_array_equal(ours[inside], theirs[inside])
     assert set(np.unique(ours)) == {0, 7, 65536, MAX}
 
     overlapping = [(shapely.geometry.box(10, 10, 60, 60), 1), (shapely.geometry.box(40, 40, 90, 90), 2)]
-    assert nivrafill.rasterize(overlapping, (100, 100), transform)[50, 50] == 2
+    assert nivrafill.rasterize(overlapping, (100, 100), transform=transform)[50, 50] == 2
 
 
 @pytest.mark.parametrize(
     "dtype, value",
-    [("uint8", 255), ("uint16", 65535), ("int32", MAX), ("uint32", MAX), ("uint32", 0x10203)],
+    [
+        ("uint8", 255),
+        ("uint16", 65535),
+        ("int32", MAX),
+        ("uint32", 2**32 - 1),
+        ("int32", -(2**31)),
+        ("int8", -128),
+        ("int64", 2**40 + 3),
+        ("float32", -0.25),
+        ("float64", 1e300),
+    ],
 )
 def test_the_largest_values_travel_whole(dtype, value):
-    burned = nivrafill.rasterize([(shapely.geometry.box(1, 1, 3, 3), value)], (5, 5), (1, 0, 0, 0, 1, 0), dtype=dtype)
+    burned = nivrafill.rasterize([(shapely.geometry.box(1, 1, 3, 3), value)], (5, 5), transform=UNIT, dtype=dtype)
     assert burned.dtype == np.dtype(dtype)
     assert burned[2, 2] == value and burned[0, 0] == 0
 
@@ -107,67 +122,110 @@ def test_the_largest_values_travel_whole(dtype, value):
 def test_any_fill_the_dtype_holds_even_beyond_the_pixel(dtype, fill):
     # A shape of value 0 and one of the fill's own low bytes stay told apart.
     shapes = [(shapely.geometry.box(0, 0, 1, 1), 0), (shapely.geometry.box(4, 4, 5, 5), fill & 0xFF)]
-    burned = nivrafill.rasterize(shapes, (6, 6), (1, 0, 0, 0, 1, 0), fill=fill, dtype=dtype)
-    assert burned[0, 0] == 0 and burned[5, 5] == fill & 0xFF and burned[3, 0] == fill
+    burned = nivrafill.rasterize(shapes, (6, 6), transform=UNIT, fill=fill, dtype=dtype)
+    assert burned[0, 0] == 0 and burned[4, 4] == fill & 0xFF and burned[3, 0] == fill
 
 
 def test_each_result_is_an_array_of_its_own():
     # The working bitmap is reused from call to call; the results are not.
-    first = nivrafill.rasterize([(shapely.geometry.box(0, 0, 2, 2), 5)], (4, 4), (1, 0, 0, 0, 1, 0))
+    first = nivrafill.rasterize([(shapely.geometry.box(0, 0, 2, 2), 5)], (4, 4), transform=UNIT)
     kept = first.copy()
-    nivrafill.rasterize([(shapely.geometry.box(0, 0, 4, 4), 9)], (4, 4), (1, 0, 0, 0, 1, 0))
+    nivrafill.rasterize([(shapely.geometry.box(0, 0, 4, 4), 9)], (4, 4), transform=UNIT)
     np.testing.assert_array_equal(first, kept)
 
 
-def test_out_keeps_what_no_shape_burns():
-    out = np.full((6, 6), 9, dtype=np.uint16)
-    shapes = [(shapely.geometry.box(0, 0, 2, 2), 0)]
-    result = nivrafill.rasterize(shapes, transform=(1, 0, 0, 0, 1, 0), dtype="uint16", out=out)
-    assert result is out
-    assert (out[:3, :3] == 0).all() and (out[3:, :] == 9).all() and (out[:, 3:] == 9).all()
+@pytest.mark.parametrize("dtype", ["uint8", "int16", "uint32", "int64", "float32", "float64"])
+@pytest.mark.parametrize("merge_alg", [MergeAlg.replace, MergeAlg.add])
+def test_out_is_written_in_place_as_rasterio_writes_it(dtype, merge_alg):
+    shapes = [(shapely.geometry.box(0, 0, 2.4, 2.4), 0), (shapely.geometry.box(1, 1, 4, 4), 3)]
+    ours, theirs = (np.full((6, 6), 9, dtype=dtype)[:, ::-1] for _ in range(2))  # not C-contiguous either
+    result = nivrafill.rasterize(shapes, transform=UNIT, out=ours, merge_alg=merge_alg)
+    rasterio_features.rasterize(shapes, transform=UNIT, out=theirs, merge_alg=merge_alg)
+    assert result is ours
+    np.testing.assert_array_equal(ours, theirs)
+    assert (ours[5, :] == 9).all()
 
 
 def test_a_bare_geometry_burns_the_default_value_and_six_numbers_equal_an_affine():
-    ring = [(0, 0), (4, 0), (4, 4)]  # a pair of points here would read as (geometry, value)
-    shapes = [{"type": "Polygon", "coordinates": [ring]}]
-    with_affine = nivrafill.rasterize(shapes, (5, 5), Affine(1, 0, 0, 0, 1, 0), default_value=3)
-    with_numbers = nivrafill.rasterize(shapes, (5, 5), (1, 0, 0, 0, 1, 0), default_value=3)
+    ring = [(0, 0), (4, 0), (4, 4), (0, 0)]
+    shapes = [{"type": "Polygon", "coordinates": [ring]}, ring[:2]]  # a pair of points is a ring, not a pair
+    with pytest.warns(UserWarning, match=r"shape \[\(0, 0\), \(4, 0\)\] at index 1"):
+        with_affine = nivrafill.rasterize(shapes, (5, 5), transform=Affine(1, 0, 0, 0, 1, 0), default_value=3)
+    shapes = shapes[:1]
+    with_numbers = nivrafill.rasterize(shapes, (5, 5), transform=UNIT, default_value=3)
     np.testing.assert_array_equal(with_affine, with_numbers)
     assert set(np.unique(with_affine)) == {0, 3}
+
+
+def test_a_transform_where_rasterio_has_fill_is_still_taken_with_a_warning():
+    shapes = [(shapely.geometry.box(0, 0, 2, 2), 4)]
+    with pytest.warns(DeprecationWarning, match="transform="):
+        earlier = nivrafill.rasterize(shapes, (4, 4), Affine(1, 0, 0, 0, -1, 4))
+    np.testing.assert_array_equal(earlier, nivrafill.rasterize(shapes, (4, 4), transform=Affine(1, 0, 0, 0, -1, 4)))
 
 
 BOX = shapely.geometry.box(0, 0, 1, 1)
 
 
+EMPTY = {"type": "Polygon", "coordinates": []}
+
+
 @pytest.mark.parametrize(
-    "arguments, error, words",
+    "arguments",
     [
-        (dict(shapes=[(BOX, MAX + 1)], dtype="uint32"), ValueError, "24-bit pixel"),
-        (dict(shapes=[(BOX, -1)], dtype="int32"), ValueError, "24-bit pixel"),
-        (dict(shapes=[(BOX, -1)], dtype="uint8"), ValueError, "does not fit uint8"),
-        (dict(shapes=[(BOX, 256)], dtype="uint8"), ValueError, "does not fit uint8"),
-        (dict(shapes=[(BOX, 2.5)]), ValueError, "whole number"),
-        (dict(shapes=[BOX], fill=-1), ValueError, "fill -1 does not fit uint8"),
-        (dict(shapes=[BOX], dtype="float32"), ValueError, "uint8, uint16, int32, uint32"),
-        (dict(shapes=[BOX], transform=Affine.rotation(10)), ValueError, "rotated or sheared"),
-        (dict(shapes=[BOX], transform=Affine.shear(5, 0)), ValueError, "rotated or sheared"),
-        (dict(shapes=[BOX], transform=(0, 0, 0, 0, 1, 0)), ValueError, "pixel size is zero"),
-        (dict(shapes=[BOX], transform="north up"), TypeError, "affine.Affine"),
-        (dict(shapes=[BOX], out_shape=(0, 4)), ValueError, "out_shape"),
-        (dict(shapes=[BOX], out=np.zeros((4, 4), dtype=np.int64)), ValueError, "dtype uint8"),
+        dict(shapes=[(BOX, 256)], dtype="uint8"),
+        dict(shapes=[(BOX, -1)], dtype="uint16"),
+        dict(shapes=[(BOX, 2.5)], dtype="int32"),
+        dict(shapes=[BOX], fill=-1, dtype="uint8"),
+        dict(shapes=[BOX], default_value=1.5, dtype="uint8"),
+        dict(shapes=[BOX], dtype="complex64"),
+        dict(shapes=[BOX], out_shape=(0, 4)),
+        dict(shapes=[BOX], out_shape=(4, 4, 1)),
+        dict(shapes=[BOX], out_shape=None),
+        dict(shapes=[(BOX, 300)], out=np.zeros((4, 4), dtype=np.uint8)),
+        dict(shapes=[BOX], out=np.zeros((4, 4), dtype=np.complex64)),
+        dict(shapes=[EMPTY, {"type": "LineString", "coordinates": [(0, 0)]}, {"type": "Circle"}, None]),
     ],
 )
-def test_what_cannot_be_burned_is_refused_with_the_reason(arguments, error, words):
+def test_bad_input_raises_and_warns_as_rasterio_does(arguments):
     arguments = {"out_shape": (4, 4), **arguments}
     if "out" in arguments:
         del arguments["out_shape"]
+    warned = []
+    for rasterize in (nivrafill.rasterize, rasterio_features.rasterize):
+        with warnings.catch_warnings(record=True) as caught, pytest.raises(ValueError):
+            warnings.simplefilter("always")
+            rasterize(**arguments)
+        warned.append([str(w.message) for w in caught if issubclass(w.category, UserWarning)])
+    assert warned[0] == warned[1]
+
+
+def test_an_invalid_shape_warns_naming_it_and_the_others_are_burned():
+    with pytest.warns(UserWarning, match=r"Invalid or empty shape .*'coordinates': \[\]. at index 1"):
+        burned = nivrafill.rasterize([(BOX, 2), (EMPTY, 3), (shapely.geometry.Polygon(), 4)], (2, 2), transform=UNIT)
+    assert burned.tolist() == [[2, 0], [0, 0]]
+
+
+@pytest.mark.parametrize(
+    "arguments, error, words",
+    [
+        (dict(transform=Affine.rotation(10)), ValueError, "rotated or sheared"),
+        (dict(transform=Affine.shear(5, 0)), ValueError, "rotated or sheared"),
+        (dict(transform=(0, 0, 0, 0, 1, 0)), ValueError, "pixel size is zero"),
+        (dict(transform="north up"), TypeError, "affine.Affine"),
+        (dict(merge_alg="max"), ValueError, "MergeAlg.replace or MergeAlg.add"),
+        (dict(pixel_rule="ends", all_touched=True), ValueError, "does not go with"),
+        (dict(pixel_rule="edges"), ValueError, "'ends', 'centres', 'touched'"),
+    ],
+)
+def test_what_the_library_cannot_burn_is_refused_with_the_reason(arguments, error, words):
     with pytest.raises(error, match=words):
-        nivrafill.rasterize(**arguments)
+        nivrafill.rasterize([BOX], (4, 4), **arguments)
 
 
 def as_geojson(polygon):
-    # An empty ring first: the library would read a point for it.
-    return {"type": "Feature", "geometry": {"type": "Polygon", "coordinates": [[], *polygon["coordinates"]]}}
+    # An empty hole: the library would read a point for it.
+    return {"type": "Feature", "geometry": {"type": "Polygon", "coordinates": [*polygon["coordinates"], []]}}
 
 
 def as_shapely(polygon):
@@ -184,6 +242,7 @@ def as_rings(polygon):
 FORMS = {
     "geojson": [as_geojson],
     "shapely": [as_shapely],
+    "rings": [as_rings],
     "mixed": [as_geojson, as_shapely, as_rings, lambda polygon: np.asarray(polygon["coordinates"][0])],
 }
 
@@ -193,7 +252,7 @@ def test_many_shapes_in_one_call_burn_as_one_call_per_shape(forms):
     transform, shape = GRIDS[0]
     rng = np.random.default_rng(7)
     shapes = [forms[index % len(forms)](random_polygon(rng, transform, shape)) for index in range(24)]
-    together = nivrafill.rasterize([(form, index + 1) for index, form in enumerate(shapes)], shape, transform)
+    together = nivrafill.rasterize([(form, index + 1) for index, form in enumerate(shapes)], shape, transform=transform)
     one_by_one = np.zeros(shape, dtype=np.uint8)
     for index, form in enumerate(shapes):
         nivrafill.rasterize([(form, index + 1)], transform=transform, out=one_by_one)
@@ -228,7 +287,7 @@ FRAME_BOXES = [shapely.geometry.box(0, 0, 2, 2), shapely.geometry.box(3, 3, 5, 5
     ids=["frame column", "frame default", "frame values", "geometries with values", "pairs"],
 )
 def test_values_come_from_pairs_a_column_or_a_sequence(shapes, values, expected):
-    burned = nivrafill.rasterize(shapes, (6, 6), (1, 0, 0, 0, 1, 0), values=values)
+    burned = nivrafill.rasterize(shapes, (6, 6), transform=UNIT, values=values)
     assert (burned[1, 1], burned[4, 4]) == expected and burned[0, 5] == 0
 
 
@@ -237,14 +296,14 @@ def test_values_come_from_pairs_a_column_or_a_sequence(shapes, values, expected)
     [
         (FRAME_BOXES, "code", "names a column"),
         (FRAME_BOXES, [1, 2, 3], "one value per shape"),
-        (GeoFrame(FRAME_BOXES, code=np.array([1.5, 2])), "code", "whole number"),
-        (GeoFrame(FRAME_BOXES), [True, False], "whole number"),
-        (FRAME_BOXES, [1, MAX + 1], "24-bit pixel"),
+        (GeoFrame(FRAME_BOXES, code=np.array([1.5, 2])), "code", "cannot be cast to specified dtype: uint32"),
+        (GeoFrame(FRAME_BOXES), ["a", "b"], "shape values dtype must be one of"),
+        (FRAME_BOXES, [1, 2**32], "cannot be cast to specified dtype: uint32"),
     ],
 )
 def test_values_that_cannot_be_burned_are_refused(shapes, values, words):
     with pytest.raises(ValueError, match=words):
-        nivrafill.rasterize(shapes, (6, 6), (1, 0, 0, 0, 1, 0), values=values, dtype="uint32")
+        nivrafill.rasterize(shapes, (6, 6), transform=UNIT, values=values, dtype="uint32")
 
 
 ONE_SQUARE = np.array([[0, 0], [2, 0], [2, 2], [0, 2]], dtype=float)
@@ -269,3 +328,133 @@ def test_shapes_that_do_not_add_up_are_refused_before_drawing(points, counts, sh
         with pytest.raises(ValueError, match=words):
             context.fill_shapes(points, *(np.array(a, dtype=np.int32) for a in (counts, shape_rings, colors)))
     assert not pixels.any()
+
+
+def jittered_cells(rng, transform, shape, cells=(9, 12)):
+    """Quadrilaterals over a jittered lattice, covering the grid and more:
+    neighbours share their edges exactly, vertices fall anywhere in pixels."""
+    height, width = shape
+    rows, columns = cells
+    row_lines = np.linspace(-2, height + 2, rows + 1)
+    column_lines = np.linspace(-2, width + 2, columns + 1)
+    lattice_columns, lattice_rows = np.meshgrid(column_lines, row_lines)
+    lattice_columns[1:-1, 1:-1] += rng.uniform(-1.5, 1.5, (rows - 1, columns - 1))
+    lattice_rows[1:-1, 1:-1] += rng.uniform(-1.5, 1.5, (rows - 1, columns - 1))
+    xs, ys = transform * (lattice_columns, lattice_rows)
+    polygons = []
+    for r in range(rows):
+        for c in range(columns):
+            corners = [(r, c), (r, c + 1), (r + 1, c + 1), (r + 1, c), (r, c)]
+            polygons.append({"type": "Polygon", "coordinates": [[(xs[p], ys[p]) for p in corners]]})
+    return polygons
+
+
+@pytest.mark.parametrize("grid", range(len(GRIDS)))
+def test_neighbours_partition_the_grid_as_rasterio_burns_them(grid):
+    transform, shape = GRIDS[grid]
+    cells = jittered_cells(np.random.default_rng(grid), transform, shape)
+    ids = [(cell, index + 1) for index, cell in enumerate(cells)]
+    ours = nivrafill.rasterize(ids, shape, transform=transform, dtype="uint16")
+    theirs = rasterio_features.rasterize(ids, shape, transform=transform, dtype="uint16")
+    assert np.mean(ours == theirs) >= 0.999
+    # Every pixel is claimed by exactly one cell, whatever their order.
+    claims = nivrafill.rasterize(cells, shape, transform=transform, merge_alg="add")
+    assert (claims == 1).all()
+    np.testing.assert_array_equal(ours, nivrafill.rasterize(ids[::-1], shape, transform=transform, dtype="uint16"))
+    touched = nivrafill.rasterize(ids, shape, transform=transform, dtype="uint16", all_touched=True)
+    assert np.mean(touched == rasterio_features.rasterize(ids, shape, transform=transform, all_touched=True)) >= 0.999
+
+
+def random_lines_and_points(rng, transform, shape, on_pixel_borders):
+    height, width = shape
+    geometries = []
+    for kind in ("LineString", "MultiLineString", "MultiPoint", "Point"):
+        for _ in range(6):
+            count = rng.integers(2, 7)
+            columns, rows = rng.uniform(-4, width + 4, count), rng.uniform(-4, height + 4, count)
+            if on_pixel_borders:
+                columns, rows = np.round(columns), np.round(rows)
+            points = list(zip(*(transform * (columns, rows))))
+            coordinates = {
+                "LineString": points,
+                "MultiLineString": [points[:2], points[1:]],
+                "MultiPoint": points,
+                "Point": points[0],
+            }[kind]
+            geometries.append({"type": kind, "coordinates": coordinates})
+    # A segment wholly off the grid between two that burn the same pixel: both add there.
+    off_between = [(10.4, -0.3), (1.0, 8.1), (2.2, -0.3), (-0.8, 9.1), (-1.7, -1.2), (11.2, 9.0)]
+    geometries.append({"type": "LineString", "coordinates": [transform * point for point in off_between]})
+    return geometries
+
+
+@pytest.mark.parametrize("on_pixel_borders", [False, True], ids=["anywhere", "on pixel borders"])
+@pytest.mark.parametrize("all_touched", [False, True], ids=["bresenham", "all touched"])
+@pytest.mark.parametrize("merge_alg", [MergeAlg.replace, MergeAlg.add])
+def test_lines_and_points_burn_the_pixels_rasterio_burns(on_pixel_borders, all_touched, merge_alg):
+    transform, shape = GRIDS[1]
+    rng = np.random.default_rng(11)
+    for geometry in random_lines_and_points(rng, transform, shape, on_pixel_borders):
+        arguments = dict(transform=transform, all_touched=all_touched, merge_alg=merge_alg)
+        ours = nivrafill.rasterize([geometry], shape, **arguments)
+        theirs = rasterio_features.rasterize([geometry], shape, **arguments)
+        np.testing.assert_array_equal(ours, theirs, err_msg=str(geometry))
+
+
+class Located:
+    """An object that only offers __geo_interface__."""
+
+    def __init__(self, geometry):
+        self.__geo_interface__ = geometry
+
+
+def mixed_kinds(rng, transform, shape):
+    polygons = [random_polygon(rng, transform, shape) for _ in range(4)]
+    lines = random_lines_and_points(rng, transform, shape, False)[::5]
+    collection = {"type": "GeometryCollection", "geometries": [polygons[0], *lines[:2]]}
+    # Parts that overlap burn their value over the overlap, and add it twice there.
+    overlapping = {"type": "MultiPolygon", "coordinates": [p["coordinates"] for p in polygons[1:3]]}
+    return [collection, overlapping, Located(polygons[3]), *lines[2:]]
+
+
+@pytest.mark.parametrize("dtype", ["uint8", "int16", "uint32", "int32", "float32", "float64", "int64"])
+@pytest.mark.parametrize("merge_alg", [MergeAlg.replace, MergeAlg.add, "add"])
+@pytest.mark.parametrize("all_touched", [False, True])
+def test_every_kind_dtype_and_merge_burns_as_rasterio(dtype, merge_alg, all_touched):
+    transform, shape = GRIDS[0]
+    rng = np.random.default_rng(5)
+    shapes = mixed_kinds(rng, transform, shape) + [random_polygon(rng, transform, shape) for _ in range(8)]
+    low = -100 if np.dtype(dtype).kind in "if" else 0
+    values = rng.integers(low, 100, len(shapes)) + (0.5 if np.dtype(dtype).kind == "f" else 0)
+    pairs = list(zip(shapes, values.tolist()))
+    arguments = dict(transform=transform, all_touched=all_touched, dtype=dtype)
+    ours = nivrafill.rasterize(pairs, shape, merge_alg=merge_alg, **arguments)
+    their_merge = MergeAlg(merge_alg.upper()) if isinstance(merge_alg, str) else merge_alg
+    theirs = rasterio_features.rasterize(pairs, shape, merge_alg=their_merge, **arguments)
+    assert ours.dtype == theirs.dtype
+    np.testing.assert_array_equal(ours, theirs)
+    # shapely geometries burn as their GeoJSON does.
+    geometries = [shapely.geometry.shape(getattr(s, "__geo_interface__", s)) for s in shapes]
+    as_shapely_pairs = list(zip(geometries, values.tolist()))
+    np.testing.assert_array_equal(ours, nivrafill.rasterize(as_shapely_pairs, shape, merge_alg=merge_alg, **arguments))
+
+
+def test_the_dtype_by_default_is_the_smallest_rasterio_chooses():
+    for values, fill in (([1, 200], 0), ([1, 70000], 0), ([-1, 5], 0), ([1, 2], -40000), ([0.5], 0)):
+        shapes = [(BOX, value) for value in values]
+        ours = nivrafill.rasterize(shapes, (2, 2), fill=fill)
+        assert ours.dtype == rasterio_features.rasterize(shapes, (2, 2), fill=fill).dtype
+
+
+@pytest.mark.parametrize("offset", [0.0, 0.005, -0.01, 0.02, -0.3])
+def test_all_touched_polygons_edges_on_pixel_borders_as_rasterio(offset):
+    # Edges along, or within a hair of, pixel borders: the counties' data has many.
+    border = 3 + offset
+    shapes = [
+        {"type": "Polygon", "coordinates": [[(1.3, 1.3), (5.7, 1.3), (5.7, border), (1.3, border), (1.3, 1.3)]]},
+        {"type": "Polygon", "coordinates": [[(border, 4.2), (6.5, 4.2), (6.5, 7.4), (border, 7.4), (border, 4.2)]]},
+    ]
+    for merge_alg in (MergeAlg.replace, MergeAlg.add):
+        ours = nivrafill.rasterize(shapes, (8, 8), transform=UNIT, all_touched=True, merge_alg=merge_alg)
+        theirs = rasterio_features.rasterize(shapes, (8, 8), transform=UNIT, all_touched=True, merge_alg=merge_alg)
+        np.testing.assert_array_equal(ours, theirs)

@@ -51,7 +51,7 @@ def draw(canvas, seed):
             nivrafill.fill_polygon(star(rng))
         if step % 10 == 0:
             shapes = [(star(rng), step + 1), (ring, 70000 + step)]
-            burned.append(nivrafill.rasterize(shapes, (450, 900), (0.4, 0, -180, 0, -0.4, 90), dtype="uint32"))
+            burned.append(nivrafill.rasterize(shapes, (450, 900), transform=(0.4, 0, -180, 0, -0.4, 90), dtype="uint32"))
     assert nivrafill.target() is own
     return burned, own
 
