@@ -1,5 +1,7 @@
 #include "antimeridian.h"
 
+#include "drawing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -130,6 +132,15 @@ size_t SplitAtAntimeridian(Shape& shape) {
     }
   }
   shape = std::move(result);
+  return cut;
+}
+
+size_t SplitRingsAtAntimeridian(Antimeridian mode, std::vector<Feature>& features) {
+  if (mode == Antimeridian::kKeep) return 0;
+  const std::optional<Bounds> bounds = BoundsOf(features);
+  if (mode == Antimeridian::kAuto && !(bounds && LooksLikeDegrees(*bounds))) return 0;
+  size_t cut = 0;
+  for (Feature& feature : features) cut += SplitAtAntimeridian(feature.shape);
   return cut;
 }
 

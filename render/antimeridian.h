@@ -20,6 +20,10 @@ bool LooksLikeDegrees(const Bounds& bounds);
 // its pieces; other rings stay as they are. Returns the number of rings cut.
 size_t SplitAtAntimeridian(Shape& shape);
 
+// Cuts the features' rings as --antimeridian says (auto: only data in
+// degrees); returns the number of rings cut.
+size_t SplitRingsAtAntimeridian(Antimeridian mode, std::vector<Feature>& features);
+
 }  // namespace nivra::render
 
 #endif

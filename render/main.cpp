@@ -49,11 +49,7 @@ void ReportSkipped(const GeoData& data) {
 }
 
 void SplitRingsAtAntimeridian(const Options& options, GeoData& data) {
-  if (options.antimeridian == Antimeridian::kKeep) return;
-  const std::optional<Bounds> bounds = BoundsOf(data.features);
-  if (options.antimeridian == Antimeridian::kAuto && !(bounds && LooksLikeDegrees(*bounds))) return;
-  size_t cut = 0;
-  for (Feature& feature : data.features) cut += SplitAtAntimeridian(feature.shape);
+  const size_t cut = SplitRingsAtAntimeridian(options.antimeridian, data.features);
   if (cut > 0 && !options.quiet) {
     std::cerr << kProgram << ": note: cut " << cut << " ring" << (cut == 1 ? "" : "s")
               << " at the antimeridian (--antimeridian keep leaves them)\n";
@@ -161,7 +157,7 @@ int RenderTilePyramid(const Options& options) {
   SplitRingsAtAntimeridian(options, data);
   const double readMs = clock.Lap();
   if (!options.quiet) ReportSkipped(data);
-  const TileCounts counts = RenderTiles(options, data);
+  const TileCounts counts = RenderTiles(options, std::move(data));
   const double tilesMs = clock.Lap();
   if (!options.quiet) {
     std::cerr << kProgram << ": " << counts.written << " tiles written to " << options.output << ", " << counts.empty

@@ -6,20 +6,19 @@
 
 #include "geojson.h"
 #include "options.h"
+#include "tile_blocks.h"
 
 #include <cstddef>
 
 namespace nivra::render {
 
-struct TileCounts {
-  size_t written;
-  size_t empty;  // drawn but left as background: not written
-};
+// `data` in longitude and latitude (degrees). Throws InputError for data not
+// in degrees, OutputError when a file cannot be written (also from another
+// thread).
+TileCounts RenderTiles(const Options& options, GeoData data);
 
-// `data` in longitude and latitude (degrees); it is projected in place.
-// Throws InputError for data not in degrees, OutputError when a file cannot
-// be written (also from another thread).
-TileCounts RenderTiles(const Options& options, GeoData& data);
+// The same from a source already prepared, on options.jobs threads.
+TileCounts RenderTiles(const PreparedTiles& prepared);
 
 }  // namespace nivra::render
 
