@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs: apt-get when root, otherwise
-# prints the exact command. Usage: deps.sh [library|native|windows|bench|all]...
+# prints the exact command. Usage: deps.sh [library|python|native|windows|bench|all]...
 set -euo pipefail
 
 # The library alone (preset library).
 library=(cmake ninja-build g++)
+# pip install ./python (preset python): the library, the renderer's tile code
+# and GIS module, the binding's modules.
+python=(cmake g++ python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-numpy
+        libsimdjson-dev nlohmann-json3-dev libgdal-dev libsqlite3-dev zlib1g-dev)
 # The native preset builds the side-by-side benchmark too, so its peer
 # libraries belong here.
 native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev libpng-dev
         libagg-dev libopencv-dev libcairo2-dev libboost-dev clang-14 libclang-rt-14-dev clang-format-14)
 # The renderer (GDAL for GIS sources and GeoTIFF, SQLite for MBTiles), the
 # Python binding and the Debian package.
+native+=("${python[@]}")
 native+=(libsimdjson-dev nlohmann-json3-dev libgdal-dev libsqlite3-dev python3-numpy python3-pytest python3-venv python3-pip python3-setuptools
          python3-wheel python3-dev dpkg-dev)
 # The 32-bit Linux build of the library, its tests run through qemu-user
@@ -38,6 +43,7 @@ wanted=()
 for group in "${@:-all}"; do
   case "$group" in
     library) wanted+=("${library[@]}") ;;
+    python) wanted+=("${python[@]}") ;;
     native) wanted+=("${native[@]}") ;;
     windows) wanted+=("${windows[@]}") ;;
     bench) wanted+=("${bench[@]}") ;;
