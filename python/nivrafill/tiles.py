@@ -11,8 +11,9 @@ as `nivrafill-render tiles` with the same zooms and style, into a directory
 
 On a cluster each task draws a meta-tile (`block_size` tiles a side) and
 each worker reads the source once (a file all workers see, or a database
-query), keeping it for the tasks that follow; the PNGs come back and are
-written here. Needs dask.distributed for a cluster.
+query), keeping it for the tasks that follow; workers write a directory's
+tiles themselves, an MBTiles file's come back and are written here. Needs
+dask.distributed for a cluster.
 """
 
 from __future__ import annotations
@@ -105,6 +106,13 @@ def render_block(arguments: Sequence[str], run: str, block: Block) -> List[Tuple
     return _prepared(tuple(arguments), run).render_block(tuple(block))
 
 
+def write_block(arguments: Sequence[str], run: str, block: Block) -> Tuple[int, int]:
+    """The same tiles written straight into the output directory the
+    arguments name (a file system the worker shares with the caller);
+    returns the tiles written and those left out as empty."""
+    return _prepared(tuple(arguments), run).write_block(tuple(block))
+
+
 def render_pyramid(
     source: Source,
     out: Union[str, os.PathLike],
@@ -118,6 +126,7 @@ def render_pyramid(
     options: Sequence[str] = (),
     jobs: Optional[int] = None,
     block_size: int = 8,
+    workers_write: bool = True,
 ) -> int:
     """Writes the Web-Mercator tiles of `source` at the zoom levels `zooms`
     (one unbroken range) into `out`, a directory (out/z/x/y.png and
@@ -132,7 +141,9 @@ def render_pyramid(
     `options`. Without `client` the tiles are drawn here on `jobs` threads
     (default: one per core). With `client`, a dask.distributed.Client, each
     task draws a meta-tile of `block_size` tiles a side on a worker, which
-    reads the source once; the PNGs are written here."""
+    reads the source once; a directory's tiles are written by the workers
+    (`workers_write`, when they see `out` as this process does), an MBTiles
+    file's tiles come back and are written here."""
     with _source_file(source) as name:
         arguments = command_arguments(
             name,
@@ -150,25 +161,31 @@ def render_pyramid(
         if client is None:
             written, _ = pyramid.render()
             return written
-        return _render_on_cluster(client, pyramid, tuple(arguments), block_size)
+        in_place = workers_write and Path(out).suffix.lower() != ".mbtiles"
+        return _render_on_cluster(client, pyramid, tuple(arguments), block_size, in_place)
 
 
-def _render_on_cluster(client: Any, pyramid: Any, arguments: Tuple[str, ...], block_size: int) -> int:
+def _render_on_cluster(client: Any, pyramid: Any, arguments: Tuple[str, ...], block_size: int, in_place: bool) -> int:
     from distributed import as_completed
 
     output = pyramid.open_output()
     run = uuid.uuid4().hex
-    futures = [client.submit(render_block, arguments, run, block, pure=False) for block in pyramid.blocks(block_size)]
+    task = write_block if in_place else render_block
+    futures = [client.submit(task, arguments, run, block, pure=False) for block in pyramid.blocks(block_size)]
     written = 0
     try:
         for future in as_completed(futures):
-            for z, x, y, png in future.result():
+            result = future.result()
+            if in_place:
+                written += result[0]
+                continue
+            for z, x, y, png in result:
                 output.put(z, x, y, png)
                 written += 1
     except BaseException:
         client.cancel(futures)
         raise
-    output.commit()
+    output.commit()  # the web page, or the MBTiles file with its metadata
     return written
 
 

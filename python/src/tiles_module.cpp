@@ -6,10 +6,11 @@
 //   .tile_count                the tiles the zooms may show
 //   .blocks(size)              meta-tiles (z, x, y, size) that hold them
 //   .render_block(block)       [(z, x, y, png bytes)] of its tiles with something on them
+//   .write_block(block)        (written, empty): the same written into the directory -o names
 //   .render()                  (written, empty): the whole pyramid into -o, on -j threads
 //   .open_output()             the output -o names, for tiles drawn elsewhere
 // Output: .put(z, x, y, png), .commit() (writes the web page or the MBTiles
-// metadata; the tiles are there only then).
+// metadata; an MBTiles file's tiles are there only then). One thread at a time.
 // hatch_names(), hatch_tile(name): the renderer's named hatches.
 //
 // Drawing and reading run without the GIL; a Pyramid is read-only once made,
@@ -208,6 +209,28 @@ PyObject* PyramidRenderBlock(PyObject* self, PyObject* args) {
   return list;
 }
 
+PyObject* PyramidWriteBlock(PyObject* self, PyObject* args) {
+  TileBlock block{};
+  if (!PyArg_ParseTuple(args, "(iiii)", &block.z, &block.x, &block.y, &block.size)) return nullptr;
+  const PreparedTiles* prepared = Prepared(self);
+  if (!prepared) return nullptr;
+  if (prepared->options().pyramidFormat != PyramidFormat::kDirectory) {
+    PyErr_SetString(PyExc_ValueError, "only a directory's tiles are written block by block; use render_block");
+    return nullptr;
+  }
+  TileCounts counts{0, 0};
+  if (!WithoutGil([&] {
+        // A directory's tiles are files of their own: any process writes them.
+        const std::unique_ptr<TileSink> sink = MakePyramidOutput(prepared->options())->SinkForWorker(0);
+        TileDrawer drawer(*prepared);
+        counts = RenderTileBlock(drawer, block, *sink);
+        sink->Finish();
+      })) {
+    return nullptr;
+  }
+  return Py_BuildValue("(nn)", static_cast<Py_ssize_t>(counts.written), static_cast<Py_ssize_t>(counts.empty));
+}
+
 PyObject* PyramidRender(PyObject* self, PyObject*) {
   const PreparedTiles* prepared = Prepared(self);
   if (!prepared) return nullptr;
@@ -257,15 +280,9 @@ PyObject* OutputPut(PyObject* self, PyObject* args) {
   Py_buffer png;
   if (!PyArg_ParseTuple(args, "iiiy*", &tile.z, &tile.x, &tile.y, &png)) return nullptr;
   auto* output = reinterpret_cast<OutputObject*>(self);
-  bool ok = OutputOpen(output);
-  if (ok) {
-    try {
-      output->sink->PutPng(tile, {static_cast<const char*>(png.buf), static_cast<size_t>(png.len)});
-    } catch (...) {
-      SetPythonError();
-      ok = false;
-    }
-  }
+  const bool ok = OutputOpen(output) && WithoutGil([&] {
+                    output->sink->PutPng(tile, {static_cast<const char*>(png.buf), static_cast<size_t>(png.len)});
+                  });
   PyBuffer_Release(&png);
   if (!ok) return nullptr;
   Py_RETURN_NONE;
@@ -316,6 +333,8 @@ PyMethodDef kPyramidMethods[] = {
     {"blocks", PyramidBlocks, METH_VARARGS, "blocks(size) -> [(z, x, y, size)]: the meta-tiles that hold tiles"},
     {"render_block", PyramidRenderBlock, METH_VARARGS,
      "render_block((z, x, y, size)) -> [(z, x, y, png)]: the block's tiles with something on them"},
+    {"write_block", PyramidWriteBlock, METH_VARARGS,
+     "write_block((z, x, y, size)) -> (written, empty): the block's tiles into the directory -o names"},
     {"render", PyramidRender, METH_NOARGS, "render() -> (written, empty): the pyramid into -o, on -j threads"},
     {"open_output", PyramidOpenOutput, METH_NOARGS, "open_output() -> Output: the output -o names"},
     {nullptr, nullptr, 0, nullptr},

@@ -133,12 +133,15 @@ def test_a_local_cluster_writes_the_commands_bytes_reading_the_source_once_per_w
     with distributed.LocalCluster(
         n_workers=2, processes=True, threads_per_worker=2, dashboard_address=None
     ) as cluster, distributed.Client(cluster) as client:
-        for out in ("tiles", "world.mbtiles"):
-            tiles.render_pyramid(source, tmp_path / out, range(0, 6), client, block_size=2, **style)
+        # Written by the workers; sent back and written here.
+        for out, workers_write in (("tiles", True), ("world.mbtiles", True), ("tiles-sent", False)):
+            tiles.render_pyramid(
+                source, tmp_path / out, range(0, 6), client, block_size=2, workers_write=workers_write, **style
+            )
             assert contents(tmp_path / out) == the_commands(tmp_path, source, out, range(0, 6), style)
         # Hundreds of blocks, and the source read at most once a run in each worker.
         reads = client.run(lambda: len(__import__("nivrafill.tiles").tiles._PREPARED))
-        assert len(reads) == 2 and all(1 <= count <= 2 for count in reads.values())
+        assert len(reads) == 2 and all(1 <= count <= 2 for count in reads.values())  # the two most recent kept
 
 
 @pytest.mark.parametrize("zooms", [[31], [0, 2], []])
