@@ -36,7 +36,7 @@ std::string ReadAndDraw(const uint8_t* data, size_t size) {
   options.outline = Rgb{0, 0, 0};
   GeoData geo;
   try {
-    geo = ParseGeoJson(json, "input", WantedProperties(options));
+    geo = ParseGeoJson(json, "input", WantedProperties(options).Names());
   } catch (const InputError& error) {
     return error.what();
   }

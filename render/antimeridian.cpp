@@ -1,7 +1,5 @@
 #include "antimeridian.h"
 
-#include "drawing.h"
-
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -135,7 +133,7 @@ size_t SplitAtAntimeridian(Shape& shape) {
   return cut;
 }
 
-size_t SplitRingsAtAntimeridian(Antimeridian mode, std::vector<Feature>& features) {
+size_t SplitFeaturesAtAntimeridian(Antimeridian mode, std::vector<Feature>& features) {
   if (mode == Antimeridian::kKeep) return 0;
   const std::optional<Bounds> bounds = BoundsOf(features);
   if (mode == Antimeridian::kAuto && !(bounds && LooksLikeDegrees(*bounds))) return 0;

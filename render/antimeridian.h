@@ -6,12 +6,16 @@
 #ifndef NIVRA_RENDER_ANTIMERIDIAN_H
 #define NIVRA_RENDER_ANTIMERIDIAN_H
 
-#include "geojson.h"
-#include "options.h"
+#include "geo_data.h"
+#include "geometry.h"
 
 #include <vector>
 
 namespace nivra::render {
+
+// Whether rings whose edges jump by more than half the globe are cut at
+// +-180: kAuto cuts them when all the data lies in degrees.
+enum class Antimeridian { kAuto, kSplit, kKeep };
 
 // True when every point lies within -180..180 and -90..90.
 bool LooksLikeDegrees(const Bounds& bounds);
@@ -20,9 +24,8 @@ bool LooksLikeDegrees(const Bounds& bounds);
 // its pieces; other rings stay as they are. Returns the number of rings cut.
 size_t SplitAtAntimeridian(Shape& shape);
 
-// Cuts the features' rings as --antimeridian says (auto: only data in
-// degrees); returns the number of rings cut.
-size_t SplitRingsAtAntimeridian(Antimeridian mode, std::vector<Feature>& features);
+// SplitAtAntimeridian on every feature, as `mode` says; the rings cut.
+size_t SplitFeaturesAtAntimeridian(Antimeridian mode, std::vector<Feature>& features);
 
 }  // namespace nivra::render
 

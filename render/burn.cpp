@@ -18,14 +18,15 @@ Rgb NumberColor(size_t featureIndex) {
 
 }  // namespace
 
-BurnValues ReadBurnValues(const std::vector<Feature>& features, size_t propertyIndex, const std::string& property) {
+BurnValues ReadBurnValues(const std::vector<Feature>& features, const PropertyQuery& query,
+                          const std::string& property) {
   if (features.size() > kMaxFeatures) {
     throw InputError("--burn takes at most " + std::to_string(kMaxFeatures) + " features, not " +
                      std::to_string(features.size()));
   }
   BurnValues burn{{}, std::vector<uint32_t>(features.size())};
   for (size_t i = 0; i < features.size(); ++i) {
-    const std::optional<std::string>& text = features[i].properties[propertyIndex];
+    const std::optional<std::string>& text = query.ValueOf(features[i], property);
     if (!text) continue;
     const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), burn.values[i]);
     if (error != std::errc{} || end != text->data() + text->size()) {
@@ -38,7 +39,7 @@ BurnValues ReadBurnValues(const std::vector<Feature>& features, size_t propertyI
 }
 
 MapStyle BurnStyle(const std::vector<Feature>& features) {
-  MapStyle style{{}, std::nullopt, false, kSolidPatternId, {}, false, false, false, 0, 0};
+  MapStyle style;
   for (size_t i = 0; i < features.size(); ++i) style.features.push_back({NumberColor(i), false, false});
   return style;
 }

@@ -4,8 +4,8 @@
 #ifndef NIVRA_RENDER_BURN_H
 #define NIVRA_RENDER_BURN_H
 
-#include "drawing.h"
-#include "geojson.h"
+#include "canvas.h"
+#include "geo_data.h"
 #include "geotiff_writer.h"
 #include "style.h"
 
@@ -23,8 +23,9 @@ struct BurnValues {
   std::vector<uint32_t> values;  // parallel to the features
 };
 
-// `propertyIndex` is the burned property's place in Feature::properties.
-BurnValues ReadBurnValues(const std::vector<Feature>& features, size_t propertyIndex, const std::string& property);
+// `property` is one of the query's names.
+BurnValues ReadBurnValues(const std::vector<Feature>& features, const PropertyQuery& query,
+                          const std::string& property);
 
 // Every feature filled in the colour of its number (its index plus one;
 // the background is 0, black), nothing else drawn.

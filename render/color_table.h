@@ -3,7 +3,7 @@
 #ifndef NIVRA_RENDER_COLOR_TABLE_H
 #define NIVRA_RENDER_COLOR_TABLE_H
 
-#include "drawing.h"
+#include "canvas.h"
 
 #include <cstddef>
 #include <cstdint>

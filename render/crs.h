@@ -3,7 +3,7 @@
 #ifndef NIVRA_RENDER_CRS_H
 #define NIVRA_RENDER_CRS_H
 
-#include "geojson.h"
+#include "geo_data.h"
 
 #include <string>
 

@@ -4,14 +4,8 @@
 #include "progress.h"
 
 #include <nivrafill.h>
-#include <sys/mman.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <numeric>
-#include <limits>
-#include <new>
 
 namespace nivra::render {
 namespace {
@@ -60,80 +54,6 @@ void OutlineFeatures(NivraContext* context, const std::vector<Feature>& features
 }
 
 }  // namespace
-
-void PixelsRelease::operator()(uint8_t* pixels) const { ::munmap(pixels, bytes); }
-
-Canvas MakeCanvas(int32_t width, int32_t height, Rgb background) {
-  Canvas canvas = AllocateCanvas(width, height, RowLayout{});
-  PaintBackground(canvas, 0, height, background);
-  return canvas;
-}
-
-Canvas AllocateCanvas(int32_t width, int32_t height, RowLayout layout) {
-  const int32_t stride = (width * 3 + 3) / 4 * 4;
-  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(layout.MemoryRows(height));
-  void* pixels = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pixels == MAP_FAILED) throw std::bad_alloc();
-  // Large pages: a big canvas would otherwise spend longer faulting its
-  // pages in than the library spends drawing.
-  ::madvise(pixels, bytes, MADV_HUGEPAGE);
-  return Canvas{width, height, stride, {static_cast<uint8_t*>(pixels), PixelsRelease{bytes}}, layout};
-}
-
-void PaintBackground(Canvas& canvas, int32_t first, int32_t end, Rgb background) {
-  if (first >= end) return;
-  uint8_t* firstRow = canvas.Row(first);
-  for (int32_t x = 0; x < canvas.width; ++x) {
-    firstRow[3 * x] = background.blue;
-    firstRow[3 * x + 1] = background.green;
-    firstRow[3 * x + 2] = background.red;
-  }
-  // Row padding: defined bytes.
-  std::memset(firstRow + 3 * canvas.width, 0, static_cast<size_t>(canvas.stride - 3 * canvas.width));
-  for (int32_t y = first + 1; y < end; ++y) std::memcpy(canvas.Row(y), firstRow, static_cast<size_t>(canvas.stride));
-}
-
-View MapBoxOntoImage(const Bounds& box, int32_t width, int32_t height) {
-  const double scaleX = (width - 1) / (box.maxX - box.minX);
-  const double scaleY = -(height - 1) / (box.maxY - box.minY);  // y up in the world, down in the image
-  return {scaleX, scaleY, -box.minX * scaleX, -box.maxY * scaleY};
-}
-
-View FitBoxIntoImage(const Bounds& box, int32_t width, int32_t height) {
-  const double spanX = box.maxX - box.minX;
-  const double spanY = box.maxY - box.minY;
-  const double fitX = spanX > 0 ? (width - 1) / spanX : std::numeric_limits<double>::infinity();
-  const double fitY = spanY > 0 ? (height - 1) / spanY : std::numeric_limits<double>::infinity();
-  const double scale = std::isinf(std::min(fitX, fitY)) ? 1.0 : std::min(fitX, fitY);  // a lone point
-  return {scale, -scale, (width - 1) / 2.0 - scale * (box.minX + box.maxX) / 2,
-          (height - 1) / 2.0 + scale * (box.minY + box.maxY) / 2};
-}
-
-std::optional<Bounds> BoundsOf(const Shape& shape) {
-  std::optional<Bounds> bounds;
-  for (const WorldPoint& point : shape.points) {
-    if (!bounds) bounds = Bounds{point.X, point.Y, point.X, point.Y};
-    bounds->minX = std::min(bounds->minX, point.X);
-    bounds->minY = std::min(bounds->minY, point.Y);
-    bounds->maxX = std::max(bounds->maxX, point.X);
-    bounds->maxY = std::max(bounds->maxY, point.Y);
-  }
-  return bounds;
-}
-
-std::optional<Bounds> BoundsOf(const std::vector<Feature>& features) {
-  std::optional<Bounds> bounds;
-  for (const Feature& feature : features) {
-    const std::optional<Bounds> own = BoundsOf(feature.shape);
-    if (!own) continue;
-    if (!bounds) bounds = own;
-    bounds->minX = std::min(bounds->minX, own->minX);
-    bounds->minY = std::min(bounds->minY, own->minY);
-    bounds->maxX = std::max(bounds->maxX, own->maxX);
-    bounds->maxY = std::max(bounds->maxY, own->maxY);
-  }
-  return bounds;
-}
 
 std::vector<size_t> AllFeatures(const std::vector<Feature>& features) {
   std::vector<size_t> order(features.size());

@@ -5,7 +5,8 @@
 #ifndef NIVRA_RENDER_GEOTIFF_WRITER_H
 #define NIVRA_RENDER_GEOTIFF_WRITER_H
 
-#include "drawing.h"
+#include "canvas.h"
+#include "view.h"
 #include "output_file.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 #ifndef NIVRA_RENDER_GIS_H
 #define NIVRA_RENDER_GIS_H
 
-#include "drawing.h"
-#include "geojson.h"
+#include "canvas.h"
+#include "geo_data.h"
 #include "geotiff_writer.h"
 #include "ogr_reader.h"
 #include "output_file.h"

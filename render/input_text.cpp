@@ -1,6 +1,6 @@
 #include "input_text.h"
 
-#include "geojson.h"
+#include "geo_data.h"
 
 #include <fcntl.h>
 #include <simdjson.h>

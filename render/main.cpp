@@ -6,7 +6,7 @@
 #include "drawing.h"
 #include "geotiff_writer.h"
 #include "gis.h"
-#include "geojson.h"
+#include "geo_data.h"
 #include "options.h"
 #include "output_file.h"
 #include "png_writer.h"
@@ -49,27 +49,20 @@ void ReportSkipped(const GeoData& data) {
 }
 
 void SplitRingsAtAntimeridian(const Options& options, GeoData& data) {
-  const size_t cut = SplitRingsAtAntimeridian(options.antimeridian, data.features);
+  const size_t cut = SplitFeaturesAtAntimeridian(options.antimeridian, data.features);
   if (cut > 0 && !options.quiet) {
     std::cerr << kProgram << ": note: cut " << cut << " ring" << (cut == 1 ? "" : "s")
               << " at the antimeridian (--antimeridian keep leaves them)\n";
   }
 }
 
-void WriteText(const std::string& name, const std::string& text) {
-  OutputFile file(name);
-  std::fputs(text.c_str(), file.Stream());
-  file.Commit();
-}
-
-// The world file, and the .prj beside it when the CRS is known.
-void WriteWorldFile(const Options& options, const View& view, const GeoData& data,
-                    const std::optional<Bounds>& dataBounds) {
-  WriteText(WorldFileName(options.output), WorldFileText(view));
-  const std::string prj = !data.crs.empty()                             ? Gis().prjText(data.crs)
-                          : dataBounds && LooksLikeDegrees(*dataBounds) ? std::string(kWgs84Prj)
-                                                                        : std::string();
-  if (!prj.empty()) WriteText(WithSuffix(options.output, ".prj"), prj);
+// The source read, its rings cut at the antimeridian, and what was skipped
+// told: the data both an image and a pyramid draw.
+GeoData ReadFeatures(const Options& options) {
+  GeoData data = ReadSource(options);
+  SplitRingsAtAntimeridian(options, data);
+  if (!options.quiet) ReportSkipped(data);
+  return data;
 }
 
 // The most memory this process has held, in KiB, as the kernel counts it for
@@ -113,13 +106,11 @@ void WriteImage(const Options& options, const Canvas& canvas, const std::optiona
 int Render(const Options& options) {
   Stopwatch clock;
   std::optional<OutputFile> output(options.output);
-  GeoData data = ReadSource(options);
-  SplitRingsAtAntimeridian(options, data);
+  GeoData data = ReadFeatures(options);
   const double readMs = clock.Lap();
-  if (!options.quiet) ReportSkipped(data);
 
   const std::optional<BurnValues> burn =
-      options.burn ? std::optional(ReadBurnValues(data.features, WantedProperties(options).size() - 1, *options.burn))
+      options.burn ? std::optional(ReadBurnValues(data.features, WantedProperties(options), *options.burn))
                    : std::nullopt;
   Canvas canvas = AllocateBandedCanvas(options.width, options.height);
   const MapStyle style = burn ? BurnStyle(data.features) : MakeStyle(options, data.features);
@@ -138,7 +129,7 @@ int Render(const Options& options) {
   output->Commit();
   output.reset();  // one temporary file at a time
   const bool placedByWorldFile = options.imageFormat == ImageFormat::kPng && options.output != kStandardOutput;
-  if (options.worldFile && viewBox && placedByWorldFile) WriteWorldFile(options, view, data, dataBounds);
+  if (options.worldFile && viewBox && placedByWorldFile) WriteWorldFile(options.output, view, data.crs, dataBounds);
   const double encodeMs = clock.Lap();
 
   if (options.timing) {
@@ -153,11 +144,9 @@ int Render(const Options& options) {
 
 int RenderTilePyramid(const Options& options) {
   Stopwatch clock;
-  GeoData data = ReadSource(options);
-  SplitRingsAtAntimeridian(options, data);
+  GeoData data = ReadFeatures(options);
   const double readMs = clock.Lap();
-  if (!options.quiet) ReportSkipped(data);
-  const TileCounts counts = RenderTiles(options, std::move(data));
+  const TileCounts counts = RenderTiles(options, data);
   const double tilesMs = clock.Lap();
   if (!options.quiet) {
     std::cerr << kProgram << ": " << counts.written << " tiles written to " << options.output << ", " << counts.empty

@@ -4,7 +4,7 @@
 #ifndef NIVRA_RENDER_OGR_READER_H
 #define NIVRA_RENDER_OGR_READER_H
 
-#include "geojson.h"
+#include "geo_data.h"
 
 #include <optional>
 #include <string>

@@ -426,13 +426,4 @@ std::string HelpText() {
          "Exit status: 0 on success, 1 when the input or output fails, 2 on a bad command line.\n";
 }
 
-std::string WorldFileName(const std::string& png) { return WithSuffix(png, ".pgw"); }
-
-std::string WithSuffix(const std::string& name, const std::string& suffix) {
-  const size_t dot = name.rfind('.');
-  const size_t slash = name.rfind('/');
-  const bool hasSuffix = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return (hasSuffix ? name.substr(0, dot) : name) + suffix;
-}
-
 }  // namespace nivra::render

@@ -2,7 +2,9 @@
 #ifndef NIVRA_RENDER_OPTIONS_H
 #define NIVRA_RENDER_OPTIONS_H
 
+#include "antimeridian.h"
 #include "color.h"
+#include "geometry.h"
 
 #include <optional>
 #include <stdexcept>
@@ -11,26 +13,11 @@
 
 namespace nivra::render {
 
-struct Bounds {
-  double minX;
-  double minY;
-  double maxX;
-  double maxY;
-};
-
-// True when the boxes share a point (edges included).
-inline bool Overlap(const Bounds& a, const Bounds& b) {
-  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
-}
-
-// Features whose property Key has the text Value (see FeatureProperty).
+// Features whose property Key has the text Value.
 struct PropertyMatch {
   std::string key;
   std::string value;
 };
-
-// Rings whose edges jump by more than half the globe are cut at +-180.
-enum class Antimeridian { kAuto, kSplit, kKeep };  // kAuto: split when all data lies in degrees
 
 // The highest zoom of a tile pyramid: its tile list and marks grow as 4^zoom.
 inline constexpr int kMaxZoom = 12;
@@ -89,12 +76,6 @@ class UsageError : public std::runtime_error {
 Options ParseOptions(int argc, char** argv);
 
 std::string HelpText();
-
-// The world file beside a PNG: the same name ending in .pgw.
-std::string WorldFileName(const std::string& png);
-
-// The name with its suffix (after the last dot) replaced.
-std::string WithSuffix(const std::string& name, const std::string& suffix);
 
 }  // namespace nivra::render
 

@@ -4,7 +4,7 @@
 #ifndef NIVRA_RENDER_PNG_WRITER_H
 #define NIVRA_RENDER_PNG_WRITER_H
 
-#include "drawing.h"
+#include "canvas.h"
 #include "output_file.h"
 
 #include <cstdio>

@@ -4,24 +4,16 @@
 #ifndef NIVRA_RENDER_PYRAMID_OUTPUT_H
 #define NIVRA_RENDER_PYRAMID_OUTPUT_H
 
-#include "drawing.h"
+#include "canvas.h"
 #include "options.h"
+#include "web_mercator.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace nivra::render {
-
-// Web Mercator's square world ends at this latitude.
-inline constexpr double kMaxLatitude = 85.051128779806589;
-
-// XYZ: y counts down from the north.
-struct Tile {
-  int z;
-  int x;
-  int y;
-};
 
 class TileSink {
  public:
@@ -42,6 +34,10 @@ struct PyramidInfo {
   std::string title;
   Rgb background;
 };
+
+// What the viewers are told of the pyramid of `degrees` (the data's bounds,
+// none when there is no data) drawn as `options` say.
+PyramidInfo DescribePyramid(const Options& options, const std::optional<Bounds>& degrees);
 
 class PyramidOutput {
  public:

@@ -1,7 +1,7 @@
 #include "source.h"
 
 #include "antimeridian.h"
-#include "drawing.h"
+#include "geojson.h"
 #include "gis.h"
 #include "input_text.h"
 #include "progress.h"
@@ -27,7 +27,7 @@ GeoData ReadGeoJson(const Options& options) {
   InputText input(options.input);
   Progress progress("reading", input.Text().size(), !options.quiet);
   size_t reported = 0;
-  return ParseGeoJson(input.Text(), options.input, WantedProperties(options), [&](size_t parsed) {
+  return ParseGeoJson(input.Text(), options.input, WantedProperties(options).Names(), [&](size_t parsed) {
     progress.Advance(parsed - reported);
     reported = parsed;
     input.Release(parsed);
@@ -62,7 +62,7 @@ GeoData ReadSource(const Options& options) {
   const bool ownReader = IsGeoJsonFile(options.input) && !options.layer && !options.where && !options.sql;
   GeoData data = ownReader ? ReadGeoJson(options)
                            : Gis().readVectorSource({options.input, options.layer, options.where, options.sql},
-                                                    WantedProperties(options));
+                                                    WantedProperties(options).Names());
   PlaceInDrawingCrs(options, data);
   return data;
 }

@@ -4,7 +4,7 @@
 #ifndef NIVRA_RENDER_SOURCE_H
 #define NIVRA_RENDER_SOURCE_H
 
-#include "geojson.h"
+#include "geo_data.h"
 #include "options.h"
 
 namespace nivra::render {

@@ -27,31 +27,29 @@ class CategoryColors {
 
 }  // namespace
 
-std::vector<std::string> WantedProperties(const Options& options) {
-  std::vector<std::string> wanted;
-  if (options.colorBy) wanted.push_back(*options.colorBy);
-  if (options.patternWhere) wanted.push_back(options.patternWhere->key);
-  if (options.burn) wanted.push_back(*options.burn);
+PropertyQuery WantedProperties(const Options& options) {
+  PropertyQuery wanted;
+  if (options.colorBy) wanted.Add(*options.colorBy);
+  if (options.patternWhere) wanted.Add(options.patternWhere->key);
+  if (options.burn) wanted.Add(*options.burn);
   return wanted;
 }
 
 MapStyle MakeStyle(const Options& options, const std::vector<Feature>& features) {
-  MapStyle style{{},
-                 options.outline,
-                 options.thickOutline,
-                 options.pattern ? PatternId(*options.pattern) : kSolidPatternId,
-                 options.patternColor,
-                 options.transparentPattern,
-                 options.xorFill,
-                 options.dither,
-                 0,
-                 0};
+  MapStyle style{.outline = options.outline,
+                 .thickOutline = options.thickOutline,
+                 .patternId = options.pattern ? PatternId(*options.pattern) : kSolidPatternId,
+                 .patternColor = options.patternColor,
+                 .transparentPattern = options.transparentPattern,
+                 .xorFill = options.xorFill,
+                 .dither = options.dither};
+  const PropertyQuery wanted = WantedProperties(options);
   CategoryColors categories(options.palette.empty() ? DefaultPalette() : options.palette);
-  const size_t whereIndex = options.colorBy ? 1 : 0;
   for (const Feature& feature : features) {
-    const auto& category = options.colorBy ? feature.properties[0] : std::nullopt;
+    const auto& category = options.colorBy ? wanted.ValueOf(feature, *options.colorBy) : std::nullopt;
     const bool hatched =
-        options.pattern && (!options.patternWhere || feature.properties[whereIndex] == options.patternWhere->value);
+        options.pattern &&
+        (!options.patternWhere || wanted.ValueOf(feature, options.patternWhere->key) == options.patternWhere->value);
     const bool colourGiven = category || options.fill;
     style.features.push_back({category ? categories.For(*category) : options.fill.value_or(kDefaultFill), hatched,
                               hatched && options.transparentPattern && colourGiven});

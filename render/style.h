@@ -4,8 +4,9 @@
 #define NIVRA_RENDER_STYLE_H
 
 #include "color.h"
-#include "geojson.h"
+#include "geo_data.h"
 #include "options.h"
+#include "patterns.h"
 
 #include <optional>
 #include <string>
@@ -24,21 +25,21 @@ struct FeatureStyle {
 };
 
 struct MapStyle {
-  std::vector<FeatureStyle> features;  // parallel to the features drawn
-  std::optional<Rgb> outline;
-  bool thickOutline;
-  int32_t patternId;  // the solid id when nothing is hatched
-  Rgb patternColor;
-  bool transparentPattern;
-  bool xorFill;
-  bool dither;
-  size_t categoryCount;  // distinct --color-by values found
-  size_t hatchedCount;   // features hatched
+  std::vector<FeatureStyle> features{};  // parallel to the features drawn
+  std::optional<Rgb> outline{};
+  bool thickOutline = false;
+  int32_t patternId = kSolidPatternId;  // the solid id when nothing is hatched
+  Rgb patternColor{};
+  bool transparentPattern = false;
+  bool xorFill = false;
+  bool dither = false;
+  size_t categoryCount = 0;  // distinct --color-by values found
+  size_t hatchedCount = 0;   // features hatched
 };
 
-// The feature properties the style reads, in the order MakeStyle expects
-// them in Feature::properties.
-std::vector<std::string> WantedProperties(const Options& options);
+// The feature properties the run reads: --color-by's, --pattern-where's
+// and --burn's.
+PropertyQuery WantedProperties(const Options& options);
 
 MapStyle MakeStyle(const Options& options, const std::vector<Feature>& features);
 

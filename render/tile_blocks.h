@@ -5,12 +5,12 @@
 #ifndef NIVRA_RENDER_TILE_BLOCKS_H
 #define NIVRA_RENDER_TILE_BLOCKS_H
 
-#include "drawing.h"
-#include "drawing_context.h"
-#include "geojson.h"
+#include "geo_data.h"
 #include "options.h"
 #include "pyramid_output.h"
-#include "style.h"
+#include "tile_choice.h"
+#include "tile_renderer.h"
+#include "web_mercator.h"
 
 #include <cstddef>
 #include <optional>
@@ -36,65 +36,39 @@ struct TileBlock {
 class PreparedTiles {
  public:
   // `data` in longitude and latitude (degrees), already cut at the
-  // antimeridian as the options ask (SplitRingsAtAntimeridian). Throws
-  // InputError for data not in degrees.
+  // antimeridian as the options ask (SplitFeaturesAtAntimeridian); it is
+  // projected here. Throws InputError for data not in degrees.
   PreparedTiles(const Options& options, GeoData data);
 
   const Options& options() const { return options_; }
-  const GeoData& data() const { return data_; }  // projected: the zoom-0 world, 0..256 across, y down
-  const MapStyle& style() const { return style_; }
 
   // Every tile of the zooms that some feature comes near, z, x, y in order.
   const std::vector<Tile>& Tiles() const { return tiles_; }
   // True when `tile` is one of Tiles().
   bool IsCandidate(const Tile& tile) const;
-  // The meta-tiles of `size` tiles a side (a power of two; fewer at low zooms)
-  // that hold candidates, z, x, y in order.
+  // The meta-tiles of `size` tiles a side (a power of two; fewer at low
+  // zooms) that hold candidates, z, x, y in order.
   std::vector<TileBlock> Blocks(int size) const;
   // What the output's viewers are told.
-  PyramidInfo Info() const;
+  PyramidInfo Info() const { return DescribePyramid(options_, degrees_); }
+
+  // A renderer of these tiles for one thread.
+  TileRenderer Renderer() const { return TileRenderer(options_, data_.features, extents_); }
 
  private:
-  // A feature's bounds, and each of its rings': a tile draws only the rings
-  // that come near it.
-  struct Extent {
-    Bounds whole;
-    std::vector<Bounds> rings;
-  };
-  friend class TileDrawer;
-
   Options options_;
   std::optional<Bounds> degrees_;
-  GeoData data_;
+  GeoData data_;  // projected
   std::vector<Extent> extents_;
-  MapStyle style_;
-  std::vector<std::vector<bool>> marked_;  // per zoom from minZoom: candidates, row by row
   std::vector<Tile> tiles_;
+  std::vector<std::vector<bool>> marked_;  // per zoom from minZoom: the candidates, row by row
 };
 
-// A thread's drawing of tiles: a drawing context and canvases of its own,
-// reused from tile to tile.
-class TileDrawer {
- public:
-  explicit TileDrawer(const PreparedTiles& prepared);
-
-  const PreparedTiles& prepared() const { return prepared_; }
-
-  // The tile's pixels, or nullptr when it shows only the background.
-  const Canvas* Draw(const Tile& tile);
-
- private:
-  const PreparedTiles& prepared_;
-  DrawingContext context_;
-  Canvas background_;
-  Canvas canvas_;
-  std::vector<Feature> near_;  // the rings of the features near the tile
-  MapStyle nearStyle_;         // their styles, parallel to near_
-};
-
-// Draws the candidate tiles of `block` in x, y order and puts those with
-// something on them into `sink`; throws OutputError from the sink.
-TileCounts RenderTileBlock(TileDrawer& drawer, const TileBlock& block, TileSink& sink);
+// Draws the candidate tiles of `block` in x, y order on a renderer of
+// `prepared` (Renderer()), and puts those with something on them into
+// `sink`; throws OutputError from the sink.
+TileCounts RenderTileBlock(const PreparedTiles& prepared, TileRenderer& renderer, const TileBlock& block,
+                           TileSink& sink);
 
 }  // namespace nivra::render
 

@@ -17,7 +17,7 @@ constexpr int kBlockSize = 4;
 
 }  // namespace
 
-TileCounts RenderTiles(const Options& options, GeoData data) {
+TileCounts RenderTiles(const Options& options, GeoData& data) {
   return RenderTiles(PreparedTiles(options, std::move(data)));
 }
 
@@ -25,11 +25,11 @@ TileCounts RenderTiles(const PreparedTiles& prepared) {
   const Options& options = prepared.options();
   const std::unique_ptr<PyramidOutput> output = MakePyramidOutput(options);
   const std::vector<TileBlock> blocks = prepared.Blocks(kBlockSize);
-  // A drawer, and so a drawing context, per thread; no more threads than blocks.
+  // A renderer, and so a drawing context, per thread; no more threads than blocks.
   const size_t threads = std::clamp<size_t>(blocks.size(), 1, static_cast<size_t>(options.jobs));
-  std::vector<TileDrawer> drawers;
-  drawers.reserve(threads);
-  for (size_t i = 0; i < threads; ++i) drawers.emplace_back(prepared);
+  std::vector<TileRenderer> renderers;
+  renderers.reserve(threads);
+  for (size_t i = 0; i < threads; ++i) renderers.push_back(prepared.Renderer());
   std::vector<TileCounts> counts(threads, TileCounts{0, 0});
   Progress progress("tiles", prepared.Tiles().size(), !options.quiet);
   // A sink per thread, as each may write at the same time as the others.
@@ -38,7 +38,7 @@ TileCounts RenderTiles(const PreparedTiles& prepared) {
   std::mutex progressLock;
   RunOnThreads(static_cast<int>(threads), blocks.size(), [&](int thread, size_t block) {
     const auto own = static_cast<size_t>(thread);
-    const TileCounts drawn = RenderTileBlock(drawers[own], blocks[block], *sinks[own]);
+    const TileCounts drawn = RenderTileBlock(prepared, renderers[own], blocks[block], *sinks[own]);
     counts[own].written += drawn.written;
     counts[own].empty += drawn.empty;
     const std::lock_guard lock(progressLock);

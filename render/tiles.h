@@ -4,18 +4,16 @@
 #ifndef NIVRA_RENDER_TILES_H
 #define NIVRA_RENDER_TILES_H
 
-#include "geojson.h"
+#include "geo_data.h"
 #include "options.h"
 #include "tile_blocks.h"
 
-#include <cstddef>
-
 namespace nivra::render {
 
-// `data` in longitude and latitude (degrees). Throws InputError for data not
-// in degrees, OutputError when a file cannot be written (also from another
-// thread).
-TileCounts RenderTiles(const Options& options, GeoData data);
+// `data` in longitude and latitude (degrees); it is taken and projected.
+// Throws InputError for data not in degrees, OutputError when a file cannot
+// be written (also from another thread).
+TileCounts RenderTiles(const Options& options, GeoData& data);
 
 // The same from a source already prepared, on options.jobs threads.
 TileCounts RenderTiles(const PreparedTiles& prepared);

@@ -3,7 +3,7 @@
 #ifndef NIVRA_RENDER_WARNINGS_H
 #define NIVRA_RENDER_WARNINGS_H
 
-#include "geojson.h"
+#include "geo_data.h"
 #include "options.h"
 #include "style.h"
 

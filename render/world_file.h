@@ -1,21 +1,24 @@
 // The world file (.pgw) that tells GIS programs where a PNG lies: pixel
-// size, rotation terms and the world position of the top-left pixel's centre.
+// size, rotation terms and the world position of the top-left pixel's
+// centre; and the .prj of its CRS beside it.
 #ifndef NIVRA_RENDER_WORLD_FILE_H
 #define NIVRA_RENDER_WORLD_FILE_H
 
-#include "drawing.h"
+#include "geometry.h"
+#include "view.h"
 
+#include <optional>
 #include <string>
 
 namespace nivra::render {
 
 std::string WorldFileText(const View& view);
 
-// The .prj of longitude and latitude in WGS 84, in ESRI's WKT as GIS
-// programs write it: GeoJSON's CRS, known without GDAL.
-inline constexpr const char* kWgs84Prj =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+// Writes the world file beside `png` (the same name ending in .pgw), and
+// the .prj when the CRS is known: `crs` (WKT) or, when that is empty and
+// the data lies in degrees, WGS 84. Throws OutputError.
+void WriteWorldFile(const std::string& png, const View& view, const std::string& crs,
+                    const std::optional<Bounds>& dataBounds);
 
 }  // namespace nivra::render
 

@@ -131,7 +131,7 @@ int PyramidInit(PyObject* self, PyObject* args, PyObject*) {
     const Options options = ParseOptions(static_cast<int>(argv.size()), argv.data());
     if (!options.tiles || options.help) throw UsageError("the arguments must be those of nivrafill-render tiles");
     GeoData data = ReadSource(options);
-    SplitRingsAtAntimeridian(options.antimeridian, data.features);
+    SplitFeaturesAtAntimeridian(options.antimeridian, data.features);
     prepared = new PreparedTiles(options, std::move(data));
   });
   if (!ok) return -1;
@@ -190,8 +190,8 @@ PyObject* PyramidRenderBlock(PyObject* self, PyObject* args) {
   if (!prepared) return nullptr;
   CollectingSink sink(prepared->options().compression);
   if (!WithoutGil([&] {
-        TileDrawer drawer(*prepared);
-        RenderTileBlock(drawer, block, sink);
+        TileRenderer renderer = prepared->Renderer();
+        RenderTileBlock(*prepared, renderer, block, sink);
       })) {
     return nullptr;
   }
@@ -222,8 +222,8 @@ PyObject* PyramidWriteBlock(PyObject* self, PyObject* args) {
   if (!WithoutGil([&] {
         // A directory's tiles are files of their own: any process writes them.
         const std::unique_ptr<TileSink> sink = MakePyramidOutput(prepared->options())->SinkForWorker(0);
-        TileDrawer drawer(*prepared);
-        counts = RenderTileBlock(drawer, block, *sink);
+        TileRenderer renderer = prepared->Renderer();
+        counts = RenderTileBlock(*prepared, renderer, block, *sink);
         sink->Finish();
       })) {
     return nullptr;

@@ -1,6 +1,7 @@
-// The antimeridian cut on its own: which rings are cut, into what pieces.
+// The antimeridian cut on its own: which rings are cut, into what pieces,
+// and when --antimeridian cuts them.
 #include "antimeridian.h"
-#include "drawing.h"
+#include "geo_data.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,32 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 {{{-180, 0, -170, 10}, 100}}},
         CutCase{"FarFromTheLine", {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, 0, {{{0, 0, 10, 10}, 50}}}));
+
+struct ModeCase {
+  const char* name;
+  Antimeridian mode;
+  double highestY;  // of a second feature: beyond 90, the data is not in degrees
+  size_t cut;
+};
+
+std::ostream& operator<<(std::ostream& out, const ModeCase& mode) { return out << mode.name; }
+
+class AntimeridianMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(AntimeridianMode, CutsTheCrossingRingAsTheModeSays) {
+  const ModeCase& expected = GetParam();
+  const Ring crossing{{170, 0}, {-170, 0}, {-170, 10}, {170, 10}, {170, 0}};
+  const Ring other{{0, 0}, {10, 0}, {0, expected.highestY}, {0, 0}};
+  std::vector<Feature> features{{0, {crossing, {5}}, {}}, {1, {other, {4}}, {}}};
+  EXPECT_EQ(SplitFeaturesAtAntimeridian(expected.mode, features), expected.cut);
+  EXPECT_EQ(features[0].shape.RingCount(), expected.cut == 0 ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AntimeridianMode,
+                         ::testing::Values(ModeCase{"AutoOnDegrees", Antimeridian::kAuto, 10, 1},
+                                           ModeCase{"AutoOnOtherUnits", Antimeridian::kAuto, 100, 0},
+                                           ModeCase{"SplitOnOtherUnits", Antimeridian::kSplit, 100, 1},
+                                           ModeCase{"KeepOnDegrees", Antimeridian::kKeep, 10, 0}));
 
 }  // namespace
 }  // namespace nivra::render

@@ -2,6 +2,7 @@
 // process, so that ThreadSanitizer sees the threads.
 #include "band_drawing.h"
 #include "drawing_context.h"
+#include "geojson.h"
 #include "options.h"
 #include "real_map.h"
 #include "style.h"
@@ -28,7 +29,7 @@ Options OptionsOf(const std::vector<std::string>& arguments) {
 GeoData ParseCountries(const Options& options) {
   const std::string json = CountriesAsGeoJson();
   const std::string padded = json + std::string(simdjson::SIMDJSON_PADDING, ' ');
-  return ParseGeoJson(std::string_view(padded.data(), json.size()), "countries", WantedProperties(options));
+  return ParseGeoJson(std::string_view(padded.data(), json.size()), "countries", WantedProperties(options).Names());
 }
 
 class Bands : public ::testing::TestWithParam<MapCase> {};

@@ -1,10 +1,11 @@
 // Blocks of tiles drawn from one prepared source on threads at once, in this
 // process, so that ThreadSanitizer sees the threads: the same tiles as one
 // thread drawing every candidate in turn.
-#include "drawing_context.h"
+#include "geojson.h"
 #include "options.h"
 #include "png_writer.h"
 #include "real_map.h"
+#include "style.h"
 #include "thread_pool.h"
 #include "tile_blocks.h"
 
@@ -34,8 +35,8 @@ Options TileOptions(const std::vector<std::string>& arguments) {
 PreparedTiles PrepareCountries(const Options& options) {
   const std::string json = CountriesAsGeoJson();
   const std::string padded = json + std::string(simdjson::SIMDJSON_PADDING, ' ');
-  return PreparedTiles(
-      options, ParseGeoJson(std::string_view(padded.data(), json.size()), "countries", WantedProperties(options)));
+  return PreparedTiles(options, ParseGeoJson(std::string_view(padded.data(), json.size()), "countries",
+                                             WantedProperties(options).Names()));
 }
 
 class Collect : public TileSink {
@@ -58,22 +59,22 @@ TEST(TileBlocks, OnTwoThreadsGiveTheTilesOfOneThreadTileByTile) {
                                        "diagonal", "--pattern-where", "name=Antarctica"});
   const PreparedTiles prepared = PrepareCountries(options);
   Pngs serial;
-  TileDrawer one(prepared);
-  for (const Tile& tile : prepared.Tiles()) {
-    if (const Canvas* canvas = one.Draw(tile)) serial[{tile.z, tile.x, tile.y}] = EncodePng(*canvas, {});
-  }
+  std::mutex serialLock;
+  Collect serialSink(serial, serialLock);
+  TileRenderer one = prepared.Renderer();
+  for (const Tile& tile : prepared.Tiles()) one.Render(tile, serialSink);
   ASSERT_GT(serial.size(), 100u);
   for (const int size : {1, 4, 16}) {
     const std::vector<TileBlock> blocks = prepared.Blocks(size);
     Pngs threaded;
     std::mutex lock;
-    std::vector<TileDrawer> drawers;
-    for (int i = 0; i < 2; ++i) drawers.emplace_back(prepared);
+    std::vector<TileRenderer> renderers;
+    for (int i = 0; i < 2; ++i) renderers.push_back(prepared.Renderer());
     size_t drawn = 0;
     std::mutex countLock;
     RunOnThreads(2, blocks.size(), [&](int thread, size_t block) {
       Collect sink(threaded, lock);
-      const TileCounts counts = RenderTileBlock(drawers[static_cast<size_t>(thread)], blocks[block], sink);
+      const TileCounts counts = RenderTileBlock(prepared, renderers[static_cast<size_t>(thread)], blocks[block], sink);
       const std::lock_guard guard(countLock);
       drawn += counts.written + counts.empty;
     });
