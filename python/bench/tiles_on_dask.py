@@ -1,4 +1,4 @@
-"""Tile pyramids of the 1:10m world: `nivrafill-render tiles -j 1` against
+"""Tile pyramids of the 1:10m world: `nivrafill-render tiles -j 1` (and -j 2) against
 nivrafill.tiles.render_pyramid in this process (one thread) and on a
 LocalCluster of 1 and 2 worker processes (one thread each). The runs
 alternate and each figure is the median of its runs' wall times (the source's
@@ -53,6 +53,10 @@ def main():
         "nivrafill-render tiles -j 1": lambda out: subprocess.run(
             [renderer(), *tiles.command_arguments(source, out, zooms, jobs=1, **style)], check=True
         ),
+        # What two threads of the command gain on this machine: the ceiling for two workers.
+        "nivrafill-render tiles -j 2": lambda out: subprocess.run(
+            [renderer(), *tiles.command_arguments(source, out, zooms, jobs=2, **style)], check=True
+        ),
         "render_pyramid, this process, 1 thread": lambda out: tiles.render_pyramid(source, out, zooms, jobs=1, **style),
         "render_pyramid, Dask, 1 worker process": lambda out: tiles.render_pyramid(
             source, out, zooms, clients[1], **style
@@ -83,7 +87,8 @@ def main():
     for name, times in seconds.items():
         print(f"| {name} | {statistics.median(times):.2f} | {rate[name]:.0f} | {rate[name] / base:.2f} |")
     one, two = rate["render_pyramid, Dask, 1 worker process"], rate["render_pyramid, Dask, 2 worker processes"]
-    print(f"\n2 worker processes / 1: {two / one:.2f}")
+    threads = rate["nivrafill-render tiles -j 2"] / base
+    print(f"\n2 worker processes / 1: {two / one:.2f}; the command's -j 2 / -j 1: {threads:.2f}")
 
 
 if __name__ == "__main__":
