@@ -15,8 +15,8 @@ from nivrafill import tiles
 ROOT = Path(__file__).resolve().parents[2]
 
 # A square over the Gulf of Guinea, a ring with a hole in the north, Fiji as
-# topo2geo writes it (a ring that steps across the antimeridian) and a point
-# (not drawn).
+# topo2geo writes it (a ring with vertices on both -180 and 180 that steps
+# across the antimeridian) and a point (not drawn).
 WORLD = {
     "type": "FeatureCollection",
     "features": [
@@ -40,7 +40,10 @@ WORLD = {
             "properties": {"name": "fiji"},
             "geometry": {
                 "type": "Polygon",
-                "coordinates": [[[178, -16], [180, -16.5], [-179, -16.2], [-179.5, -17], [180, -17.2], [177, -18]]],
+                "coordinates": [
+                    [[178, -16], [180, -16.5], [-180, -16.5], [-179, -16.2], [-179.5, -17], [-180, -17.2], [180, -17.2],
+                     [177, -18]]
+                ],
             },
         },
         {"type": "Feature", "properties": {"name": "point"}, "geometry": {"type": "Point", "coordinates": [100, 0]}},
