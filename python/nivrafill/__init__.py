@@ -49,7 +49,7 @@ from .canvas import Canvas, box_matrix
 from .hatches import HATCHES
 from .points import contains
 from .raster import rasterize
-from . import tiles  # Pillow and dask.distributed are imported only when used
+from . import tiles  # dask.distributed is imported only when used
 
 __all__ = [
     "HATCHES",

@@ -125,7 +125,7 @@ def render_pyramid(
     color_by: Optional[str] = None,
     options: Sequence[str] = (),
     jobs: Optional[int] = None,
-    block_size: int = 8,
+    block_size: int = 16,
     workers_write: bool = True,
 ) -> int:
     """Writes the Web-Mercator tiles of `source` at the zoom levels `zooms`
