@@ -27,8 +27,8 @@ native+=(gcc-multilib g++-multilib qemu-user-static)
 # fetches (the machine's own npm, where it has one).
 native+=(gdal-bin chromium postgresql-15-postgis-3)
 command -v npm >/dev/null || native+=(npm)
-# What the Python binding's tests and benchmarks compare with, and its tile
-# pyramids' PNG writer and cluster.
+# What the Python binding's tests and benchmarks compare with, read PNGs with
+# (Pillow) and spread tile pyramids over (Dask).
 native+=(python3-rasterio python3-affine python3-shapely python3-matplotlib python3-pil python3-distributed)
 # Never wine32: on a machine without 32-bit support it breaks the wine command.
 windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
