@@ -122,6 +122,11 @@ std::optional<std::vector<std::string>> Arguments(PyObject* sequence) {
 int PyramidInit(PyObject* self, PyObject* args, PyObject*) {
   PyObject* sequence = nullptr;
   if (!PyArg_ParseTuple(args, "O", &sequence)) return -1;
+  if (reinterpret_cast<PyramidObject*>(self)->prepared) {
+    // Other threads may be drawing from it.
+    PyErr_SetString(PyExc_RuntimeError, "a Pyramid is made once");
+    return -1;
+  }
   const std::optional<std::vector<std::string>> arguments = Arguments(sequence);
   if (!arguments) return -1;
   PreparedTiles* prepared = nullptr;
@@ -135,9 +140,7 @@ int PyramidInit(PyObject* self, PyObject* args, PyObject*) {
     prepared = new PreparedTiles(options, std::move(data));
   });
   if (!ok) return -1;
-  auto* pyramid = reinterpret_cast<PyramidObject*>(self);
-  delete pyramid->prepared;
-  pyramid->prepared = prepared;
+  reinterpret_cast<PyramidObject*>(self)->prepared = prepared;
   return 0;
 }
 
