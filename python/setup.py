@@ -1,12 +1,18 @@
-"""Builds the NIVRAFILL library from the repository's sources into the package.
+"""Builds the package's compiled parts through the repository's CMake build.
 
-`pip install ./python` compiles fill/src into nivrafill/libnivrafill.so (loaded
-with ctypes) and the binding's own extension nivrafill._batch (the batched
-point test). Both need a C++20 compiler and Python's headers
-(Debian: g++ python3-dev).
+`pip install ./python` configures the `python` preset of CMakePresets.json
+(the library as every other build makes it, the renderer's tile code and the
+binding's modules) and packages what it builds: nivrafill/libnivrafill.so.1
+(loaded with ctypes), the modules nivrafill._batch (batched helpers) and
+nivrafill._tiles (the renderer's tiles), and nivrafill-render-gis.so (GIS
+sources through GDAL, loaded when one is read). Needs cmake, a C++20
+compiler, Python's headers and the renderer's libraries (DEBIAN_PACKAGES).
 """
 
+import os
 import shutil
+import subprocess
+import sys
 import sysconfig
 from pathlib import Path
 
@@ -15,98 +21,80 @@ from setuptools.command.build_ext import build_ext
 from setuptools.errors import SetupError
 
 HERE = Path(__file__).resolve().parent
-FILL = HERE.parent / "fill"
-
-# The library's own flags: every product and sum rounded to double on its own,
-# so that pixels do not depend on the compiler's contraction choices.
-CXX_FLAGS = ["-std=c++20", "-O2", "-ffp-contract=off", "-fno-fast-math", "-Wall", "-Wextra", "-Werror"]
-
-
-def fill_sources():
-    sources = sorted(str(path) for path in (FILL / "src").glob("*.cpp") if not path.stem.endswith("_test"))
-    if not sources:
-        raise SetupError(
-            f"nivrafill: the library's sources are not in {FILL / 'src'}; install from a checkout of the "
-            "repository, from its root: pip install ./python"
-        )
-    return sources
+ROOT = HERE.parent
+# Besides the modules: the library, and the GIS module the renderer loads.
+SHARED_FILES = ("libnivrafill.so.1", "nivrafill-render-gis.so")
+# What the build needs on Debian (scripts/deps.sh installs them with the rest).
+DEBIAN_PACKAGES = (
+    "cmake g++ python3-dev libsimdjson-dev nlohmann-json3-dev libgdal-dev libsqlite3-dev zlib1g-dev"
+)
 
 
-def write_version_script(path):
-    """The names of fill/exports.txt global, everything else local."""
-    lines = (FILL / "exports.txt").read_text().splitlines()
-    names = [line.split()[0] for line in lines if line.startswith(("Fill_", "Nivra_"))]
-    path.write_text("{\n  global:\n" + "".join(f"    {name};\n" for name in names) + "  local: *;\n};\n")
-    return path
+class BuildThroughCMake(build_ext):
+    """Runs CMake once for every module, then copies the package directory
+    it built (python/nivrafill in the build tree) into the package."""
 
+    def run(self):
+        self.cmake_package = self.build_with_cmake()
+        super().run()
+        for name in SHARED_FILES:
+            for target in self.package_targets():
+                self.copy_file(str(self.cmake_package / name), str(target / name))
 
-class BuildWithLibrary(build_ext):
-    """Compiles the library's sources: libnivrafill.so into the package, and
-    the point test into the binding's extension."""
+    def package_targets(self):
+        targets = [Path(self.build_lib) / "nivrafill"]
+        if self.inplace:
+            targets.append(HERE / "nivrafill")
+        for target in targets:
+            target.mkdir(parents=True, exist_ok=True)
+        return targets
 
-    def finalize_options(self):
-        super().finalize_options()
-        # pip builds in the source tree: objects left by an earlier build may
-        # predate a change to the library's sources, which the extension's
-        # own dependency check does not see.
-        self.force = True
+    def build_extension(self, ext):
+        built = self.cmake_package / Path(self.get_ext_filename(ext.name)).name
+        destination = Path(self.get_ext_fullpath(ext.name))
+        destination.parent.mkdir(parents=True, exist_ok=True)
+        self.copy_file(str(built), str(destination))
 
-    def build_extensions(self):
-        # The compiler exists from here on.
-        self.check_tools()
-        self.add_point_test_to_extension()
-        super().build_extensions()
-        self.build_library()
-
-    def check_tools(self):
-        compiler = self.compiler.compiler_cxx[0]
+    def build_with_cmake(self):
+        cmake = shutil.which("cmake")
+        if cmake is None:
+            raise SetupError(
+                "nivrafill builds its library and modules with CMake; install it first "
+                f"(Debian, Ubuntu: apt-get install {DEBIAN_PACKAGES}) and run pip again"
+            )
+        compiler = os.environ.get("CXX", "c++")
         headers = Path(sysconfig.get_paths()["include"]) / "Python.h"
         if shutil.which(compiler) is None or not headers.exists():
             raise SetupError(
-                f"nivrafill compiles its library and extension with {compiler} and {headers}; install them first "
-                "(Debian, Ubuntu: apt-get install g++ python3-dev) and run pip again"
+                f"nivrafill compiles its library and modules with {compiler} and {headers}; install them first "
+                f"(Debian, Ubuntu: apt-get install {DEBIAN_PACKAGES}) and run pip again"
             )
-
-    def compile_fill(self, sources, output_dir, macros, flags):
-        return self.compiler.compile(
-            sources,
-            output_dir=output_dir,
-            macros=macros,
-            include_dirs=[str(FILL / "include"), str(FILL / "src")],
-            extra_postargs=[*CXX_FLAGS, "-fPIC", "-fvisibility=hidden", *flags],
-        )
-
-    def add_point_test_to_extension(self):
-        # The library's own point test answers the points the index cannot
-        # place; compiled without the export macro, it stays inside _batch.
-        objects = self.compile_fill(
-            [str(FILL / "src" / "point_in_polygon.cpp")], str(Path(self.build_temp) / "batch"), [], []
-        )
-        batch.extra_objects = objects
-
-    def build_library(self):
-        objects = self.compile_fill(
-            fill_sources(), self.build_temp, [("NIVRAFILL_BUILDING", None)], ["-fvisibility-inlines-hidden"]
-        )
-        version_script = write_version_script(Path(self.build_temp) / "nivrafill.map")
-        package_dir = Path(self.build_lib) / "nivrafill"
-        package_dir.mkdir(parents=True, exist_ok=True)
-        self.compiler.link_shared_object(
-            objects,
-            str(package_dir / "libnivrafill.so"),
-            extra_postargs=[f"-Wl,--version-script={version_script}", "-Wl,--no-undefined"],
-            target_lang="c++",
-        )
-        if self.inplace:
-            self.copy_file(str(package_dir / "libnivrafill.so"), str(HERE / "nivrafill" / "libnivrafill.so"))
+        if not (ROOT / "CMakePresets.json").exists() or not (ROOT / "fill").is_dir():
+            raise SetupError(
+                f"nivrafill: the library's sources are not in {ROOT}; install from a checkout of the repository, "
+                "from its root: pip install ./python"
+            )
+        # The preset's own build tree, build/python, kept between runs: CMake
+        # rebuilds what changed, and only that. It holds nivrafill-render too,
+        # which the tests compare the package's tiles with.
+        build = ROOT / "build" / "python"
+        configure = [cmake, "--preset", "python", f"-DPython3_EXECUTABLE={sys.executable}"]
+        if shutil.which("ninja") and not (build / "CMakeCache.txt").exists():
+            configure += ["-G", "Ninja"]
+        jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count() or 1)
+        try:
+            subprocess.run(configure, cwd=ROOT, check=True)
+            subprocess.run([cmake, "--build", "--preset", "python", "--parallel", jobs], cwd=ROOT, check=True)
+        except subprocess.CalledProcessError:
+            raise SetupError(
+                "nivrafill: CMake could not build the library and modules (its messages are above); a missing "
+                f"library is one of: apt-get install {DEBIAN_PACKAGES}"
+            ) from None
+        return build / "python" / "nivrafill"
 
 
-batch = Extension(
-    "nivrafill._batch",
-    sources=["src/batch.cpp"],
-    include_dirs=[str(FILL / "include"), str(FILL / "src")],
-    extra_compile_args=[*CXX_FLAGS, "-fvisibility=hidden"],
-    language="c++",
-)
+# Built by CMake (python/CMakeLists.txt); named here so that the wheel is
+# one for this platform and Python.
+modules = [Extension("nivrafill._batch", sources=[]), Extension("nivrafill._tiles", sources=[])]
 
-setup(ext_modules=[batch], cmdclass={"build_ext": BuildWithLibrary})
+setup(ext_modules=modules, cmdclass={"build_ext": BuildThroughCMake})

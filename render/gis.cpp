@@ -10,8 +10,19 @@ namespace {
 
 using Entry = const GisFunctions* (*)();
 
+// The file this code was loaded from: the program, or a module that links
+// the renderer (the Python binding's), beside which its GIS module lies.
+std::filesystem::path OwnDirectory() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<const void*>(&OwnDirectory), &info) && info.dli_fname &&
+      std::filesystem::path(info.dli_fname).is_absolute()) {
+    return std::filesystem::path(info.dli_fname).parent_path();
+  }
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
 const GisFunctions& Load() {
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const std::filesystem::path program = OwnDirectory();
   std::string errors;
   for (const std::filesystem::path& candidate :
        {program / kGisModule, program / NIVRA_GIS_MODULE_FROM_BIN / kGisModule}) {

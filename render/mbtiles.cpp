@@ -25,8 +25,9 @@ class PartSink : public TileSink {
     insert_.emplace(db_, "INSERT INTO tiles VALUES (?, ?, ?, ?)");
   }
 
-  void Put(const Tile& tile, const Canvas& canvas) override {
-    const std::string png = EncodePng(canvas, {compression_, false});
+  void Put(const Tile& tile, const Canvas& canvas) override { PutPng(tile, EncodePng(canvas, {compression_, false})); }
+
+  void PutPng(const Tile& tile, std::string_view png) override {
     insert_->Bind(1, tile.z);
     insert_->Bind(2, tile.x);
     insert_->Bind(3, (1 << tile.z) - 1 - tile.y);  // MBTiles counts rows from the south (TMS)

@@ -31,14 +31,19 @@ constexpr std::array<Hatch, 7> kHatches = {{
 // Pattern ids follow the table, starting after the solid id.
 int32_t IdOfIndex(size_t index) { return static_cast<int32_t>(index) + kSolidPatternId + 1; }
 
+HatchTile TileOf(const Hatch& hatch) {
+  HatchTile tile{};
+  for (int y = 0; y < kHatchTileSize; ++y) {
+    for (int x = 0; x < kHatchTileSize; ++x) tile[y * kHatchTileSize + x] = hatch.isInk(x, y) ? 1 : 0;
+  }
+  return tile;
+}
+
 }  // namespace
 
 void RegisterHatchPatterns(NivraContext* context) {
   for (size_t i = 0; i < kHatches.size(); ++i) {
-    std::array<uint8_t, kHatchTileSize * kHatchTileSize> tile{};
-    for (int y = 0; y < kHatchTileSize; ++y) {
-      for (int x = 0; x < kHatchTileSize; ++x) tile[y * kHatchTileSize + x] = kHatches[i].isInk(x, y) ? 1 : 0;
-    }
+    const HatchTile tile = TileOf(kHatches[i]);
     Nivra_RegisterPattern(context, IdOfIndex(i), tile.data(), kHatchTileSize, kHatchTileSize);
   }
 }
@@ -48,6 +53,16 @@ int32_t PatternId(std::string_view name) {
     if (kHatches[i].name == name) return IdOfIndex(i);
   }
   throw std::invalid_argument("unknown pattern '" + std::string(name) + "' (known: " + PatternNames() + ")");
+}
+
+std::vector<std::string_view> HatchPatternNames() {
+  std::vector<std::string_view> names;
+  for (const Hatch& hatch : kHatches) names.push_back(hatch.name);
+  return names;
+}
+
+HatchTile HatchPatternTile(std::string_view name) {
+  return TileOf(kHatches[static_cast<size_t>(PatternId(name) - IdOfIndex(0))]);
 }
 
 std::string PatternNames() {

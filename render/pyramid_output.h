@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace nivra::render {
 
@@ -19,6 +20,8 @@ class TileSink {
   virtual ~TileSink() = default;
   // A 256x256 tile worth keeping; throws OutputError.
   virtual void Put(const Tile& tile, const Canvas& canvas) = 0;
+  // The same tile already encoded (EncodePng), drawn elsewhere; throws OutputError.
+  virtual void PutPng(const Tile& tile, std::string_view png) = 0;
   // All of this worker's tiles are in; throws OutputError.
   virtual void Finish() = 0;
 };

@@ -33,16 +33,22 @@ class DirectorySink : public TileSink {
   DirectorySink(std::filesystem::path root, int compression) : root_(std::move(root)), compression_(compression) {}
 
   void Put(const Tile& tile, const Canvas& canvas) override {
-    const std::filesystem::path directory = root_ / std::to_string(tile.z) / std::to_string(tile.x);
-    std::filesystem::create_directories(directory);
-    OutputFile file(directory / (std::to_string(tile.y) + ".png"));
+    OutputFile file(TilePath(tile));
     WritePng(canvas, file, {compression_, false});
     file.Commit();
   }
 
+  void PutPng(const Tile& tile, std::string_view png) override { WriteFile(TilePath(tile), png); }
+
   void Finish() override {}
 
  private:
+  std::filesystem::path TilePath(const Tile& tile) const {
+    const std::filesystem::path directory = root_ / std::to_string(tile.z) / std::to_string(tile.x);
+    std::filesystem::create_directories(directory);
+    return directory / (std::to_string(tile.y) + ".png");
+  }
+
   std::filesystem::path root_;
   int compression_;
 };

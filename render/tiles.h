@@ -6,20 +6,17 @@
 
 #include "geo_data.h"
 #include "options.h"
-
-#include <cstddef>
+#include "tile_blocks.h"
 
 namespace nivra::render {
 
-struct TileCounts {
-  size_t written;
-  size_t empty;  // drawn but left as background: not written
-};
-
-// `data` in longitude and latitude (degrees); it is projected in place.
+// `data` in longitude and latitude (degrees); it is taken and projected.
 // Throws InputError for data not in degrees, OutputError when a file cannot
 // be written (also from another thread).
 TileCounts RenderTiles(const Options& options, GeoData& data);
+
+// The same from a source already prepared, on options.jobs threads.
+TileCounts RenderTiles(const PreparedTiles& prepared);
 
 }  // namespace nivra::render
 

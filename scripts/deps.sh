@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs: apt-get when root, otherwise
-# prints the exact command. Usage: deps.sh [library|native|windows|bench|all]...
+# prints the exact command. Usage: deps.sh [library|python|native|windows|bench|all]...
 set -euo pipefail
 
 # The library alone (preset library).
 library=(cmake ninja-build g++)
+# pip install ./python (preset python): the library, the renderer's tile code
+# and GIS module, the binding's modules.
+python=(cmake g++ python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-numpy
+        libsimdjson-dev nlohmann-json3-dev libgdal-dev libsqlite3-dev zlib1g-dev)
 # The native preset builds the side-by-side benchmark too, so its peer
 # libraries belong here.
 native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev libpng-dev
         libagg-dev libopencv-dev libcairo2-dev libboost-dev clang-14 libclang-rt-14-dev clang-format-14)
 # The renderer (GDAL for GIS sources and GeoTIFF, SQLite for MBTiles), the
-# Python binding and the Debian package.
-native+=(libsimdjson-dev nlohmann-json3-dev libgdal-dev libsqlite3-dev python3-numpy python3-pytest python3-venv python3-pip python3-setuptools
-         python3-wheel python3-dev dpkg-dev)
+# Python binding, its tests and the Debian package.
+native+=("${python[@]}" python3-pytest dpkg-dev)
 # The 32-bit Linux build of the library, its tests run through qemu-user
 # (no machine-wide binfmt set-up needed).
 native+=(gcc-multilib g++-multilib qemu-user-static)
@@ -22,8 +25,9 @@ native+=(gcc-multilib g++-multilib qemu-user-static)
 # fetches (the machine's own npm, where it has one).
 native+=(gdal-bin chromium postgresql-15-postgis-3)
 command -v npm >/dev/null || native+=(npm)
-# What the Python binding's tests and benchmarks compare with, and its tile
-# pyramids' PNG writer and cluster, and GDAL's binding that reads sources.
+# What the Python binding's tests and benchmarks compare with, read PNGs with
+# (Pillow) and spread tile pyramids over (Dask), and GDAL's binding that
+# nivrafill.read reads sources with.
 native+=(python3-rasterio python3-affine python3-shapely python3-matplotlib python3-pil python3-distributed python3-gdal)
 # Never wine32: on a machine without 32-bit support it breaks the wine command.
 windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
@@ -39,6 +43,7 @@ wanted=()
 for group in "${@:-all}"; do
   case "$group" in
     library) wanted+=("${library[@]}") ;;
+    python) wanted+=("${python[@]}") ;;
     native) wanted+=("${native[@]}") ;;
     windows) wanted+=("${windows[@]}") ;;
     bench) wanted+=("${bench[@]}") ;;

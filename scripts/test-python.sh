@@ -6,3 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # Run from build/ so that the installed package, not python/nivrafill, is imported.
 cd "$root/build"
 "$root/build/python-venv/bin/python" -m pytest -q -p no:cacheprovider "$root/python/tests"
+# The package holds the library CMake built (preset python), with the exports of fill/exports.txt.
+packaged=$(echo "$root"/build/python-venv/lib/python3*/site-packages/nivrafill/libnivrafill.so.1)
+cmp "$packaged" "$root/build/python/fill/libnivrafill.so.1.0.0"
+"$root/tools/check-exports.sh" "$packaged"

@@ -21,30 +21,31 @@ trap 'rm -rf "$work"' EXIT
 
 # The context's C type too: its inline members would otherwise be merged.
 exports="$(grep -oE '^(Fill|Nivra)_[A-Za-z]*' "$root/fill/exports.txt") NivraContext"
-# Each build's namespace and exports get a prefix, so both link into one program.
+# Each side is the library as the `library` preset builds it (its flags, its
+# source list), its namespace and exports given a prefix so that both link
+# into one program. A revision needs that preset.
 compile_side() {  # <A|B> <revision>
-  local side=$1 rev=$2 src=$work/$1 renames=() pids=() f pid
+  local side=$1 rev=$2 src=$work/$1 renames=() f
   mkdir -p "$src"
   if [ "$rev" = . ]; then
-    cp -r "$root/fill" "$src/"
+    cp -r "$root/fill" "$root/cmake" "$root/CMakeLists.txt" "$root/CMakePresets.json" "$root/LICENSE" "$src/"
   else
-    git -C "$root" archive "$rev" fill | tar -x -C "$src"
+    git -C "$root" archive "$rev" fill cmake CMakeLists.txt CMakePresets.json LICENSE | tar -x -C "$src"
   fi
   for f in $exports; do renames+=("-D$f=${side}_$f"); done
-  for f in "$src"/fill/src/*.cpp; do
-    case $f in *_test.cpp) continue ;; esac
-    g++ -O3 -std=c++20 -DNDEBUG -ffp-contract=off -fno-fast-math -DNIVRAFILL_BUILDING "-Dnivrafill=nivrafill_$side" \
-      "${renames[@]}" -I"$src/fill/include" -I"$src/fill/src" -c "$f" -o "$work/$side-$(basename "$f" .cpp).o" &
-    pids+=($!)
+  (cd "$src" && cmake --preset library -B "$work/$side-build" -DCMAKE_CXX_FLAGS="-Dnivrafill=nivrafill_$side ${renames[*]}" >/dev/null)
+  cmake --build "$work/$side-build" --target nivrafill_objects -j 2 >/dev/null
+  for f in "$work/$side-build"/fill/CMakeFiles/nivrafill_objects.dir/src/*.o; do
+    cp "$f" "$work/objects/$side-$(basename "$f")"
   done
-  for pid in "${pids[@]}"; do wait "$pid"; done  # a failed compile stops the script
 }
+mkdir -p "$work/objects"
 compile_side A "$1"
 compile_side B "$2"
 shift 2
 # The benchmark's map reader and shapes, without its calls into the library.
 g++ -O2 -std=c++20 -I"$root/fill/include" -I"$root/examples" -I"$root/bench" "$root/tools/fill_ab.cpp" \
-  "$root/examples/countries_file.cpp" "$root/bench/compare/shapes.cpp" "$work"/*.o -o "$work/fill_ab"
+  "$root/examples/countries_file.cpp" "$root/bench/compare/shapes.cpp" "$work"/objects/*.o -o "$work/fill_ab"
 
 for workload in "$@"; do
   read -r scene kind width height rounds <<<"$workload"

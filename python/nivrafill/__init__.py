@@ -50,7 +50,7 @@ from .hatches import HATCHES
 from .points import contains
 from .raster import rasterize
 from .sources import Feature, Layer, read  # GDAL's binding is imported only when used
-from . import tiles  # Pillow and dask.distributed are imported only when used
+from . import tiles  # dask.distributed is imported only when used
 
 __all__ = [
     "HATCHES",

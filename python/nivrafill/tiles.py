@@ -1,202 +1,210 @@
-"""Web-Mercator XYZ tile pyramids (DIR/z/x/y.png, 256x256), in this process or
-spread over a Dask cluster.
+"""Web-Mercator XYZ tile pyramids (256x256) drawn by nivrafill-render's own
+tile renderer, in this process or spread over a Dask cluster: the same bytes
+as `nivrafill-render tiles` with the same zooms and style, into a directory
+(DIR/z/x/y.png and a web map) or one .mbtiles file.
 
     from nivrafill.tiles import render_pyramid
     render_pyramid("countries.geojson", "tiles", range(0, 7))                  # here
     render_pyramid("countries.geojson", "tiles", range(0, 7), client=Client())  # on Dask
+    render_pyramid("countries.geojson", "world.mbtiles", range(0, 5), color_by="name",
+                   options=["--pattern", "diagonal", "--pattern-where", "name=Antarctica"])
 
-Needs Pillow (PNG writing) and, for a cluster, dask.distributed.
+On a cluster each task draws a meta-tile (`block_size` tiles a side) and
+each worker reads the source once (a file all workers see, or a database
+query), keeping it for the tasks that follow; workers write a directory's
+tiles themselves, an MBTiles file's come back and are written here. Needs
+dask.distributed for a cluster.
 """
 
 from __future__ import annotations
 
-import io
 import json
-import math
 import os
-from dataclasses import dataclass
+import tempfile
+import threading
+import uuid
+from collections import OrderedDict
 from pathlib import Path
 from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple, Union
 
-import numpy as np
+from ._color import ColorLike, color
+from . import _tiles
 
-from ._color import ColorLike
-from ._geometry import PolygonLike, Rings, polygon_arrays
-from .canvas import Canvas
-
-TILE_SIZE = 256
-MAX_LATITUDE = 85.0511287798066  # where Web Mercator's square world ends
-
-TileKey = Tuple[int, int, int]  # z, x, y
+Source = Union[str, os.PathLike, Dict[str, Any]]
+Block = Tuple[int, int, int, int]  # z, x, y, size: a meta-tile
 
 
-@dataclass(frozen=True)
-class Style:
-    fill: ColorLike = "#b3de69"
-    outline: Optional[ColorLike] = "#404040"
-    background: ColorLike = "#ffffff"
+def _hex(value: ColorLike) -> str:
+    rgb = color(value)  # red in bits 0-7
+    return f"#{rgb & 0xFF:02x}{rgb >> 8 & 0xFF:02x}{rgb >> 16 & 0xFF:02x}"
 
 
-@dataclass(frozen=True)
-class ProjectedFeature:
-    """A polygon in the unit square of Web Mercator (x east, y down), and its
-    bounding box there."""
-
-    rings: Rings
-    bounds: Tuple[float, float, float, float]
+def _zoom_range(zooms: Iterable[int]) -> str:
+    levels = sorted(set(int(z) for z in zooms))
+    if not levels or levels != list(range(levels[0], levels[-1] + 1)):
+        raise ValueError(f"zoom levels must be one unbroken range, not {levels}")
+    return f"{levels[0]}-{levels[-1]}"
 
 
-def project(polygon: PolygonLike) -> Optional[ProjectedFeature]:
-    """Longitude and latitude in degrees to the unit square; None for no points."""
-    lon_lat, counts = polygon_arrays(polygon)
-    if not len(lon_lat):
-        return None
-    latitude = np.radians(np.clip(lon_lat[:, 1], -MAX_LATITUDE, MAX_LATITUDE))
-    x = (lon_lat[:, 0] + 180.0) / 360.0
-    y = (1.0 - np.log(np.tan(np.pi / 4 + latitude / 2)) / np.pi) / 2.0
-    points = np.column_stack([x, y])
-    low, high = points.min(axis=0), points.max(axis=0)
-    return ProjectedFeature(Rings(points, counts), (float(low[0]), float(low[1]), float(high[0]), float(high[1])))
+def command_arguments(
+    source: Union[str, os.PathLike],
+    out: Union[str, os.PathLike],
+    zooms: Iterable[int],
+    *,
+    fill: Optional[ColorLike] = None,
+    outline: Optional[ColorLike] = None,
+    background: ColorLike = "#ffffff",
+    color_by: Optional[str] = None,
+    options: Sequence[str] = (),
+    jobs: Optional[int] = None,
+) -> List[str]:
+    """The `nivrafill-render` command line (without the program's name) that
+    draws the same pyramid as render_pyramid with these arguments. A source
+    that names an existing file is made absolute, so that workers started
+    elsewhere read the same file."""
+    name = os.fspath(source)
+    if os.path.exists(name):
+        name = os.path.abspath(name)
+    arguments = ["tiles", name, "-o", os.path.abspath(os.fspath(out)), "--zoom", _zoom_range(zooms), "--quiet"]
+    arguments += ["--background", _hex(background)]
+    if fill is not None:
+        arguments += ["--fill", _hex(fill)]
+    if outline is not None:
+        arguments += ["--outline", _hex(outline)]
+    if color_by is not None:
+        arguments += ["--color-by", color_by]
+    if jobs is not None:
+        arguments += ["-j", str(int(jobs))]
+    return arguments + [str(option) for option in options]
 
 
-def read_features(geojson: Union[str, os.PathLike, Dict[str, Any]]) -> List[ProjectedFeature]:
-    """The Polygons and MultiPolygons of a GeoJSON file or mapping, projected;
-    other geometries are left out."""
-    if not isinstance(geojson, dict):
-        with open(geojson, encoding="utf-8-sig") as source:
-            geojson = json.load(source)
-    kind = geojson.get("type")
-    if kind == "FeatureCollection":
-        geometries = [feature.get("geometry") for feature in geojson.get("features", [])]
-    elif kind == "Feature":
-        geometries = [geojson.get("geometry")]
-    else:
-        geometries = [geojson]
-    features = []
-    for geometry in geometries:
-        if geometry and geometry.get("type") in ("Polygon", "MultiPolygon"):
-            projected = project(geometry)
-            if projected is not None:
-                features.append(projected)
-    return features
+# A worker's sources, read once and kept for its next tasks (the few most
+# recent), whichever of its threads asks first.
+_PREPARED: "OrderedDict[Tuple[str, ...], Any]" = OrderedDict()
+_PREPARED_LOCK = threading.Lock()
+_PREPARED_KEPT = 2
 
 
-def _tile_range(low: float, high: float, zoom: int) -> range:
-    count = 1 << zoom
-    first = min(max(int(math.floor(low * count)), 0), count - 1)
-    last = min(max(int(math.floor(high * count)), 0), count - 1)
-    return range(first, last + 1)
+def _prepared(arguments: Tuple[str, ...], run: str) -> Any:
+    key = (arguments, run)
+    with _PREPARED_LOCK:
+        pyramid = _PREPARED.get(key)
+        if pyramid is None:
+            pyramid = _tiles.Pyramid(list(arguments))
+            _PREPARED[key] = pyramid
+            while len(_PREPARED) > _PREPARED_KEPT:
+                _PREPARED.popitem(last=False)
+        _PREPARED.move_to_end(key)
+        return pyramid
 
 
-def _margin(zoom: int) -> float:
-    # The library paints both end pixels of a run: a polygon reaches up to a
-    # pixel beyond its outline, so tiles that far away are looked at too.
-    return 1.0 / (TILE_SIZE << zoom)
+def render_block(arguments: Sequence[str], run: str, block: Block) -> List[Tuple[int, int, int, bytes]]:
+    """The tiles of a meta-tile with something on them, as (z, x, y, PNG):
+    the unit of work a Dask worker runs. The source is read on the first call
+    of a run (a token of render_pyramid's call, so that a source changed
+    since is read again) in this process."""
+    return _prepared(tuple(arguments), run).render_block(tuple(block))
 
 
-def tiles_to_render(features: Sequence[ProjectedFeature], zooms: Iterable[int]) -> List[TileKey]:
-    """Every tile that a feature's bounding box reaches, in z, x, y order."""
-    keys = set()
-    for zoom in zooms:
-        if not 0 <= zoom <= 30:
-            raise ValueError(f"zoom levels are 0..30, not {zoom}")
-        margin = _margin(zoom)
-        for feature in features:
-            min_x, min_y, max_x, max_y = feature.bounds
-            for x in _tile_range(min_x - margin, max_x + margin, zoom):
-                keys.update((zoom, x, y) for y in _tile_range(min_y - margin, max_y + margin, zoom))
-    return sorted(keys)
-
-
-def _overlaps(box: Tuple[float, ...], other: Tuple[float, ...]) -> bool:
-    return box[0] <= other[2] and box[2] >= other[0] and box[1] <= other[3] and box[3] >= other[1]
-
-
-def render_tile(features: Sequence[ProjectedFeature], key: TileKey, style: Style) -> Optional[bytes]:
-    """The tile as PNG bytes, or None when it shows only the background."""
-    zoom, tile_x, tile_y = key
-    scale = float(TILE_SIZE << zoom)
-    margin = _margin(zoom)
-    left, top = tile_x / (1 << zoom) - margin, tile_y / (1 << zoom) - margin
-    right, bottom = (tile_x + 1) / (1 << zoom) + margin, (tile_y + 1) / (1 << zoom) + margin
-    drawn = [f for f in features if _overlaps(f.bounds, (left, top, right, bottom))]
-    with Canvas(TILE_SIZE, TILE_SIZE, background=style.background) as canvas:
-        # Device pixel centres: pixel column c covers [c, c + 1) of the tile's scaled coordinates.
-        canvas.matrix = (scale, scale, -TILE_SIZE * tile_x - 0.5, -TILE_SIZE * tile_y - 0.5)
-        background = canvas.pixels[0, 0].copy()
-        for feature in drawn:
-            canvas.fill(feature.rings, style.fill)
-        if style.outline is not None:
-            for feature in drawn:
-                canvas.outline(feature.rings, style.outline)
-    if (canvas.pixels == background).all():
-        return None
-    return _png(canvas.rgb)
-
-
-def _png(rgb: np.ndarray) -> bytes:
-    from PIL import Image
-
-    buffer = io.BytesIO()
-    Image.fromarray(np.ascontiguousarray(rgb), "RGB").save(buffer, format="PNG")
-    return buffer.getvalue()
-
-
-def render_batch(
-    features: Sequence[ProjectedFeature], keys: Sequence[TileKey], style: Style
-) -> List[Tuple[TileKey, bytes]]:
-    """The non-empty tiles of a batch: the unit of work shipped to a worker."""
-    rendered = ((key, render_tile(features, key, style)) for key in keys)
-    return [(key, png) for key, png in rendered if png is not None]
-
-
-def _write(out_dir: Path, key: TileKey, png: bytes) -> None:
-    zoom, x, y = key
-    path = out_dir / str(zoom) / str(x) / f"{y}.png"
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(png)
+def write_block(arguments: Sequence[str], run: str, block: Block) -> Tuple[int, int]:
+    """The same tiles written straight into the output directory the
+    arguments name (a file system the worker shares with the caller);
+    returns the tiles written and those left out as empty."""
+    return _prepared(tuple(arguments), run).write_block(tuple(block))
 
 
 def render_pyramid(
-    geojson: Union[str, os.PathLike, Dict[str, Any]],
-    out_dir: Union[str, os.PathLike],
+    source: Source,
+    out: Union[str, os.PathLike],
     zooms: Iterable[int],
     client: Any = None,
     *,
-    fill: ColorLike = "#b3de69",
-    outline: Optional[ColorLike] = "#404040",
+    fill: Optional[ColorLike] = None,
+    outline: Optional[ColorLike] = None,
     background: ColorLike = "#ffffff",
-    batch_size: int = 64,
+    color_by: Optional[str] = None,
+    options: Sequence[str] = (),
+    jobs: Optional[int] = None,
+    block_size: int = 16,
+    workers_write: bool = True,
 ) -> int:
-    """Writes the Web-Mercator tiles out_dir/z/x/y.png (256x256) of a GeoJSON
-    file or mapping (longitude, latitude in degrees) at each zoom level, its
-    Polygons and MultiPolygons filled and outlined; tiles that show only the
-    background are not written. Returns the number of tiles written.
+    """Writes the Web-Mercator tiles of `source` at the zoom levels `zooms`
+    (one unbroken range) into `out`, a directory (out/z/x/y.png and
+    out/index.html) or an .mbtiles file, exactly as `nivrafill-render tiles`
+    does (see command_arguments); tiles that show only the background are not
+    written. Returns the number of tiles written.
 
-    With `client`, a dask.distributed.Client, the projected features are sent
-    to every worker once and the tiles go to the workers in batches of
-    `batch_size`; the PNGs come back and are written here, so workers need no
-    shared file system, only this package. Each tile is drawn with a
-    drawing context of its own, so a worker's threads draw tiles at the same
-    time. Without a client, the
-    tiles are drawn in this process. Either way the files are the same bytes.
-    """
-    style = Style(fill=fill, outline=outline, background=background)
-    features = read_features(geojson)
-    keys = tiles_to_render(features, list(zooms))
-    batches = [keys[start : start + batch_size] for start in range(0, len(keys), batch_size)]
-    out = Path(out_dir)
+    `source` is a GeoJSON file, any vector source nivrafill-render reads
+    (a GeoPackage, "PG:..." with options=["--sql", ...]), or a GeoJSON
+    mapping (written to a temporary file first). Style: `fill`, `outline`,
+    `background`, `color_by`, and any other option of the command in
+    `options`. Without `client` the tiles are drawn here on `jobs` threads
+    (default: one per core). With `client`, a dask.distributed.Client, each
+    task draws a meta-tile of `block_size` tiles a side on a worker, which
+    reads the source once; a directory's tiles are written by the workers
+    (`workers_write`, when they see `out` as this process does), an MBTiles
+    file's tiles come back and are written here."""
+    with _source_file(source) as name:
+        arguments = command_arguments(
+            name,
+            out,
+            zooms,
+            fill=fill,
+            outline=outline,
+            background=background,
+            color_by=color_by,
+            options=options,
+            jobs=jobs,
+        )
+        # Here too: the tile choice, and what the output's viewers are told.
+        pyramid = _tiles.Pyramid(arguments)
+        if client is None:
+            written, _ = pyramid.render()
+            return written
+        in_place = workers_write and Path(out).suffix.lower() != ".mbtiles"
+        return _render_on_cluster(client, pyramid, tuple(arguments), block_size, in_place)
+
+
+def _render_on_cluster(client: Any, pyramid: Any, arguments: Tuple[str, ...], block_size: int, in_place: bool) -> int:
+    from distributed import as_completed
+
+    output = pyramid.open_output()
+    run = uuid.uuid4().hex
+    task = write_block if in_place else render_block
+    futures = [client.submit(task, arguments, run, block, pure=False) for block in pyramid.blocks(block_size)]
     written = 0
-    if client is None:
-        results: Iterable[List[Tuple[TileKey, bytes]]] = (render_batch(features, batch, style) for batch in batches)
-    else:
-        from distributed import as_completed
-
-        [shared] = client.scatter([features], broadcast=True)
-        futures = [client.submit(render_batch, shared, batch, style, pure=False) for batch in batches]
-        results = (future.result() for future in as_completed(futures))
-    for tiles in results:
-        for key, png in tiles:
-            _write(out, key, png)
-            written += 1
+    try:
+        for future in as_completed(futures):
+            result = future.result()
+            if in_place:
+                written += result[0]
+                continue
+            for z, x, y, png in result:
+                output.put(z, x, y, png)
+                written += 1
+    except BaseException:
+        client.cancel(futures)
+        raise
+    output.commit()  # the web page, or the MBTiles file with its metadata
     return written
+
+
+class _source_file:
+    """The source as the command takes it: a mapping goes to a temporary
+    GeoJSON file for the run."""
+
+    def __init__(self, source: Source):
+        self._source = source
+        self._temporary: Optional[str] = None
+
+    def __enter__(self) -> str:
+        if not isinstance(self._source, dict):
+            return os.fspath(self._source)
+        handle, self._temporary = tempfile.mkstemp(suffix=".geojson", prefix="nivrafill-tiles-")
+        with os.fdopen(handle, "w", encoding="utf-8") as file:
+            json.dump(self._source, file)
+        return self._temporary
+
+    def __exit__(self, *_: Any) -> None:
+        if self._temporary is not None:
+            Path(self._temporary).unlink(missing_ok=True)

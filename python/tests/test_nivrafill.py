@@ -389,4 +389,4 @@ def test_an_install_without_a_compiler_stops_with_the_command_to_run(tmp_path):
         text=True,
     )
     assert result.returncode != 0 and not list(tmp_path.glob("*.whl"))
-    assert "install them first (Debian, Ubuntu: apt-get install g++ python3-dev) and run pip again" in result.stdout + result.stderr
+    assert "install them first (Debian, Ubuntu: apt-get install cmake g++ python3-dev" in result.stdout + result.stderr

@@ -1,5 +1,9 @@
-"""Tile pyramids: the XYZ layout, empty tiles left out, and the same bytes from a Dask cluster."""
+"""Tile pyramids: the command's own tiles, byte for byte, here and from a Dask cluster."""
 
+import json
+import os
+import sqlite3
+import subprocess
 from pathlib import Path
 
 import numpy as np
@@ -8,19 +12,22 @@ from PIL import Image
 
 from nivrafill import tiles
 
-# A square over the Gulf of Guinea, a ring with a hole in the north and a
-# point (not drawn).
+ROOT = Path(__file__).resolve().parents[2]
+
+# A square over the Gulf of Guinea, a ring with a hole in the north, Fiji as
+# topo2geo writes it (a ring with vertices on both -180 and 180 that steps
+# across the antimeridian) and a point (not drawn).
 WORLD = {
     "type": "FeatureCollection",
     "features": [
         {
             "type": "Feature",
-            "properties": {},
+            "properties": {"name": "square"},
             "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [20, 0], [20, 20], [0, 20], [0, 0]]]},
         },
         {
             "type": "Feature",
-            "properties": {},
+            "properties": {"name": "frame"},
             "geometry": {
                 "type": "MultiPolygon",
                 "coordinates": [
@@ -28,51 +35,119 @@ WORLD = {
                 ],
             },
         },
-        {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [100, 0]}},
+        {
+            "type": "Feature",
+            "properties": {"name": "fiji"},
+            "geometry": {
+                "type": "Polygon",
+                "coordinates": [
+                    [[178, -16], [180, -16.5], [-180, -16.5], [-179, -16.2], [-179.5, -17], [-180, -17.2], [180, -17.2],
+                     [177, -18]]
+                ],
+            },
+        },
+        {"type": "Feature", "properties": {"name": "point"}, "geometry": {"type": "Point", "coordinates": [100, 0]}},
     ],
 }
 
 
-def pyramid(directory):
-    return {str(path.relative_to(directory)): path.read_bytes() for path in sorted(Path(directory).rglob("*.png"))}
+def renderer():
+    """nivrafill-render of the package's own build (pip builds it beside the
+    modules), or of the native build."""
+    for candidate in (os.environ.get("NIVRAFILL_RENDER"), ROOT / "build/python/render/nivrafill-render",
+                      ROOT / "build/native/render/nivrafill-render"):
+        if candidate and Path(candidate).exists():
+            return str(candidate)
+    pytest.skip("nivrafill-render is not built (pip install ./python builds it in build/python)")
 
 
-def test_tiles_are_written_as_z_x_y_and_empty_ones_left_out(tmp_path):
-    written = tiles.render_pyramid(WORLD, tmp_path, range(0, 4), outline=None, fill="#ff0000", background="#0000ff")
-    files = pyramid(tmp_path)
-    assert written == len(files) and "0/0/0.png" in files
+def contents(out):
+    """Every file of a directory pyramid, or the tiles and metadata of an MBTiles file."""
+    out = Path(out)
+    if out.suffix == ".mbtiles":
+        with sqlite3.connect(out) as db:
+            return {
+                "tiles": sorted(db.execute("SELECT zoom_level, tile_column, tile_row, tile_data FROM tiles")),
+                "metadata": sorted(db.execute("SELECT name, value FROM metadata")),
+            }
+    return {str(path.relative_to(out)): path.read_bytes() for path in sorted(out.rglob("*")) if path.is_file()}
+
+
+def the_commands(tmp_path, source, out, zooms, style):
+    """What `nivrafill-render tiles` writes for render_pyramid's arguments."""
+    arguments = tiles.command_arguments(source, tmp_path / ("command-" + out), zooms, **style)
+    subprocess.run([renderer(), *arguments], check=True)
+    return contents(tmp_path / ("command-" + out))
+
+
+STYLES = [
+    ("defaults", "tiles", {}),
+    ("colours, thick outlines, a transparent hatch", "tiles",
+     {"color_by": "name", "outline": "#202020",
+      "options": ["--thick-outline", "--pattern", "diagcross", "--pattern-where", "name=frame", "--transparent"]}),
+    ("one MBTiles file", "world.mbtiles", {"fill": (200, 80, 40), "background": "#0000ff"}),
+]
+
+
+@pytest.mark.parametrize("out, style", [case[1:] for case in STYLES], ids=[case[0] for case in STYLES])
+def test_the_pyramid_is_the_commands_byte_for_byte(tmp_path, out, style):
+    source = tmp_path / "world.geojson"
+    source.write_text(json.dumps(WORLD), encoding="utf-8")
+    written = tiles.render_pyramid(source, tmp_path / out, range(0, 5), **style)
+    mine = contents(tmp_path / out)
+    assert mine == the_commands(tmp_path, source, out, range(0, 5), style)
+    assert written == len(mine.get("tiles", [name for name in mine if name.endswith(".png")])) > 20
+
+
+def test_tiles_are_written_as_z_x_y_empty_ones_left_out_and_the_antimeridian_cut(tmp_path):
+    written = tiles.render_pyramid(WORLD, tmp_path, range(0, 4), fill="#ff0000", background="#0000ff")
+    names = {str(path.relative_to(tmp_path)) for path in tmp_path.rglob("*.png")}
+    assert written == len(names) and "0/0/0.png" in names
     # The square's corner (0, 0) is the middle of the world at zoom 0, and the
     # bottom-left corner of tile 1/1/0.
-    world = np.asarray(Image.open(tmp_path / "0/0/0.png"))
+    world = np.asarray(Image.open(tmp_path / "0/0/0.png").convert("RGB"))
     assert world.shape == (256, 256, 3)
     assert tuple(world[120, 130]) == (255, 0, 0) and tuple(world[140, 130]) == (0, 0, 255)
-    corner = np.asarray(Image.open(tmp_path / "1/1/0.png"))
+    corner = np.asarray(Image.open(tmp_path / "1/1/0.png").convert("RGB"))
     assert tuple(corner[252, 3]) == (255, 0, 0) and tuple(corner[50, 200]) == (0, 0, 255)
     # At zoom 3 the ring's hole covers tile 3/1/2 whole, though it lies in the ring's box.
-    assert "3/1/2.png" not in files and "3/1/1.png" in files
-    assert not any(name.startswith("3/6/") for name in files)  # nothing there: the point is not drawn
+    assert "3/1/2.png" not in names and "3/1/1.png" in names
+    assert not any(name.startswith("3/6/") for name in names)  # nothing there: the point is not drawn
+    # Fiji is drawn at both edges of the map, with no band across it between.
+    fiji_row = world[139]
+    assert tuple(fiji_row[0]) == (255, 0, 0) and tuple(fiji_row[255]) == (255, 0, 0)
+    assert (fiji_row[10:246] == (0, 0, 255)).all()
 
 
 def test_a_file_and_a_mapping_give_the_same_tiles(tmp_path):
     source = tmp_path / "world.geojson"
-    source.write_text('\ufeff' + __import__("json").dumps(WORLD), encoding="utf-8")
+    source.write_text("\ufeff" + json.dumps(WORLD), encoding="utf-8")
     tiles.render_pyramid(source, tmp_path / "from-file", [2])
     tiles.render_pyramid(WORLD, tmp_path / "from-mapping", [2])
-    assert pyramid(tmp_path / "from-file") == pyramid(tmp_path / "from-mapping") != {}
+    files = {k: v for k, v in contents(tmp_path / "from-file").items() if k.endswith(".png")}
+    assert files == {k: v for k, v in contents(tmp_path / "from-mapping").items() if k.endswith(".png")} != {}
 
 
-def test_a_local_cluster_of_two_worker_processes_writes_the_same_bytes(tmp_path):
+def test_a_local_cluster_writes_the_commands_bytes_reading_the_source_once_per_worker(tmp_path):
     distributed = pytest.importorskip("distributed")
-    here = tiles.render_pyramid(WORLD, tmp_path / "here", range(0, 5), batch_size=5)
+    source = tmp_path / "world.geojson"
+    source.write_text(json.dumps(WORLD), encoding="utf-8")
+    style = {"color_by": "name", "outline": "#000000"}
     with distributed.LocalCluster(
-        n_workers=2, processes=True, threads_per_worker=1, dashboard_address=None
+        n_workers=2, processes=True, threads_per_worker=2, dashboard_address=None
     ) as cluster, distributed.Client(cluster) as client:
-        assert len(client.scheduler_info()["workers"]) == 2
-        there = tiles.render_pyramid(WORLD, tmp_path / "there", range(0, 5), client=client, batch_size=5)
-    assert here == there > 20
-    assert pyramid(tmp_path / "here") == pyramid(tmp_path / "there")
+        # Written by the workers; sent back and written here.
+        for out, workers_write in (("tiles", True), ("world.mbtiles", True), ("tiles-sent", False)):
+            tiles.render_pyramid(
+                source, tmp_path / out, range(0, 6), client, block_size=2, workers_write=workers_write, **style
+            )
+            assert contents(tmp_path / out) == the_commands(tmp_path, source, out, range(0, 6), style)
+        # Hundreds of blocks, and the source read at most once a run in each worker.
+        reads = client.run(lambda: len(__import__("nivrafill.tiles").tiles._PREPARED))
+        assert len(reads) == 2 and all(1 <= count <= 2 for count in reads.values())  # the two most recent kept
 
 
-def test_zoom_levels_beyond_the_pyramid_are_refused(tmp_path):
-    with pytest.raises(ValueError, match="zoom levels are 0..30"):
-        tiles.render_pyramid(WORLD, tmp_path, [31])
+@pytest.mark.parametrize("zooms", [[31], [0, 2], []])
+def test_zooms_beyond_the_pyramid_or_not_one_range_are_refused(tmp_path, zooms):
+    with pytest.raises(ValueError, match="zoom"):
+        tiles.render_pyramid(WORLD, tmp_path, zooms)
