@@ -78,7 +78,7 @@ def read(source: Union[str, os.PathLike], layer: Optional[str] = None, where: Op
     try:
         dataset = ogr.Open(name)
         if dataset is None:
-            reason = gdal.GetLastErrorMsg() or "no driver reads it"
+            reason = gdal.GetLastErrorMsg() or ("no driver reads it" if os.path.exists(name) else "no such file")
             raise ValueError(_redacted(f"{name}: OGR cannot open it ({reason})"))
         ogr_layer = _layer(dataset, name, layer)
         reading = name if where is None else f"where={where!r}"
