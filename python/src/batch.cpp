@@ -571,37 +571,15 @@ PyObject* FlattenGeoJson(PyObject*, PyObject* given) {
   return PyTuple_Pack(3, pointBytes.Object, countBytes.Object, shapeBytes.Object);
 }
 
-// Reads one WKB geometry (ISO or extended, either byte order) at a time.
-class WkbReader {
+// A cursor over one WKB geometry (ISO or extended, either byte order): the
+// reading both WKB readers below share.
+class WkbCursor {
  public:
-  WkbReader(const uint8_t* data, size_t size) : at_(data), end_(data + size) {}
+  WkbCursor(const uint8_t* data, size_t size) : at_(data), end_(data + size) {}
 
   bool AtEnd() const { return at_ == end_; }
 
-  // A Polygon's or MultiPolygon's rings appended to points and counts; an
-  // empty string, else what is wrong.
-  std::string ReadShape(std::vector<double>& points, std::vector<int32_t>& counts) {
-    Header header;
-    if (!ReadHeader(header)) return kEndsEarly;
-    if (header.Type == kPolygon) return ReadRings(header, points, counts);
-    if (header.Type != kMultiPolygon && header.Type != kCollection) return NotDrawable(header.Type);
-    uint32_t parts = 0;
-    if (!ReadCount(header, parts)) return kEndsEarly;
-    // shapely 1.8 writes an empty Polygon as an empty GeometryCollection.
-    if (header.Type == kCollection && parts > 0) return NotDrawable(header.Type);
-    for (uint32_t p = 0; p < parts; ++p) {
-      Header part;
-      if (!ReadHeader(part)) return kEndsEarly;
-      if (part.Type != kPolygon) return NotDrawable(part.Type);
-      if (std::string problem = ReadRings(part, points, counts); !problem.empty()) return problem;
-    }
-    return {};
-  }
-
- private:
-  static constexpr uint32_t kPolygon = 3;
-  static constexpr uint32_t kMultiPolygon = 6;
-  static constexpr uint32_t kCollection = 7;
+ protected:
   static constexpr const char* kEndsEarly = "a geometry's WKB ends early or has an unknown byte order";
 
   struct Header {
@@ -646,6 +624,40 @@ class WkbReader {
     return value;
   }
 
+  const uint8_t* at_;
+  const uint8_t* end_;
+};
+
+// Reads one WKB geometry (ISO or extended, either byte order) at a time.
+class WkbReader : public WkbCursor {
+ public:
+  using WkbCursor::WkbCursor;
+
+  // A Polygon's or MultiPolygon's rings appended to points and counts; an
+  // empty string, else what is wrong.
+  std::string ReadShape(std::vector<double>& points, std::vector<int32_t>& counts) {
+    Header header;
+    if (!ReadHeader(header)) return kEndsEarly;
+    if (header.Type == kPolygon) return ReadRings(header, points, counts);
+    if (header.Type != kMultiPolygon && header.Type != kCollection) return NotDrawable(header.Type);
+    uint32_t parts = 0;
+    if (!ReadCount(header, parts)) return kEndsEarly;
+    // shapely 1.8 writes an empty Polygon as an empty GeometryCollection.
+    if (header.Type == kCollection && parts > 0) return NotDrawable(header.Type);
+    for (uint32_t p = 0; p < parts; ++p) {
+      Header part;
+      if (!ReadHeader(part)) return kEndsEarly;
+      if (part.Type != kPolygon) return NotDrawable(part.Type);
+      if (std::string problem = ReadRings(part, points, counts); !problem.empty()) return problem;
+    }
+    return {};
+  }
+
+ private:
+  static constexpr uint32_t kPolygon = 3;
+  static constexpr uint32_t kMultiPolygon = 6;
+  static constexpr uint32_t kCollection = 7;
+
   std::string ReadRings(const Header& header, std::vector<double>& points, std::vector<int32_t>& counts) {
     uint32_t rings = 0;
     if (!ReadCount(header, rings)) return kEndsEarly;
@@ -670,9 +682,6 @@ class WkbReader {
                                          "MultiPoint", "MultiLineString", "MultiPolygon", "GeometryCollection"};
     return NotDrawableMessage(type < 8 ? "'" + std::string(kNames[type]) + "'" : "WKB type " + std::to_string(type));
   }
-
-  const uint8_t* at_;
-  const uint8_t* end_;
 };
 
 // The shapes' WKB read into points, ring counts and each shape's number of
@@ -896,11 +905,9 @@ class GeoJsonParts : public GeoJsonReader {
 
 // The WKB of any geometry into parts; an empty one (which shapely's
 // __geo_interface__ hands rasterio as invalid) is reported invalid.
-class WkbParts {
+class WkbParts : public WkbCursor {
  public:
-  WkbParts(const uint8_t* data, size_t size) : at_(data), end_(data + size) {}
-
-  bool AtEnd() const { return at_ == end_; }
+  using WkbCursor::WkbCursor;
 
   // The geometry's parts appended; an empty string, else what is wrong.
   std::string ReadShape(std::vector<double>& points, std::vector<int32_t>& counts, std::vector<int8_t>& kinds,
@@ -913,48 +920,7 @@ class WkbParts {
   }
 
  private:
-  static constexpr const char* kEndsEarly = "a geometry's WKB ends early or has an unknown byte order";
   static constexpr int kDeepest = 32;
-
-  struct Header {
-    bool Little = true;
-    uint32_t Type = 0;
-    int Dimensions = 2;
-  };
-
-  bool ReadHeader(Header& header) {
-    if (at_ == end_ || *at_ > 1) return false;
-    header.Little = *at_++ == 1;
-    uint32_t type = 0;
-    if (!ReadCount(header, type)) return false;
-    const uint32_t iso = (type & 0x0FFFFFFF) / 1000;
-    const bool z = (type & 0x80000000) != 0 || iso == 1 || iso == 3;
-    const bool m = (type & 0x40000000) != 0 || iso == 2 || iso == 3;
-    header.Type = (type & 0x0FFFFFFF) % 1000;
-    header.Dimensions = 2 + z + m;
-    uint32_t srid = 0;
-    return (type & 0x20000000) == 0 || ReadCount(header, srid);
-  }
-
-  bool ReadCount(const Header& header, uint32_t& value) {
-    if (end_ - at_ < 4) return false;
-    uint8_t bytes[4];
-    std::memcpy(bytes, at_, 4);
-    if (!header.Little) std::reverse(bytes, bytes + 4);
-    std::memcpy(&value, bytes, 4);
-    at_ += 4;
-    return true;
-  }
-
-  double ReadDouble(const Header& header) {
-    uint8_t bytes[8];
-    std::memcpy(bytes, at_, 8);
-    if (!header.Little) std::reverse(bytes, bytes + 8);
-    double value;
-    std::memcpy(&value, bytes, 8);
-    at_ += 8;
-    return value;
-  }
 
   // n points of the header's dimensions; false when the WKB ends first.
   bool ReadPoints(const Header& header, uint32_t n) {
@@ -1033,8 +999,6 @@ class WkbParts {
     return {};
   }
 
-  const uint8_t* at_;
-  const uint8_t* end_;
   std::vector<double>* points_ = nullptr;
   std::vector<int32_t>* counts_ = nullptr;
   std::vector<int8_t>* kinds_ = nullptr;
