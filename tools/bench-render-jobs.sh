@@ -15,19 +15,10 @@ map=$(tools/countries-10m.sh)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# Median wall time in milliseconds of five runs of the command.
-median_ms() {
-  local times=()
-  for _ in 1 2 3 4 5; do
-    rm -rf "$out/tiles"
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
-}
+# shellcheck source=median-ms.sh
+. "$root/tools/median-ms.sh"
+# The command with its tile directory gone, so that every run writes it anew.
+afresh() { rm -rf "$out/tiles"; "$@"; }
 
 world=(--size 16384x8192 --bbox -180,-90,180,90 --quiet)
 mask=("${world[@]}" --fill '#ffffff' --background '#000000')
@@ -41,8 +32,8 @@ row() {
   local name=$1
   shift
   local one many
-  one=$(median_ms "$@" -j 1)
-  many=$(median_ms "$@" -j "$jobs")
+  one=$(median_ms 5 afresh "$@" -j 1)
+  many=$(median_ms 5 afresh "$@" -j "$jobs")
   echo "| $name | $one ms | $many ms | $(awk -v a="$one" -v b="$many" 'BEGIN { printf "%.2f", a / b }') |"
 }
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)

@@ -19,18 +19,8 @@ map=$(tools/countries-10m.sh)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# Median wall time in milliseconds of three runs of the command.
-median_ms() {
-  local times=()
-  for _ in 1 2 3; do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
-}
+# shellcheck source=median-ms.sh
+. "$root/tools/median-ms.sh"
 
 world=(--bbox -180,-90,180,90)
 mask=("${world[@]}" --fill '#ffffff' --background '#000000' --quiet)
@@ -47,15 +37,15 @@ echo "$rule"
 for size in 1024x512 2048x1024 4096x2048 8192x4096 16384x8192; do
   w=${size%x*}
   h=${size#*x}
-  gdal=$(median_ms gdal_rasterize -q -burn 255 -ot Byte -ts "$w" "$h" -te -180 -90 180 90 -co COMPRESS=DEFLATE \
+  gdal=$(median_ms 3 gdal_rasterize -q -burn 255 -ot Byte -ts "$w" "$h" -te -180 -90 180 90 -co COMPRESS=DEFLATE \
          "$map" "$out/gdal.tif")
-  ours=$(median_ms "$render" "$map" -o "$out/mask.png" --size "$size" "${mask[@]}")
+  ours=$(median_ms 3 "$render" "$map" -o "$out/mask.png" --size "$size" "${mask[@]}")
   row="| $size | $gdal ms | $ours ms | $(awk -v a="$ours" -v b="$gdal" 'BEGIN { printf "%.2f", a / b }') |"
   if [ -n "$before" ]; then
-    old=$(median_ms "$before" "$map" -o "$out/before.png" --size "$size" "${mask[@]}")
+    old=$(median_ms 3 "$before" "$map" -o "$out/before.png" --size "$size" "${mask[@]}")
     row+=" $old ms | $(awk -v a="$old" -v b="$gdal" 'BEGIN { printf "%.2f", a / b }') |"
   fi
-  full=$(median_ms "$render" "$map" -o "$out/map.png" --size "$size" "${styled[@]}")
+  full=$(median_ms 3 "$render" "$map" -o "$out/map.png" --size "$size" "${styled[@]}")
   echo "$row $full ms |"
 done
 echo

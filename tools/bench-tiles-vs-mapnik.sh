@@ -18,22 +18,13 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 style=(--fill '#d9d9d9' --outline '#404040' --background '#cfe3f3')
 
-median_ms() {
-  local times=()
-  for _ in 1 2 3; do
-    rm -rf "$out/ours"
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
-}
+# shellcheck source=median-ms.sh
+. "$root/tools/median-ms.sh"
+afresh() { rm -rf "$out/ours"; "$@"; }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-one=$(median_ms "$render" tiles "$map" -o "$out/ours" --zoom "$zooms" "${style[@]}" -j 1 --quiet)
-two=$(median_ms "$render" tiles "$map" -o "$out/ours" --zoom "$zooms" "${style[@]}" -j 2 --quiet)
+one=$(median_ms 3 afresh "$render" tiles "$map" -o "$out/ours" --zoom "$zooms" "${style[@]}" -j 1 --quiet)
+two=$(median_ms 3 afresh "$render" tiles "$map" -o "$out/ours" --zoom "$zooms" "${style[@]}" -j 2 --quiet)
 (cd "$out/ours" && find . -name '*.png' | sed 's|^\./||; s|\.png$||' | sort) > "$out/tiles.txt"
 count=$(wc -l < "$out/tiles.txt")
 read -r _ mapnik_s < <(/usr/bin/python3 tools/mapnik_tiles.py "$map" "$out/tiles.txt" "$out/mapnik" "${style[@]}")
