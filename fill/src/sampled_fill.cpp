@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "insertion_sort.h"
+
 namespace nivrafill {
 
 namespace {
@@ -76,26 +78,38 @@ void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
   byFirstRow_.clear();
   for (uint32_t i = 0; i < segments_.size(); ++i) {
     const Segment& s = segments_[i];
-    if (s.Y0 < s.Y1 && FirstCrossedRow(s.Y0, height) <= LastCrossedRow(s.Y1, height)) byFirstRow_.push_back(i);
+    if (!(s.Y0 < s.Y1)) continue;
+    const int32_t first = FirstCrossedRow(s.Y0, height), last = LastCrossedRow(s.Y1, height);
+    if (first <= last) byFirstRow_.push_back({first, i});
   }
   std::sort(byFirstRow_.begin(), byFirstRow_.end(),
-            [&](uint32_t a, uint32_t b) { return segments_[a].Y0 < segments_[b].Y0; });
+            [](const Starting& a, const Starting& b) { return a.FirstRow < b.FirstRow; });
   active_.clear();
   size_t next = 0;
   // From the polygon's first row: a small polygon low on a tall target
   // would otherwise cost every row above it.
-  const int32_t top = byFirstRow_.empty() ? height : FirstCrossedRow(segments_[byFirstRow_.front()].Y0, height);
+  const int32_t top = byFirstRow_.empty() ? height : byFirstRow_.front().FirstRow;
   for (int32_t y = std::max(top, 0); y < height && (next < byFirstRow_.size() || !active_.empty()); ++y) {
-    while (next < byFirstRow_.size() && FirstCrossedRow(segments_[byFirstRow_[next]].Y0, height) <= y) {
-      active_.push_back(byFirstRow_[next++]);
+    // One pass drops the segments that ended and moves the rest to this row;
+    // kept in order of x, the crossings stay nearly sorted from row to row.
+    size_t kept = 0;
+    for (Active& a : active_) {
+      if (a.LastRow < y) continue;
+      a.X = a.X0 + (y - a.Y0) * a.DX / a.DY;  // as XAt, to the bit
+      active_[kept++] = a;
     }
-    std::erase_if(active_, [&](uint32_t i) { return LastCrossedRow(segments_[i].Y1, height) < y; });
-    crossings_.clear();
-    for (uint32_t i : active_) crossings_.push_back(XAt(segments_[i], y));
-    std::sort(crossings_.begin(), crossings_.end());
-    for (size_t k = 0; k + 1 < crossings_.size(); k += 2) {
-      const int32_t x1 = Whole(std::floor(crossings_[k]) + 1, width);
-      const int32_t x2 = Whole(std::floor(crossings_[k + 1]), width);
+    active_.resize(kept);
+    for (; next < byFirstRow_.size() && byFirstRow_[next].FirstRow <= y; ++next) {
+      const Segment& s = segments_[byFirstRow_[next].Index];
+      const int32_t last = LastCrossedRow(s.Y1, height);
+      // Only on row 0: a segment wholly above the target.
+      if (last < y) continue;
+      active_.push_back({s.X0, s.Y0, s.X1 - s.X0, s.Y1 - s.Y0, XAt(s, y), last});
+    }
+    InsertionSort(active_.begin(), active_.end(), [](const Active& a, const Active& b) { return a.X < b.X; });
+    for (size_t k = 0; k + 1 < active_.size(); k += 2) {
+      const int32_t x1 = Whole(std::floor(active_[k].X) + 1, width);
+      const int32_t x2 = Whole(std::floor(active_[k + 1].X), width);
       if (x1 <= x2) runs_.push_back(Run{x1, x2, y});
     }
   }

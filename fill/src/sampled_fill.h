@@ -31,9 +31,18 @@ class SampledFill {
   void PaintRuns(bool merge, RunOutput& output);
 
   std::vector<Segment> segments_;
-  std::vector<uint32_t> byFirstRow_;
-  std::vector<uint32_t> active_;
-  std::vector<double> crossings_;
+  struct Starting {
+    int32_t FirstRow;
+    uint32_t Index;
+  };
+  // A segment crossing the current row: X0, Y0 and the differences of XAt,
+  // and its crossing x on that row.
+  struct Active {
+    double X0, Y0, DX, DY, X;
+    int32_t LastRow;
+  };
+  std::vector<Starting> byFirstRow_;
+  std::vector<Active> active_;
   std::vector<Run> runs_;
 };
 
