@@ -1550,19 +1550,47 @@ size_t MapEach(const uint8_t* pixels, const uint8_t* table, size_t entries, uint
     if (Keep && index == 0) return;
     std::memcpy(to, table + std::min(index, entries - 1) * Size, Size);
   };
-  // Each pixel but the last read as 4 bytes at once, the fourth (the next
-  // pixel's) masked off: one load instead of three.
+  // Shapes burn long runs of one index: once a pixel repeats the one before,
+  // the next 8 pixels (24 bytes) are compared with that index repeated and,
+  // when equal, written as 8 copies of its value at once.
+  constexpr size_t kBlock = 8;
+  uint64_t pattern[3] = {};
+  uint8_t values[kBlock * Size];
+  size_t patternIndex = SIZE_MAX, previous = SIZE_MAX;
   size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 1 < count; ++i) {
+  while (i < count) {
+    size_t index;
+    if (std::endian::native == std::endian::little && i + 1 < count) {
+      // Read as 4 bytes at once, the fourth (the next pixel's) masked off.
       uint32_t word;
       std::memcpy(&word, pixels + 3 * i, 4);
-      map(word & 0xFFFFFF, out + i * Size);
+      index = word & 0xFFFFFF;
+    } else {
+      const uint8_t* pixel = pixels + 3 * i;
+      index = pixel[0] | pixel[1] << 8 | static_cast<size_t>(pixel[2]) << 16;
     }
-  }
-  for (; i < count; ++i) {
-    const uint8_t* pixel = pixels + 3 * i;
-    map(pixel[0] | pixel[1] << 8 | static_cast<size_t>(pixel[2]) << 16, out + i * Size);
+    map(index, out + i * Size);
+    ++i;
+    if (index != previous) {
+      previous = index;
+      continue;
+    }
+    if (std::endian::native != std::endian::little) continue;
+    if (index != patternIndex) {
+      const uint64_t v = index;
+      pattern[0] = v | v << 24 | v << 48;
+      pattern[1] = v >> 16 | v << 8 | v << 32 | v << 56;
+      pattern[2] = v >> 8 | v << 16 | v << 40;
+      for (size_t k = 0; k < kBlock; ++k) std::memcpy(values + k * Size, out + (i - 1) * Size, Size);
+      patternIndex = index;
+    }
+    while (i + kBlock <= count) {
+      uint64_t words[3];
+      std::memcpy(words, pixels + 3 * i, sizeof words);
+      if (((words[0] ^ pattern[0]) | (words[1] ^ pattern[1]) | (words[2] ^ pattern[2])) != 0) break;
+      if (!(Keep && index == 0)) std::memcpy(out + i * Size, values, sizeof values);
+      i += kBlock;
+    }
   }
   return largest;
 }
