@@ -20,8 +20,18 @@ int32_t Whole(double v, int32_t limit) { return static_cast<int32_t>(std::clamp(
 
 // The rows whose centre line y the segment crosses, y0 <= y < y1: the
 // vertex between two segments counts once.
-int32_t FirstCrossedRow(double y0, int32_t height) { return Whole(std::ceil(y0), height); }
-int32_t LastCrossedRow(double y1, int32_t height) { return Whole(std::ceil(y1) - 1, height); }
+// Rows are found for every segment, most of which cross none: an integer
+// ceil is cheaper than std::ceil without SSE4.1, and exact for held values.
+int64_t Ceil(double v) {
+  const auto t = static_cast<int64_t>(v);
+  return t + (static_cast<double>(t) < v);
+}
+int32_t FirstCrossedRow(double y0, int32_t height) {
+  return static_cast<int32_t>(std::clamp<int64_t>(Ceil(y0), -1, height));
+}
+int32_t LastCrossedRow(double y1, int32_t height) {
+  return static_cast<int32_t>(std::clamp<int64_t>(Ceil(y1) - 1, -1, height));
+}
 
 double XAt(const auto& s, double y) { return s.X0 + (y - s.Y0) * (s.X1 - s.X0) / (s.Y1 - s.Y0); }
 
