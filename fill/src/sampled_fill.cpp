@@ -38,7 +38,7 @@ double XAt(const auto& s, double y) { return s.X0 + (y - s.Y0) * (s.X1 - s.X0) /
 }  // namespace
 
 void SampledFill::Fill(const PolygonInput& poly, const ViewTransform& view, PixelRule rule, RunOutput& output) {
-  ReadRings(poly, view);
+  ReadRings(poly, view, rule == PixelRule::Touched);
   runs_.clear();
   AddInsideRuns(output.Width(), output.Height());
   if (rule == PixelRule::Touched) AddTouchedRuns(output.Width(), output.Height());
@@ -46,8 +46,10 @@ void SampledFill::Fill(const PolygonInput& poly, const ViewTransform& view, Pixe
 }
 
 // Every ring closed; a ring with a vertex that has no position is left out,
-// as under the library's own rule.
-void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view) {
+// as under the library's own rule. Unless all are wanted, a segment that
+// crosses no row's centre line (most, on a detailed map) is left out: the
+// centre rule never looks at it.
+void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view, bool all) {
   segments_.clear();
   const WorldPoint* ring = poly.Points;
   for (int32_t r = 0; r < poly.RingCount; ++r) {
@@ -61,20 +63,32 @@ void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view)
       x = Held(x);
       y = Held(y);
     };
+    // The first row centre line at or past the vertex's y (0 on a ring
+    // that is discarded, whose y may have no value).
+    auto rowAbove = [&](double y) { return valid ? Ceil(y) : 0; };
     double firstX, firstY, lastX, lastY;
     device(ring[0], firstX, firstY);
     lastX = firstX;
     lastY = firstY;
+    const int64_t firstRow = rowAbove(firstY);
+    int64_t lastRow = firstRow;
     for (int32_t i = 1; i <= n; ++i) {
       double x = firstX, y = firstY;
-      if (i < n) device(ring[i], x, y);
-      if (lastY <= y) {
-        segments_.push_back({lastX, lastY, x, y});
-      } else {
-        segments_.push_back({x, y, lastX, lastY});
+      int64_t row = firstRow;
+      if (i < n) {
+        device(ring[i], x, y);
+        row = rowAbove(y);
+      }
+      if (all || row != lastRow) {
+        if (lastY <= y) {
+          segments_.push_back({lastX, lastY, x, y});
+        } else {
+          segments_.push_back({x, y, lastX, lastY});
+        }
       }
       lastX = x;
       lastY = y;
+      lastRow = row;
     }
     if (!valid) segments_.resize(start);
     ring += n;

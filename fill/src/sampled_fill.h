@@ -25,7 +25,7 @@ class SampledFill {
     double X0, Y0, X1, Y1;  // Y0 <= Y1
   };
 
-  void ReadRings(const PolygonInput& poly, const ViewTransform& view);
+  void ReadRings(const PolygonInput& poly, const ViewTransform& view, bool all);
   void AddInsideRuns(int32_t width, int32_t height);
   void AddTouchedRuns(int32_t width, int32_t height);
   void PaintRuns(bool merge, RunOutput& output);
