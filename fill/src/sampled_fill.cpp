@@ -99,15 +99,26 @@ void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view,
 // segments with the row's centre line, ordered, taken in pairs; centre x
 // belongs to the pair (a, b) when a < x <= b.
 void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
-  byFirstRow_.clear();
+  starting_.clear();
+  int32_t low = height, high = -1;
   for (uint32_t i = 0; i < segments_.size(); ++i) {
     const Segment& s = segments_[i];
     if (!(s.Y0 < s.Y1)) continue;
     const int32_t first = FirstCrossedRow(s.Y0, height), last = LastCrossedRow(s.Y1, height);
-    if (first <= last) byFirstRow_.push_back({first, i});
+    if (first > last) continue;
+    starting_.push_back({first, i});
+    low = std::min(low, first);
+    high = std::max(high, first);
   }
-  std::sort(byFirstRow_.begin(), byFirstRow_.end(),
-            [](const Starting& a, const Starting& b) { return a.FirstRow < b.FirstRow; });
+  // Ordered by first row with a count of each row's segments: first rows
+  // lie in the polygon's own few rows, and the order within a row is free.
+  byFirstRow_.resize(starting_.size());
+  if (!starting_.empty()) {
+    rowEnds_.assign(static_cast<size_t>(high - low) + 2, 0);
+    for (const Starting& s : starting_) ++rowEnds_[static_cast<size_t>(s.FirstRow - low) + 1];
+    for (size_t r = 1; r < rowEnds_.size(); ++r) rowEnds_[r] += rowEnds_[r - 1];
+    for (const Starting& s : starting_) byFirstRow_[rowEnds_[static_cast<size_t>(s.FirstRow - low)]++] = s;
+  }
   active_.clear();
   size_t next = 0;
   // From the polygon's first row: a small polygon low on a tall target

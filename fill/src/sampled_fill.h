@@ -41,7 +41,8 @@ class SampledFill {
     double X0, Y0, DX, DY, X;
     int32_t LastRow;
   };
-  std::vector<Starting> byFirstRow_;
+  std::vector<Starting> starting_, byFirstRow_;
+  std::vector<uint32_t> rowEnds_;
   std::vector<Active> active_;
   std::vector<Run> runs_;
 };
