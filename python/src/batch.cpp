@@ -710,18 +710,24 @@ struct ItemBuffers {
   ~ItemBuffers() {
     for (Py_buffer& b : Buffers) PyBuffer_Release(&b);
   }
+
+  // The buffer of each item of a tuple; false with Python's error set.
+  bool Take(PyObject* tuple) {
+    Buffers.reserve(static_cast<size_t>(PyTuple_GET_SIZE(tuple)));
+    for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(tuple); ++i) {
+      Py_buffer view{};
+      if (PyObject_GetBuffer(PyTuple_GET_ITEM(tuple, i), &view, PyBUF_SIMPLE) != 0) return false;
+      Buffers.push_back(view);
+    }
+    return true;
+  }
 };
 
 PyObject* FlattenWkb(PyObject*, PyObject* given) {
   const Owned shapes(PySequence_Tuple(given));  // a tuple: its items stay while the GIL is released
   if (shapes.Object == nullptr) return nullptr;
   ItemBuffers items;
-  items.Buffers.reserve(static_cast<size_t>(PyTuple_GET_SIZE(shapes.Object)));
-  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(shapes.Object); ++i) {
-    Py_buffer view{};
-    if (PyObject_GetBuffer(PyTuple_GET_ITEM(shapes.Object, i), &view, PyBUF_SIMPLE) != 0) return nullptr;
-    items.Buffers.push_back(view);
-  }
+  if (!items.Take(shapes.Object)) return nullptr;
   std::vector<double> points;
   std::vector<int32_t> counts, shapeRings;
   std::string problem;
@@ -1065,12 +1071,7 @@ PyObject* FlattenPartsWkb(PyObject*, PyObject* given) {
   const Owned shapes(PySequence_Tuple(given));
   if (shapes.Object == nullptr) return nullptr;
   ItemBuffers items;
-  items.Buffers.reserve(static_cast<size_t>(PyTuple_GET_SIZE(shapes.Object)));
-  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(shapes.Object); ++i) {
-    Py_buffer view{};
-    if (PyObject_GetBuffer(PyTuple_GET_ITEM(shapes.Object, i), &view, PyBUF_SIMPLE) != 0) return nullptr;
-    items.Buffers.push_back(view);
-  }
+  if (!items.Take(shapes.Object)) return nullptr;
   std::vector<double> points;
   std::vector<int32_t> counts, shapeParts;
   std::vector<int8_t> kinds;
