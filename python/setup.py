@@ -37,8 +37,12 @@ class BuildThroughCMake(build_ext):
     def run(self):
         self.cmake_package = self.build_with_cmake()
         super().run()
-        for name in SHARED_FILES:
-            for target in self.package_targets():
+        for target in self.package_targets():
+            # An older build may have left a library under another name.
+            for stale in target.glob("libnivrafill.so*"):
+                if stale.name not in SHARED_FILES:
+                    stale.unlink()
+            for name in SHARED_FILES:
                 self.copy_file(str(self.cmake_package / name), str(target / name))
 
     def package_targets(self):

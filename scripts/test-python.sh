@@ -10,3 +10,6 @@ cd "$root/build"
 packaged=$(echo "$root"/build/python-venv/lib/python3*/site-packages/nivrafill/libnivrafill.so.1)
 cmp "$packaged" "$root/build/python/fill/libnivrafill.so.1.0.0"
 "$root/tools/check-exports.sh" "$packaged"
+# ... and loads that file, whatever else an older build left beside it.
+loaded=$("$root/build/python-venv/bin/python" -c 'from nivrafill._library import library; print(library._name)')
+[ "$loaded" = "$packaged" ] || { echo "the package loaded $loaded, not $packaged" >&2; exit 1; }

@@ -6,6 +6,7 @@ import os
 from pathlib import Path
 
 ENV_VARIABLE = "NIVRAFILL_LIBRARY"
+BUNDLED_NAME = "libnivrafill.so.1"
 
 
 class WorldPoint(ctypes.Structure):
@@ -18,7 +19,11 @@ def _candidates():
     if explicit:
         yield explicit
         return
-    yield from sorted(str(path) for path in Path(__file__).parent.glob("libnivrafill.so*"))
+    # Exactly the file the package ships: a build folder reused across
+    # versions may still hold an older library under another name.
+    bundled = Path(__file__).parent / BUNDLED_NAME
+    if bundled.exists():
+        yield str(bundled)
     system = ctypes.util.find_library("nivrafill")
     if system:
         yield system
