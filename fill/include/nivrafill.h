@@ -167,6 +167,25 @@ NIVRAFILL_API void NIVRAFILL_CALL Nivra_Dither(NivraContext* context);
 #define NIVRA_PIXELS_TOUCHED 2
 NIVRAFILL_API void NIVRAFILL_CALL Nivra_SetPixelRule(NivraContext* context, int32_t rule);
 
+/* Columns X1 .. X2, both included, of row Y. */
+typedef struct NivraRun {
+  int32_t X1;
+  int32_t X2;
+  int32_t Y;
+} NivraRun;
+
+/* The pixels Nivra_FillPolygon would paint with the context's matrix and
+ * pixel rule, as runs, painting none: for callers that write their own
+ * pixels (values of any type, counts). Only the bitmap's width and height
+ * are read, so its bits may be null. The runs come in order of row, then
+ * column, and no two overlap or touch; xor does not apply.
+ * Writes at most `capacity` runs to `runs` and returns how many there are
+ * in all: when that is more than capacity, call again with room for them.
+ * Returns -1 for a null context, or when memory cannot be obtained. */
+NIVRAFILL_API int32_t NIVRAFILL_CALL Nivra_FillPolygonRuns(NivraContext* context, const WorldPoint* points,
+                                                           const int32_t* ringCounts, int32_t ringCount, NivraRun* runs,
+                                                           int32_t capacity);
+
 #ifdef __cplusplus
 }
 #endif

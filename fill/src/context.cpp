@@ -1,5 +1,7 @@
 #include "context.h"
 
+#include <algorithm>
+
 #include "dither.h"
 #include "nivrafill.h"
 #include "stroker.h"
@@ -9,6 +11,24 @@ namespace nivrafill {
 namespace {
 // Only the lowest byte of a flag is read.
 bool FlagOn(int32_t flag) { return static_cast<uint8_t>(flag) != 0; }
+
+// Runs in order of row and column, those that overlap or touch joined. The
+// library's own rule paints horizontal edges apart from the rows' runs, and
+// both end pixels of each: its runs may come out of order and overlap. The
+// other rules' runs come in order, and only touch.
+void JoinRuns(std::vector<Run>& runs) {
+  auto before = [](const Run& a, const Run& b) { return a.Y != b.Y ? a.Y < b.Y : a.X1 < b.X1; };
+  if (!std::is_sorted(runs.begin(), runs.end(), before)) std::sort(runs.begin(), runs.end(), before);
+  size_t kept = 0;
+  for (size_t i = 1; i < runs.size(); ++i) {
+    if (runs[i].Y != runs[kept].Y || runs[i].X1 > int64_t{runs[kept].X2} + 1) {
+      runs[++kept] = runs[i];
+    } else {
+      runs[kept].X2 = std::max(runs[kept].X2, runs[i].X2);
+    }
+  }
+  runs.resize(std::min(runs.size(), kept + 1));
+}
 }  // namespace
 
 void Context::InitBitmap(int32_t width, int32_t stride, int32_t height, void* bits) noexcept {
@@ -29,14 +49,32 @@ void Context::Paint(Operation&& operation) noexcept {
   }
 }
 
+void Context::Fill(const PolygonInput& poly, RunOutput& output) {
+  if (state_.Rule == PixelRule::Ends) {
+    filler_.Fill(poly, state_.View, ring_, output);
+  } else {
+    sampledFiller_.Fill(poly, state_.View, state_.Rule, output);
+  }
+}
+
 void Context::FillPolygon(const PolygonInput& poly) noexcept {
-  Paint([&](RunOutput& output) {
-    if (state_.Rule == PixelRule::Ends) {
-      filler_.Fill(poly, state_.View, ring_, output);
-    } else {
-      sampledFiller_.Fill(poly, state_.View, state_.Rule, output);
+  Paint([&](RunOutput& output) { Fill(poly, output); });
+}
+
+const std::vector<Run>* Context::FillRuns(const PolygonInput& poly) noexcept {
+  runs_.clear();
+  try {
+    if (state_.Target.Width <= 0 || state_.Target.Height <= 0) return &runs_;
+    {
+      RunOutput output(state_, paint_, runs_);
+      Fill(poly, output);
     }
-  });
+    JoinRuns(runs_);
+    return &runs_;
+  } catch (...) {
+    runs_.clear();
+    return nullptr;
+  }
 }
 
 void Context::Stroke(const PolygonInput& poly) noexcept {

@@ -21,6 +21,10 @@ class Context {
   void SetMatrix(double scaleX, double scaleY, double offsetX, double offsetY) noexcept;
 
   void FillPolygon(const PolygonInput& poly) noexcept;
+  // The pixels FillPolygon would paint, as runs in order of row and column,
+  // none overlapping or touching another; only the target's size is read.
+  // Null when memory cannot be obtained.
+  const std::vector<Run>* FillRuns(const PolygonInput& poly) noexcept;
   void Stroke(const PolygonInput& poly) noexcept;
   void ThickStroke(const PolygonInput& poly) noexcept;
 
@@ -42,6 +46,7 @@ class Context {
   // out of memory keeps whatever it painted so far.
   template <class Operation>
   void Paint(Operation&& operation) noexcept;
+  void Fill(const PolygonInput& poly, RunOutput& output);
 
   DrawingState state_;
   // Buffers kept from call to call, so that a drawing call seldom allocates.
@@ -49,6 +54,7 @@ class Context {
   ScanConverter filler_;
   SampledFill sampledFiller_;
   PaintCaches paint_;
+  std::vector<Run> runs_;
 };
 
 }  // namespace nivrafill

@@ -16,6 +16,7 @@ enum class Painter : uint8_t {
   Solid,    // runs in the pen colour
   Pattern,  // runs with the selected tile
   Thick,    // five-pixel bands in the pen colour, from Fill_ThickStroke until Fill_SetPattern
+  Collect,  // no pixel painted: the runs handed back to the caller (never the state's own)
 };
 
 // Which pixels a fill paints.

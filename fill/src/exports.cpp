@@ -2,7 +2,10 @@
 // thirteen Fill_ calls draw with the one default context of the process,
 // the Nivra_ calls with the context they are given. No exception leaves
 // the library (every Context call is noexcept).
+#include <algorithm>
+#include <climits>
 #include <new>
+#include <vector>
 
 #include "context.h"
 #include "nivrafill.h"
@@ -140,6 +143,20 @@ void NIVRAFILL_CALL Nivra_Dither(NivraContext* context) {
 
 void NIVRAFILL_CALL Nivra_SetPixelRule(NivraContext* context, int32_t rule) {
   if (context) context->Drawing.SetPixelRule(rule);
+}
+
+int32_t NIVRAFILL_CALL Nivra_FillPolygonRuns(NivraContext* context, const WorldPoint* points, const int32_t* ringCounts,
+                                             int32_t ringCount, NivraRun* runs, int32_t capacity) {
+  if (!context) return -1;
+  const std::vector<nivrafill::Run>* found = context->Drawing.FillRuns(PolygonInput{points, ringCounts, ringCount});
+  // Over 2^31 runs only on a bitmap of over 2^32 pixels: refused.
+  if (found == nullptr || found->size() > INT32_MAX) return -1;
+  const auto count = static_cast<int32_t>(found->size());
+  for (int32_t i = 0; runs != nullptr && i < std::min(count, capacity); ++i) {
+    const nivrafill::Run& run = (*found)[static_cast<size_t>(i)];
+    runs[i] = NivraRun{run.X1, run.X2, run.Y};
+  }
+  return count;
 }
 
 }  // extern "C"

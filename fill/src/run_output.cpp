@@ -13,6 +13,13 @@ RunOutput::RunOutput(const DrawingState& state, PaintCaches& caches)
   }
 }
 
+RunOutput::RunOutput(const DrawingState& state, PaintCaches& caches, std::vector<Run>& collected)
+    : painter_(Painter::Collect),
+      xor_(false),
+      solid_(state.Target, state.Pen, false),
+      bands_(caches.Bands),
+      collected_(&collected) {}
+
 RunOutput::~RunOutput() {
   Run released;
   if (joiner_.Release(released)) PaintHeldBack(released);

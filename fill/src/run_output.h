@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "band_window.h"
 #include "drawing_state.h"
@@ -29,6 +30,9 @@ struct PaintCaches {
 class RunOutput {
  public:
   RunOutput(const DrawingState& state, PaintCaches& caches);
+  // Paints nothing: every run, clipped to the target's size, is appended to
+  // collected, as painted without xor.
+  RunOutput(const DrawingState& state, PaintCaches& caches, std::vector<Run>& collected);
   ~RunOutput();
   RunOutput(const RunOutput&) = delete;
   RunOutput& operator=(const RunOutput&) = delete;
@@ -73,6 +77,10 @@ class RunOutput {
       solid_.Span(x1, x2, y);
       return;
     }
+    if (painter_ == Painter::Collect) {
+      if (solid_.Bitmap().ClipRun(x1, x2, y)) collected_->push_back(Run{x1, x2, y});
+      return;
+    }
     Run released;
     if (xor_) {
       PaintHeldBack(Run{x1, x2, y});
@@ -91,6 +99,7 @@ class RunOutput {
   std::optional<PatternPainter> pattern_;
   BandWindow& bands_;
   RunJoiner joiner_;
+  std::vector<Run>* collected_ = nullptr;
 };
 
 }  // namespace nivrafill

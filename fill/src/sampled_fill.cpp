@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "insertion_sort.h"
 
@@ -40,7 +41,7 @@ double XAt(const auto& s, double y) { return s.X0 + (y - s.Y0) * (s.X1 - s.X0) /
 void SampledFill::Fill(const PolygonInput& poly, const ViewTransform& view, PixelRule rule, RunOutput& output) {
   ReadRings(poly, view, rule == PixelRule::Touched);
   runs_.clear();
-  AddInsideRuns(output.Width(), output.Height());
+  if (!AddInsideRunsByRow(output.Width(), output.Height())) AddInsideRuns(output.Width(), output.Height());
   if (rule == PixelRule::Touched) AddTouchedRuns(output.Width(), output.Height());
   PaintRuns(rule == PixelRule::Touched, output);
 }
@@ -95,9 +96,69 @@ void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view,
   }
 }
 
+// Centre x belongs to the pair of crossings (a, b) when a < x <= b.
+void SampledFill::AddPairs(const double* crossings, size_t count, int32_t y, int32_t width) {
+  for (size_t k = 0; k + 1 < count; k += 2) {
+    const int32_t x1 = Whole(std::floor(crossings[k]) + 1, width);
+    const int32_t x2 = Whole(std::floor(crossings[k + 1]), width);
+    if (x1 <= x2) runs_.push_back(Run{x1, x2, y});
+  }
+}
+
+// AddInsideRuns for a polygon of few crossings, as most on a map are: every
+// crossing is computed at once into its row's place, and each row's few
+// crossings are ordered by themselves, with no list of segments carried
+// from row to row. False, having added nothing, for more crossings.
+bool SampledFill::AddInsideRunsByRow(int32_t width, int32_t height) {
+  constexpr size_t kMostCrossings = 1 << 16;
+  spans_.clear();
+  int32_t low = height, high = -1;
+  size_t total = 0;
+  for (uint32_t i = 0; i < segments_.size(); ++i) {
+    const Segment& s = segments_[i];
+    if (!(s.Y0 < s.Y1)) continue;
+    const int32_t first = std::max(FirstCrossedRow(s.Y0, height), 0);
+    const int32_t last = std::min(LastCrossedRow(s.Y1, height), height - 1);
+    if (first > last) continue;
+    spans_.push_back({first, last, i});
+    low = std::min(low, first);
+    high = std::max(high, last);
+    total += static_cast<size_t>(last - first) + 1;
+  }
+  if (total > kMostCrossings) return false;
+  if (spans_.empty()) return true;
+  // Each row's place: the count of crossings on the rows above it.
+  const size_t rows = static_cast<size_t>(high - low) + 1;
+  rowEnds_.assign(rows + 1, 0);
+  for (const RowSpan& span : spans_) {
+    ++rowEnds_[static_cast<size_t>(span.First - low)];
+    --rowEnds_[static_cast<size_t>(span.Last - low) + 1];
+  }
+  uint32_t covering = 0, place = 0;
+  for (size_t r = 0; r <= rows; ++r) {
+    covering += rowEnds_[r];
+    rowEnds_[r] = place;
+    place += covering;
+  }
+  crossings_.resize(total);
+  for (const RowSpan& span : spans_) {
+    const Segment& s = segments_[span.Index];
+    for (int32_t y = span.First; y <= span.Last; ++y) {
+      crossings_[rowEnds_[static_cast<size_t>(y - low)]++] = XAt(s, y);
+    }
+  }
+  // Each row's place now ends where the next row's began.
+  for (size_t r = 0, begin = 0; r < rows; begin = rowEnds_[r++]) {
+    double* first = crossings_.data() + begin;
+    double* last = crossings_.data() + rowEnds_[r];
+    InsertionSort(first, last, std::less<double>());
+    AddPairs(first, static_cast<size_t>(last - first), low + static_cast<int32_t>(r), width);
+  }
+  return true;
+}
+
 // Pixels whose centre lies inside: on each row, the crossings of the
-// segments with the row's centre line, ordered, taken in pairs; centre x
-// belongs to the pair (a, b) when a < x <= b.
+// segments with the row's centre line, ordered, taken in pairs.
 void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
   starting_.clear();
   int32_t low = height, high = -1;
@@ -127,8 +188,11 @@ void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
   for (int32_t y = std::max(top, 0); y < height && (next < byFirstRow_.size() || !active_.empty()); ++y) {
     // One pass drops the segments that ended and moves the rest to this row;
     // kept in order of x, the crossings stay nearly sorted from row to row.
+    // Each is copied whole from a local: an update in place, then a copy,
+    // would load what was just stored, at the cost of a stall.
     size_t kept = 0;
-    for (Active& a : active_) {
+    for (size_t i = 0; i < active_.size(); ++i) {
+      Active a = active_[i];
       if (a.LastRow < y) continue;
       a.X = a.X0 + (y - a.Y0) * a.DX / a.DY;  // as XAt, to the bit
       active_[kept++] = a;
@@ -142,11 +206,9 @@ void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
       active_.push_back({s.X0, s.Y0, s.X1 - s.X0, s.Y1 - s.Y0, XAt(s, y), last});
     }
     InsertionSort(active_.begin(), active_.end(), [](const Active& a, const Active& b) { return a.X < b.X; });
-    for (size_t k = 0; k + 1 < active_.size(); k += 2) {
-      const int32_t x1 = Whole(std::floor(active_[k].X) + 1, width);
-      const int32_t x2 = Whole(std::floor(active_[k + 1].X), width);
-      if (x1 <= x2) runs_.push_back(Run{x1, x2, y});
-    }
+    crossings_.resize(active_.size());
+    for (size_t k = 0; k < active_.size(); ++k) crossings_[k] = active_[k].X;
+    AddPairs(crossings_.data(), crossings_.size(), y, width);
   }
 }
 

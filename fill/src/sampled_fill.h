@@ -26,7 +26,9 @@ class SampledFill {
   };
 
   void ReadRings(const PolygonInput& poly, const ViewTransform& view, bool all);
+  bool AddInsideRunsByRow(int32_t width, int32_t height);
   void AddInsideRuns(int32_t width, int32_t height);
+  void AddPairs(const double* crossings, size_t count, int32_t y, int32_t width);
   void AddTouchedRuns(int32_t width, int32_t height);
   void PaintRuns(bool merge, RunOutput& output);
 
@@ -44,6 +46,13 @@ class SampledFill {
   std::vector<Starting> starting_, byFirstRow_;
   std::vector<uint32_t> rowEnds_;
   std::vector<Active> active_;
+  // A segment's crossed rows, First <= Last.
+  struct RowSpan {
+    int32_t First, Last;
+    uint32_t Index;
+  };
+  std::vector<RowSpan> spans_;
+  std::vector<double> crossings_;
   std::vector<Run> runs_;
 };
 

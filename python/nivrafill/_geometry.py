@@ -139,7 +139,7 @@ def shapes_parts(shapes: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray, np.n
     (N, 2), each part's count of points, its kind (int8: a polygon's first
     ring, a hole, a line, points) and each shape's number of parts, -1 for
     one rasterio skips as invalid or empty."""
-    if all(type(shape) is dict for shape in shapes):
+    if set(map(type, shapes)) <= {dict}:
         flat = _batch.flatten_parts_geojson(shapes)
     elif shapes and all(isinstance(shape, Rings) for shape in shapes):
         return _rings_parts(shapes)

@@ -80,6 +80,7 @@ _PROTOTYPES = {
     "Nivra_SetPattern": ([_CONTEXT, _I32], None),
     "Nivra_Dither": ([_CONTEXT], None),
     "Nivra_SetPixelRule": ([_CONTEXT, _I32], None),
+    "Nivra_FillPolygonRuns": ([_CONTEXT, _POINTS, _COUNTS, _I32, ctypes.c_void_p, _I32], _I32),
 }
 
 library = _load()

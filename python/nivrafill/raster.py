@@ -3,9 +3,9 @@ rasterio.features.rasterize (rasterio 1.3)."""
 
 from __future__ import annotations
 
+import itertools
 import math
 import numbers
-import threading
 import warnings
 from typing import Any, Iterable, Optional, Sequence, Tuple, Union
 
@@ -14,8 +14,6 @@ import numpy as np
 from . import _batch, _core
 from ._geometry import shapes_parts
 
-# Shape indices travel through the library's 24-bit pixels, 0 for none.
-MAX_SHAPES = (1 << 24) - 1
 # rasterio's dtypes (with GDAL 3.5 or later, 64-bit integers too), and int8.
 DTYPES = ("int8", "int16", "int32", "int64", "uint8", "uint16", "uint32", "uint64", "float32", "float64")
 IDENTITY = (1.0, 0.0, 0.0, 0.0, 1.0, 0.0)
@@ -69,8 +67,8 @@ def rasterize(
     `transform` maps (column, row) to (x, y): an affine.Affine or its six
     numbers; a rotated or sheared one is refused.
 
-    Each shape's index is burned by one compiled call on a drawing context of
-    the call's own, and the indices are mapped to the values afterwards.
+    Each shape's value is written into the array by one compiled call, with
+    polygons' pixels from a drawing context of the call's own.
     """
     transform, fill, out = _transform_given_third(transform, fill, out)
     merge = _merge_alg(merge_alg)
@@ -83,59 +81,55 @@ def rasterize(
     burned_values = _shape_values(given, valid)
     target = _result_dtype(target, out, burned_values, fill)
     height, width = _shape(out_shape, out)
-    scale_x, scale_y, offset_x, offset_y = _pixel_transform(transform)
-    if len(geometries) > MAX_SHAPES:
-        raise ValueError(f"at most {MAX_SHAPES} shapes are burned in one call, not {len(geometries)}")
     shape_parts = np.maximum(shape_parts, 0)
-    # Pixel (i, j) of the grid is centred on the library's device point (i, j).
-    matrix = (scale_x, scale_y, offset_x - 0.5, offset_y - 0.5)
-    grid = (width, height, (scale_x, scale_y, offset_x, offset_y))
+    grid = (width, height, _pixel_transform(transform))
     arrays = (points, counts, kinds, shape_parts)
 
     table = np.zeros(len(geometries) + 1, dtype=target)
     table[1:][valid] = burned_values.astype(target)
+    if out is None:
+        out = np.full((height, width), fill, dtype=target)
     if merge == "add":
-        if out is None:
-            out = np.full((height, width), fill, dtype=target)
-        _add(out, table[1:], grid, matrix, rule, all_touched, walk_rings, arrays)
+        _add(out, table[1:], grid, rule, all_touched, walk_rings, arrays)
         return out
-    memory = _burn_indices(grid, matrix, rule, all_touched, walk_rings, arrays)
-    result = out if out is not None else np.empty((height, width), dtype=target)
-    writable = result if result.flags.c_contiguous else np.ascontiguousarray(result)
-    table[0] = fill if out is None else 0
-    _batch.map_indices(memory, table, writable.reshape(-1).view(np.uint8), table.itemsize, out is not None)
-    if writable is not result:
-        result[...] = writable
-    return result
+    # Written in place where out allows it, else through an aligned, packed copy.
+    writable = np.require(out, requirements=["C", "A", "W"])
+    _burn(writable, table, grid, rule, all_touched, walk_rings, arrays)
+    if writable is not out:
+        out[...] = writable
+    return out
 
 
-def _burn_indices(grid, matrix, rule, all_touched, walk_rings, arrays) -> np.ndarray:
-    """Each pixel's last shape, 1-based (0: none), as 24-bit little-endian pixels."""
+def _burn(out, table, grid, rule, all_touched, walk_rings, arrays) -> None:
+    """Each shape's value, table[i + 1], over its pixels, later shapes over earlier ones."""
     width, height, pixel_transform = grid
-    memory = _working_memory(height * width * 3)
-    memory.fill(0)
-    colors = _little_endian_colors(np.arange(1, len(arrays[3]) + 1, dtype=np.int64))
     with _core.Context() as context:
-        context.init_bitmap(memory.reshape(height, width, 3))
-        context.set_matrix(*matrix)
         context.set_pixel_rule(rule)
-        size = (width, height)
         context.call(
-            lambda handle: _batch.burn_parts(
-                _core.BURN_CALLS, handle, memory, *size, pixel_transform, all_touched, walk_rings, *arrays, colors
+            lambda handle: _batch.burn_values(
+                _core.BURN_CALLS,
+                handle,
+                out.reshape(-1).view(np.uint8),
+                table.itemsize,
+                width,
+                height,
+                pixel_transform,
+                all_touched,
+                walk_rings,
+                *arrays,
+                table,
             )
         )
-    return memory
 
 
-def _add(out, values, grid, matrix, rule, all_touched, walk_rings, arrays) -> None:
+def _add(out, values, grid, rule, all_touched, walk_rings, arrays) -> None:
     """out += each shape's value on each of its pixels, held to the dtype's range."""
     width, height, pixel_transform = grid
     with _core.Context() as context:
         context.set_pixel_rule(rule)
         pixels, shapes = context.call(
             lambda handle: _batch.shape_pixels(
-                _core.BURN_CALLS, handle, width, height, pixel_transform, matrix[2:], all_touched, walk_rings, *arrays
+                _core.BURN_CALLS, handle, width, height, pixel_transform, all_touched, walk_rings, *arrays
             )
         )
     pixels = np.frombuffer(pixels, dtype=np.int64)
@@ -294,10 +288,12 @@ def _geometries_and_values(shapes, default_value, fill, values) -> Tuple[list, l
 
 def _pairs(items: list, default_value, fill) -> Tuple[list, list]:
     """Geometries and values of (geometry, value) pairs and bare geometries."""
-    if items and all(type(item) is tuple and len(item) == 2 for item in items):
+    # Types and lengths gathered by map and set, which loop in C: thousands
+    # of small shapes make a Python loop over them cost as much as burning.
+    if items and set(map(type, items)) == {tuple} and set(map(len, items)) == {2}:
         geometries, values = zip(*items)
         # Plain numbers second throughout: all are pairs (a ring of two points has a point there).
-        if all(type(value) is int or type(value) is float for value in values):
+        if set(map(type, values)) <= {int, float}:
             return list(geometries), list(values)
     pairs = [_pair(item, default_value, fill) for item in items]
     return [geometry for geometry, _ in pairs], [value for _, value in pairs]
@@ -333,7 +329,7 @@ def _warn_invalid(geometries: list, shape_parts: np.ndarray) -> np.ndarray:
 
 
 def _shape_values(given: list, valid: np.ndarray) -> np.ndarray:
-    kept = [value for value, keep in zip(given, valid.tolist()) if keep]
+    kept = given if valid.all() else list(itertools.compress(given, valid.tolist()))
     try:
         array = np.asarray(kept)
     except (TypeError, ValueError):
@@ -381,25 +377,3 @@ def _matrix(transform) -> Tuple[float, float, float, float]:
     library's device point c at its centre."""
     scale_x, scale_y, offset_x, offset_y = _pixel_transform(transform)
     return (scale_x, scale_y, offset_x - 0.5, offset_y - 0.5)
-
-
-# The working bitmap is kept between calls up to this size, one per thread:
-# fresh memory costs a page fault per 4 KiB on first touch, as much as the
-# drawing itself.
-_KEPT_BYTES = 64 << 20
-_kept = threading.local()
-
-
-def _working_memory(size: int) -> np.ndarray:
-    if size > _KEPT_BYTES:
-        return np.empty(size, dtype=np.uint8)
-    kept = getattr(_kept, "memory", None)
-    if kept is None or kept.size < size:
-        kept = _kept.memory = np.empty(size, dtype=np.uint8)
-    return kept[:size]
-
-
-def _little_endian_colors(values: np.ndarray) -> np.ndarray:
-    # The library lays colour bits 16-23, 8-15, 0-7 into a pixel's bytes 0, 1,
-    # 2: these colours put the values' bytes there lowest first.
-    return ((values & 0xFF) << 16 | (values & 0xFF00) | values >> 16).astype(np.int32)

@@ -13,11 +13,11 @@
 // fill_shapes: many polygons, each in its own pen colour, filled one after
 // another on a context in one call.
 //
-// flatten_parts_geojson, flatten_parts_wkb, burn_parts, shape_pixels,
-// map_indices: rasterize's path. Shapes of every kind become parts
-// (polygons, lines, points), which are burned in order as gdal_rasterize
-// burns them, each shape's index in its colour; the indices are then
-// looked up in a table of values. For merge_alg add, each shape's pixels
+// flatten_parts_geojson, flatten_parts_wkb, burn_values, shape_pixels:
+// rasterize's path. Shapes of every kind become parts (polygons, lines,
+// points), which are burned in order as gdal_rasterize burns them, each
+// shape's value written straight into the array of values; polygons' pixels
+// come from the library as runs. For merge_alg add, each shape's pixels
 // instead.
 //
 // contains: Fill_PointInPolygon's answer for many points in one call. The
@@ -30,12 +30,13 @@
 #include <Python.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "point_in_polygon.h"
@@ -418,6 +419,23 @@ PyObject* BytesOf(const std::vector<T>& values) {
                                    static_cast<Py_ssize_t>(values.size() * sizeof(T)));
 }
 
+// The keys GeoJSON is read by, made once when the module loads: a str made
+// from C text for every lookup would cost as much as the lookup.
+struct GeoJsonKeys {
+  PyObject* Type = nullptr;
+  PyObject* Coordinates = nullptr;
+  PyObject* Geometry = nullptr;
+  PyObject* Geometries = nullptr;
+
+  bool Make() {
+    Type = PyUnicode_InternFromString("type");
+    Coordinates = PyUnicode_InternFromString("coordinates");
+    Geometry = PyUnicode_InternFromString("geometry");
+    Geometries = PyUnicode_InternFromString("geometries");
+    return Type != nullptr && Coordinates != nullptr && Geometry != nullptr && Geometries != nullptr;
+  }
+} keys;
+
 // Reads GeoJSON mappings' rings into growing points and ring counts.
 // The rings are gathered first and their points read into memory of the
 // final size afterwards: growing one large buffer costs more than reading.
@@ -449,11 +467,11 @@ class GeoJsonReader {
 
   // A shape's rings appended; false with a Python error set.
   bool ReadShape(PyObject* geometry) {
-    const Owned kind(Item(geometry, "type"));
+    const Owned kind(Item(geometry, keys.Type));
     if (kind.Object == nullptr) return false;
     if (IsText(kind.Object, "Feature")) {
       // A Feature is drawn as its geometry; a Feature without one draws nothing.
-      const Owned inner(Item(geometry, "geometry"));
+      const Owned inner(Item(geometry, keys.Geometry));
       if (inner.Object == nullptr) return false;
       return inner.Object == Py_None || ReadGeometry(inner.Object);
     }
@@ -463,12 +481,17 @@ class GeoJsonReader {
  protected:
   // The mapping's value at key, a new reference, or Py_None when missing;
   // NULL with a Python error set when the object is no mapping.
-  static PyObject* Item(PyObject* mapping, const char* key) {
+  static PyObject* Item(PyObject* mapping, PyObject* key) {
+    if (PyDict_CheckExact(mapping)) {  // as json gives them: no Python code runs
+      PyObject* value = PyDict_GetItemWithError(mapping, key);
+      if (value != nullptr) return NewReference(value);
+      return PyErr_Occurred() ? nullptr : NewReference(Py_None);
+    }
     if (!PyMapping_Check(mapping)) {
       PyErr_SetString(PyExc_TypeError, "a GeoJSON geometry or Feature must be a mapping");
       return nullptr;
     }
-    PyObject* value = PyMapping_GetItemString(mapping, key);
+    PyObject* value = PyObject_GetItem(mapping, key);
     if (value == nullptr && PyErr_ExceptionMatches(PyExc_KeyError)) {
       PyErr_Clear();
       return NewReference(Py_None);
@@ -476,8 +499,15 @@ class GeoJsonReader {
     return value;
   }
 
-  static bool IsText(PyObject* value, const char* text) {
-    return PyUnicode_Check(value) && PyUnicode_CompareWithASCIIString(value, text) == 0;
+  static bool IsText(PyObject* value, std::string_view text) {
+    if (!PyUnicode_Check(value)) return false;
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(value, &size);  // held by the str, not copied
+    if (utf8 == nullptr) {
+      PyErr_Clear();
+      return false;
+    }
+    return std::string_view(utf8, static_cast<size_t>(size)) == text;
   }
 
   // A new reference to a sequence of points, kept with its count.
@@ -489,14 +519,14 @@ class GeoJsonReader {
 
  private:
   bool ReadGeometry(PyObject* geometry) {
-    const Owned kind(Item(geometry, "type"));
+    const Owned kind(Item(geometry, keys.Type));
     return kind.Object != nullptr && ReadGeometry(geometry, kind.Object);
   }
 
   bool ReadGeometry(PyObject* geometry, PyObject* kind) {
     const bool polygon = IsText(kind, "Polygon");
     if (!polygon && !IsText(kind, "MultiPolygon")) return Refuse(kind);
-    const Owned coordinates(Item(geometry, "coordinates"));
+    const Owned coordinates(Item(geometry, keys.Coordinates));
     if (coordinates.Object == nullptr) return false;
     if (coordinates.Object == Py_None) {
       PyErr_Format(PyExc_ValueError, "a %U mapping needs 'coordinates'", kind);
@@ -767,6 +797,11 @@ Py_ssize_t LengthOf(PyObject* value) {
 
 // len(value[0]), or -1.
 Py_ssize_t FirstLength(PyObject* value) {
+  if (PyList_CheckExact(value) || PyTuple_CheckExact(value)) {
+    if (PySequence_Fast_GET_SIZE(value) < 1) return -1;
+    const Owned first(NewReference(PySequence_Fast_GET_ITEM(value, 0)));  // held while len() may run Python code
+    return LengthOf(first.Object);
+  }
   if (LengthOf(value) < 1) return -1;
   const Owned first(PySequence_GetItem(value, 0));
   if (first.Object == nullptr) {
@@ -802,11 +837,11 @@ class GeoJsonParts : public GeoJsonReader {
 
   Status ReadAny(PyObject* geometry, int depth) {
     if (!PyMapping_Check(geometry) || PySequence_Check(geometry)) return Status::Invalid;
-    const Owned kind(Item(geometry, "type"));
+    const Owned kind(Item(geometry, keys.Type));
     if (kind.Object == nullptr) return Status::Failed;
     if (IsText(kind.Object, "Feature") || IsText(kind.Object, "GeometryCollection")) {
       const bool feature = IsText(kind.Object, "Feature");
-      const Owned inner(Item(geometry, feature ? "geometry" : "geometries"));
+      const Owned inner(Item(geometry, feature ? keys.Geometry : keys.Geometries));
       if (inner.Object == nullptr) return Status::Failed;
       if (inner.Object == Py_None || depth >= kDeepest) return Status::Invalid;
       if (feature) return ReadAny(inner.Object, depth + 1);
@@ -819,7 +854,7 @@ class GeoJsonParts : public GeoJsonReader {
       }
       return Status::Ok;
     }
-    const Owned coordinates(Item(geometry, "coordinates"));
+    const Owned coordinates(Item(geometry, keys.Coordinates));
     if (coordinates.Object == nullptr) return Status::Failed;
     PyObject* c = coordinates.Object;
     if (IsText(kind.Object, "Point")) {
@@ -1294,20 +1329,21 @@ class LineAdds {
 
 using InitBitmapCall = void(NIVRAFILL_CALL*)(NivraContext*, int32_t, int32_t, int32_t, void*);
 using SetMatrixCall = void(NIVRAFILL_CALL*)(NivraContext*, double, double, double, double);
+using FillPolygonRunsCall = int32_t(NIVRAFILL_CALL*)(NivraContext*, const WorldPoint*, const int32_t*, int32_t,
+                                                     NivraRun*, int32_t);
 
-// The library's calls and a context, as burn_parts and shape_pixels take them.
+// The library's calls and a context, as burn_values and shape_pixels take them.
 struct Library {
-  SetPenColorCall SetPenColor = nullptr;
-  FillPolygonCall FillPolygon = nullptr;
   InitBitmapCall InitBitmap = nullptr;
   SetMatrixCall SetMatrix = nullptr;
+  FillPolygonRunsCall FillPolygonRuns = nullptr;
   NivraContext* Context = nullptr;
 };
 
 struct PartBuffers {
-  Py_buffer points{}, counts{}, kinds{}, shapeParts{}, extra{}, pixels{};
+  Py_buffer points{}, counts{}, kinds{}, shapeParts{}, table{}, out{};
   ~PartBuffers() {
-    for (Py_buffer* b : {&points, &counts, &kinds, &shapeParts, &extra, &pixels}) {
+    for (Py_buffer* b : {&points, &counts, &kinds, &shapeParts, &table, &out}) {
       if (b->obj != nullptr) PyBuffer_Release(b);
     }
   }
@@ -1361,121 +1397,126 @@ void ForEachPart(const PartBuffers& b, Visit&& visit) {
 }
 
 bool ReadLibrary(PyObject* calls, unsigned long long context, Library& library) {
-  unsigned long long setPenColor = 0, fillPolygon = 0, initBitmap = 0, setMatrix = 0;
-  if (!PyArg_ParseTuple(calls, "KKKK:the library's calls", &setPenColor, &fillPolygon, &initBitmap, &setMatrix))
-    return false;
-  if (setPenColor == 0 || fillPolygon == 0 || initBitmap == 0 || setMatrix == 0 || context == 0) {
-    PyErr_SetString(PyExc_ValueError, "the library's four calls and a context are needed");
+  unsigned long long initBitmap = 0, setMatrix = 0, fillPolygonRuns = 0;
+  if (!PyArg_ParseTuple(calls, "KKK:the library's calls", &initBitmap, &setMatrix, &fillPolygonRuns)) return false;
+  if (initBitmap == 0 || setMatrix == 0 || fillPolygonRuns == 0 || context == 0) {
+    PyErr_SetString(PyExc_ValueError, "the library's three calls and a context are needed");
     return false;
   }
-  library = {reinterpret_cast<SetPenColorCall>(setPenColor), reinterpret_cast<FillPolygonCall>(fillPolygon),
-             reinterpret_cast<InitBitmapCall>(initBitmap), reinterpret_cast<SetMatrixCall>(setMatrix),
-             reinterpret_cast<NivraContext*>(context)};
+  library = {reinterpret_cast<InitBitmapCall>(initBitmap), reinterpret_cast<SetMatrixCall>(setMatrix),
+             reinterpret_cast<FillPolygonRunsCall>(fillPolygonRuns), reinterpret_cast<NivraContext*>(context)};
   return true;
 }
 
-// burn_parts: every shape in its colour, in order, into the 24-bit pixels
-// the context draws on: polygons by the context's fill and pixel rule (and
-// with all_touched, their rings walked), lines and points as gdal_rasterize
-// burns them.
-PyObject* BurnParts(PyObject*, PyObject* args) {
-  PyObject* calls = nullptr;
-  unsigned long long context = 0;
-  Grid grid;
-  int allTouched = 0, walkRings = 0;
-  PartBuffers b;
-  if (!PyArg_ParseTuple(args, "OKw*ii(dddd)ppy*y*y*y*y*:burn_parts", &calls, &context, &b.pixels, &grid.Width,
-                        &grid.Height, &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &allTouched, &walkRings,
-                        &b.points, &b.counts, &b.kinds, &b.shapeParts, &b.extra))
-    return nullptr;
-  Library library;
-  if (!ReadLibrary(calls, context, library)) return nullptr;
-  const char* problem = CheckParts(b);
-  if (problem == nullptr && b.extra.len != b.shapeParts.len) problem = "one colour per shape is wanted";
-  if (problem == nullptr &&
-      (grid.Width < 1 || grid.Height < 1 || b.pixels.len < static_cast<Py_ssize_t>(grid.Width) * grid.Height * 3))
-    problem = "the pixels must hold width x height 3-byte pixels";
-  if (problem != nullptr) {
-    PyErr_SetString(PyExc_ValueError, problem);
-    return nullptr;
+// The runs of polygons' pixels on the grid, by the context's pixel rule.
+class PolygonRuns {
+ public:
+  // Pixel (i, j) of the grid is centred on the library's device point (i, j):
+  // its matrix is the grid's, half a pixel back.
+  PolygonRuns(const Library& library, const Grid& grid) : library_(library) {
+    library.InitBitmap(library.Context, grid.Width, 0, grid.Height, nullptr);
+    library.SetMatrix(library.Context, grid.ScaleX, grid.ScaleY, grid.OffsetX - 0.5, grid.OffsetY - 0.5);
   }
-  auto* bytes = static_cast<uint8_t*>(b.pixels.buf);
-  const auto* colors = static_cast<const int32_t*>(b.extra.buf);
-  Py_BEGIN_ALLOW_THREADS;
-  Py_ssize_t current = -1;
-  uint8_t color[3] = {0, 0, 0};
-  ForEachPart(b, [&](Py_ssize_t s, const WorldPoint* points, const int32_t* counts, int32_t rings, PartKind kind) {
-    if (s != current) {
-      current = s;
-      library.SetPenColor(library.Context, colors[s]);
-      // The library lays colour bits 16-23, 8-15, 0-7 into a pixel's bytes 0, 1, 2.
-      color[0] = static_cast<uint8_t>(colors[s] >> 16);
-      color[1] = static_cast<uint8_t>(colors[s] >> 8);
-      color[2] = static_cast<uint8_t>(colors[s]);
+
+  // The polygon's runs, in order of row and column, none overlapping.
+  std::span<const NivraRun> Of(const WorldPoint* points, const int32_t* counts, int32_t rings) {
+    int32_t count = library_.FillPolygonRuns(library_.Context, points, counts, rings, runs_.data(), Room());
+    if (count > Room()) {
+      runs_.resize(static_cast<size_t>(count));
+      count = library_.FillPolygonRuns(library_.Context, points, counts, rings, runs_.data(), Room());
     }
-    auto plot = [&](int64_t x, int64_t y, int32_t) { std::memcpy(bytes + (y * grid.Width + x) * 3, color, 3); };
+    if (count < 0 || count > Room()) throw std::bad_alloc();
+    return {runs_.data(), static_cast<size_t>(count)};
+  }
+
+ private:
+  int32_t Room() const { return static_cast<int32_t>(std::min<size_t>(runs_.size(), INT32_MAX)); }
+
+  const Library& library_;
+  std::vector<NivraRun> runs_ = std::vector<NivraRun>(1024);
+};
+
+// Every shape's value (table[s + 1]) written over its pixels in order, later
+// shapes over earlier ones: polygons by the context's pixel rule (and with
+// all_touched, their rings walked), lines and points as gdal_rasterize burns
+// them. T is an integer as wide as the values: they are copied as bytes.
+template <class T>
+void BurnEach(const PartBuffers& b, const Library& library, const Grid& grid, bool allTouched, bool walkRings) {
+  auto* out = static_cast<T*>(b.out.buf);
+  const auto* table = static_cast<const T*>(b.table.buf);
+  PolygonRuns polygons(library, grid);
+  ForEachPart(b, [&](Py_ssize_t s, const WorldPoint* points, const int32_t* counts, int32_t rings, PartKind kind) {
+    const T value = table[s + 1];
+    auto plot = [&](int64_t x, int64_t y, int32_t) { out[y * grid.Width + x] = value; };
     if (kind > kHole) {
-      BurnPart(grid, points, counts[0], kind, allTouched != 0, plot);
+      BurnPart(grid, points, counts[0], kind, allTouched, plot);
       return;
     }
-    library.FillPolygon(library.Context, points, counts, rings);
+    for (const NivraRun& run : polygons.Of(points, counts, rings)) {
+      T* row = out + int64_t{run.Y} * grid.Width;
+      std::fill(row + run.X1, row + run.X2 + 1, value);
+    }
     // With all_touched, gdal_rasterize burns the pixels whose centre is
     // inside (the context's rule then), and walks each ring as a line.
     for (int32_t r = 0; walkRings && r < rings; points += counts[r++]) {
       BurnPart(grid, points, counts[r], kLine, true, plot, true);
     }
   });
-  Py_END_ALLOW_THREADS;
-  Py_RETURN_NONE;
 }
 
-// The pixels of a polygon, found by filling it on a scratch bitmap over its
-// bounding box: each pixel once, as the context's pixel rule gives it.
-class PolygonPixels {
- public:
-  PolygonPixels(const Library& library, const Grid& grid, double libraryOffsetX, double libraryOffsetY)
-      : library_(library), grid_(grid), offsetX_(libraryOffsetX), offsetY_(libraryOffsetY) {}
-
-  template <class Plot>
-  void Fill(const WorldPoint* points, const int32_t* counts, int32_t rings, Plot&& plot) {
-    // The box of the finite vertices, a pixel wider each way; the library
-    // leaves out a ring with a vertex of no position.
-    double low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY};
-    int32_t total = 0;
-    for (int32_t r = 0; r < rings; ++r) total += counts[r];
-    for (int32_t i = 0; i < total; ++i) {
-      const double xy[2] = {grid_.Column(points[i]), grid_.Row(points[i])};
-      for (int a = 0; a < 2; ++a) {
-        if (std::isnan(xy[a])) continue;
-        low[a] = std::min(low[a], xy[a]);
-        high[a] = std::max(high[a], xy[a]);
-      }
-    }
-    const int32_t limits[2] = {grid_.Width, grid_.Height};
-    int32_t first[2], last[2];
-    for (int a = 0; a < 2; ++a) {
-      if (!(low[a] <= high[a])) return;
-      first[a] = static_cast<int32_t>(std::clamp(std::floor(low[a]) - 1, 0.0, limits[a] - 1.0));
-      last[a] = static_cast<int32_t>(std::clamp(std::floor(high[a]) + 1, 0.0, limits[a] - 1.0));
-    }
-    const int32_t width = last[0] - first[0] + 1, height = last[1] - first[1] + 1;
-    scratch_.assign(static_cast<size_t>(width) * height * 3, 0);
-    library_.InitBitmap(library_.Context, width, width * 3, height, scratch_.data());
-    library_.SetMatrix(library_.Context, grid_.ScaleX, grid_.ScaleY, offsetX_ - first[0], offsetY_ - first[1]);
-    library_.FillPolygon(library_.Context, points, counts, rings);
-    for (int32_t y = 0; y < height; ++y) {
-      for (int32_t x = 0; x < width; ++x) {
-        if (scratch_[(static_cast<size_t>(y) * width + x) * 3] != 0) plot(int64_t{first[0]} + x, int64_t{first[1]} + y);
-      }
-    }
+// burn_values: each shape's value from the table (entry 0 unused) written
+// into out, an array of width x height items of the table's item size.
+PyObject* BurnValues(PyObject*, PyObject* args) {
+  PyObject* calls = nullptr;
+  unsigned long long context = 0;
+  Grid grid;
+  int allTouched = 0, walkRings = 0;
+  Py_ssize_t size = 0;
+  PartBuffers b;
+  if (!PyArg_ParseTuple(args, "OKw*nii(dddd)ppy*y*y*y*y*:burn_values", &calls, &context, &b.out, &size, &grid.Width,
+                        &grid.Height, &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &allTouched, &walkRings,
+                        &b.points, &b.counts, &b.kinds, &b.shapeParts, &b.table))
+    return nullptr;
+  Library library;
+  if (!ReadLibrary(calls, context, library)) return nullptr;
+  const char* problem = CheckParts(b);
+  if (problem == nullptr && (size != 1 && size != 2 && size != 4 && size != 8))
+    problem = "values are 1, 2, 4 or 8 bytes";
+  if (problem == nullptr && b.table.len != (b.shapeParts.len / 4 + 1) * size)
+    problem = "the table holds one value per shape, after one unused";
+  if (problem == nullptr && (grid.Width < 1 || grid.Height < 1 || b.out.len / size / grid.Width < grid.Height))
+    problem = "out must hold width x height values";
+  if (problem == nullptr &&
+      (reinterpret_cast<uintptr_t>(b.out.buf) % size != 0 || reinterpret_cast<uintptr_t>(b.table.buf) % size != 0))
+    problem = "out and the table must be aligned to their values";
+  if (problem != nullptr) {
+    PyErr_SetString(PyExc_ValueError, problem);
+    return nullptr;
   }
-
- private:
-  const Library& library_;
-  const Grid& grid_;
-  double offsetX_, offsetY_;
-  std::vector<uint8_t> scratch_;
-};
+  bool outOfMemory = false;
+  Py_BEGIN_ALLOW_THREADS;
+  try {
+    switch (size) {
+      case 1:
+        BurnEach<uint8_t>(b, library, grid, allTouched != 0, walkRings != 0);
+        break;
+      case 2:
+        BurnEach<uint16_t>(b, library, grid, allTouched != 0, walkRings != 0);
+        break;
+      case 4:
+        BurnEach<uint32_t>(b, library, grid, allTouched != 0, walkRings != 0);
+        break;
+      default:
+        BurnEach<uint64_t>(b, library, grid, allTouched != 0, walkRings != 0);
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  Py_END_ALLOW_THREADS;
+  if (outOfMemory) return PyErr_NoMemory();
+  Py_RETURN_NONE;
+}
 
 // shape_pixels: for merge_alg add, the pixels each shape burns, as flat
 // indices (row * width + column) and the shape of each, a pixel as many
@@ -1484,12 +1525,11 @@ PyObject* ShapePixels(PyObject*, PyObject* args) {
   PyObject* calls = nullptr;
   unsigned long long context = 0;
   Grid grid;
-  double libraryOffsetX = 0, libraryOffsetY = 0;
   int allTouched = 0, walkRings = 0;
   PartBuffers b;
-  if (!PyArg_ParseTuple(args, "OKii(dddd)(dd)ppy*y*y*y*:shape_pixels", &calls, &context, &grid.Width, &grid.Height,
-                        &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &libraryOffsetX, &libraryOffsetY,
-                        &allTouched, &walkRings, &b.points, &b.counts, &b.kinds, &b.shapeParts))
+  if (!PyArg_ParseTuple(args, "OKii(dddd)ppy*y*y*y*:shape_pixels", &calls, &context, &grid.Width, &grid.Height,
+                        &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &allTouched, &walkRings, &b.points,
+                        &b.counts, &b.kinds, &b.shapeParts))
     return nullptr;
   Library library;
   if (!ReadLibrary(calls, context, library)) return nullptr;
@@ -1504,12 +1544,13 @@ PyObject* ShapePixels(PyObject*, PyObject* args) {
   bool outOfMemory = false;
   Py_BEGIN_ALLOW_THREADS;
   try {
-    library.SetPenColor(library.Context, 0xFFFFFF);
-    PolygonPixels polygons(library, grid, libraryOffsetX, libraryOffsetY);
+    PolygonRuns polygons(library, grid);
     LineAdds line(allTouched != 0, pixels);
     ForEachPart(b, [&](Py_ssize_t s, const WorldPoint* points, const int32_t* counts, int32_t rings, PartKind kind) {
       if (kind <= kHole) {
-        polygons.Fill(points, counts, rings, [&](int64_t x, int64_t y) { pixels.push_back(y * grid.Width + x); });
+        for (const NivraRun& run : polygons.Of(points, counts, rings)) {
+          for (int64_t x = run.X1; x <= run.X2; ++x) pixels.push_back(int64_t{run.Y} * grid.Width + x);
+        }
         // With all_touched, gdal_rasterize adds a polygon's value over the
         // pixels whose centre is inside (the context's rule then), and again
         // along each ring as along a line.
@@ -1539,116 +1580,6 @@ PyObject* ShapePixels(PyObject*, PyObject* args) {
   return PyTuple_Pack(2, pixelBytes.Object, shapeBytes.Object);
 }
 
-// Each pixel's 24-bit index (little-endian, as the burn laid it) looked up
-// in the table, into out; index 0 (no shape) left as out has it with Keep.
-// An index past the table reads its last entry, and the largest index is
-// returned for the caller to refuse: the loop itself does not branch on it.
-template <size_t Size, bool Keep>
-size_t MapEach(const uint8_t* pixels, const uint8_t* table, size_t entries, uint8_t* out, size_t count) {
-  size_t largest = 0;
-  auto map = [&](size_t index, uint8_t* to) {
-    largest = std::max(largest, index);
-    if (Keep && index == 0) return;
-    std::memcpy(to, table + std::min(index, entries - 1) * Size, Size);
-  };
-  // Shapes burn long runs of one index: once a pixel repeats the one before,
-  // the next 8 pixels (24 bytes) are compared with that index repeated and,
-  // when equal, written as 8 copies of its value at once.
-  constexpr size_t kBlock = 8;
-  uint64_t pattern[3] = {};
-  uint8_t values[kBlock * Size];
-  size_t patternIndex = SIZE_MAX, previous = SIZE_MAX;
-  size_t i = 0;
-  while (i < count) {
-    size_t index;
-    if (std::endian::native == std::endian::little && i + 1 < count) {
-      // Read as 4 bytes at once, the fourth (the next pixel's) masked off.
-      uint32_t word;
-      std::memcpy(&word, pixels + 3 * i, 4);
-      index = word & 0xFFFFFF;
-    } else {
-      const uint8_t* pixel = pixels + 3 * i;
-      index = pixel[0] | pixel[1] << 8 | static_cast<size_t>(pixel[2]) << 16;
-    }
-    map(index, out + i * Size);
-    ++i;
-    if (index != previous) {
-      previous = index;
-      continue;
-    }
-    if (std::endian::native != std::endian::little) continue;
-    if (index != patternIndex) {
-      const uint64_t v = index;
-      pattern[0] = v | v << 24 | v << 48;
-      pattern[1] = v >> 16 | v << 8 | v << 32 | v << 56;
-      pattern[2] = v >> 8 | v << 16 | v << 40;
-      for (size_t k = 0; k < kBlock; ++k) std::memcpy(values + k * Size, out + (i - 1) * Size, Size);
-      patternIndex = index;
-    }
-    while (i + kBlock <= count) {
-      uint64_t words[3];
-      std::memcpy(words, pixels + 3 * i, sizeof words);
-      if (((words[0] ^ pattern[0]) | (words[1] ^ pattern[1]) | (words[2] ^ pattern[2])) != 0) break;
-      if (!(Keep && index == 0)) std::memcpy(out + i * Size, values, sizeof values);
-      i += kBlock;
-    }
-  }
-  return largest;
-}
-
-template <size_t Size>
-size_t MapRange(const uint8_t* pixels, const uint8_t* table, size_t entries, uint8_t* out, size_t count, bool keep) {
-  return keep ? MapEach<Size, true>(pixels, table, entries, out, count)
-              : MapEach<Size, false>(pixels, table, entries, out, count);
-}
-
-PyObject* MapIndices(PyObject*, PyObject* args) {
-  struct Held {
-    Py_buffer pixels{}, table{}, out{};
-    ~Held() {
-      for (Py_buffer* b : {&pixels, &table, &out}) {
-        if (b->obj != nullptr) PyBuffer_Release(b);
-      }
-    }
-  } b;
-  Py_ssize_t size = 0;
-  int keepUnburned = 0;
-  if (!PyArg_ParseTuple(args, "y*y*w*np:map_indices", &b.pixels, &b.table, &b.out, &size, &keepUnburned))
-    return nullptr;
-  if ((size != 1 && size != 2 && size != 4 && size != 8) || b.table.len % size != 0 || b.table.len == 0 ||
-      b.out.len % size != 0 || b.pixels.len < b.out.len / size * 3) {
-    PyErr_SetString(PyExc_ValueError,
-                    "map_indices needs a table, 3 bytes of pixels per item of out, items of 1, 2, 4 or 8 bytes");
-    return nullptr;
-  }
-  const auto* pixels = static_cast<const uint8_t*>(b.pixels.buf);
-  const auto* table = static_cast<const uint8_t*>(b.table.buf);
-  auto* out = static_cast<uint8_t*>(b.out.buf);
-  const size_t entries = static_cast<size_t>(b.table.len / size), count = static_cast<size_t>(b.out.len / size);
-  size_t largest = 0;
-  Py_BEGIN_ALLOW_THREADS;
-  switch (size) {
-    case 1:
-      largest = MapRange<1>(pixels, table, entries, out, count, keepUnburned != 0);
-      break;
-    case 2:
-      largest = MapRange<2>(pixels, table, entries, out, count, keepUnburned != 0);
-      break;
-    case 4:
-      largest = MapRange<4>(pixels, table, entries, out, count, keepUnburned != 0);
-      break;
-    default:
-      largest = MapRange<8>(pixels, table, entries, out, count, keepUnburned != 0);
-      break;
-  }
-  Py_END_ALLOW_THREADS;
-  if (largest >= entries) {
-    PyErr_SetString(PyExc_ValueError, "a pixel holds an index past the table");
-    return nullptr;
-  }
-  Py_RETURN_NONE;
-}
-
 PyMethodDef kMethods[] = {
     {"flatten_rings", FlattenRings, METH_O,
      "flatten_rings(rings) -> (points, counts): float64 x, y pairs and int32 ring sizes as bytes"},
@@ -1667,15 +1598,12 @@ PyMethodDef kMethods[] = {
     {"flatten_parts_wkb", FlattenPartsWkb, METH_O,
      "flatten_parts_wkb(shapes) -> (points, counts, kinds, parts_per_shape): WKB geometries of any kind as parts; "
      "an empty one has -1 parts"},
-    {"burn_parts", BurnParts, METH_VARARGS,
-     "burn_parts(calls, context, pixels, width, height, pixel_transform, all_touched, walk_rings, points, counts, "
-     "kinds, parts_per_shape, colors): every shape in its colour, in order"},
+    {"burn_values", BurnValues, METH_VARARGS,
+     "burn_values(calls, context, out, itemsize, width, height, pixel_transform, all_touched, walk_rings, points, "
+     "counts, kinds, parts_per_shape, table): each shape's value table[i + 1] over its pixels, in order"},
     {"shape_pixels", ShapePixels, METH_VARARGS,
-     "shape_pixels(calls, context, width, height, pixel_transform, library_offsets, all_touched, walk_rings, points, "
-     "counts, kinds, parts_per_shape) -> (flat pixel indices as int64, shape of each as int32)"},
-    {"map_indices", MapIndices, METH_VARARGS,
-     "map_indices(pixels, table, out, itemsize, keep_unburned): out[i] = table[the 24-bit index of pixel i], "
-     "index 0 left as out has it when keep_unburned"},
+     "shape_pixels(calls, context, width, height, pixel_transform, all_touched, walk_rings, points, counts, kinds, "
+     "parts_per_shape) -> (flat pixel indices as int64, shape of each as int32)"},
     {"contains", Contains, METH_VARARGS,
      "contains(points, ring_counts, xs, ys, out): out[i] = Fill_PointInPolygon(xs[i], ys[i], polygon)"},
     {nullptr, nullptr, 0, nullptr},
@@ -1695,4 +1623,4 @@ PyModuleDef kModule = {
 
 }  // namespace
 
-PyMODINIT_FUNC PyInit__batch() { return PyModule_Create(&kModule); }
+PyMODINIT_FUNC PyInit__batch() { return keys.Make() ? PyModule_Create(&kModule) : nullptr; }

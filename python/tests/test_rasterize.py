@@ -458,21 +458,3 @@ def test_all_touched_polygons_edges_on_pixel_borders_as_rasterio(offset):
         ours = nivrafill.rasterize(shapes, (8, 8), transform=UNIT, all_touched=True, merge_alg=merge_alg)
         theirs = rasterio_features.rasterize(shapes, (8, 8), transform=UNIT, all_touched=True, merge_alg=merge_alg)
         np.testing.assert_array_equal(ours, theirs)
-
-
-@pytest.mark.parametrize("dtype", [np.uint8, np.uint16, np.int32, np.float64])
-@pytest.mark.parametrize("keep", [False, True])
-def test_map_indices_on_runs_of_indices_one_byte_apart(dtype, keep):
-    # Runs are mapped 8 pixels at once: indices that differ in one of their
-    # three bytes must still break a run, at every offset within a block.
-    rng = np.random.default_rng(3)
-    choices = np.array([0, 1, 2, 0x0100, 0x010000, 0x0101, 0x010001], np.uint32)
-    indices = np.repeat(rng.choice(choices, 400), rng.integers(1, 20, 400))
-    table = (np.arange(0x010102) % 251 + 1).astype(dtype)
-    pixels = np.stack([indices & 255, indices >> 8 & 255, indices >> 16], axis=1).astype(np.uint8).tobytes()
-    out = np.full(indices.size, 9, dtype)
-    nivrafill._batch.map_indices(pixels, table.tobytes(), out.view(np.uint8), table.itemsize, keep)
-    expected = table[indices]
-    if keep:
-        expected[indices == 0] = 9
-    np.testing.assert_array_equal(out, expected)

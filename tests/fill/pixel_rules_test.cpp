@@ -100,22 +100,80 @@ std::string BruteForce(const Polygon& p, int32_t width, int32_t height, bool tou
 }
 
 // Random rings of random doubles: no centre lies on the outline, where the
-// point test's tie rule differs.
+// point test's tie rule differs. The last shape crosses the rows' centre
+// lines over 2^16 times, as large polygons do, which are filled otherwise.
 TEST(PixelRules, MatchATestOfEveryPixel) {
   std::mt19937 rng(17);
   std::uniform_real_distribution<double> coord(-3, 33);
   std::uniform_int_distribution<int> points(3, 9), rings(1, 3);
-  for (int shape = 0; shape < 200; ++shape) {
+  for (int shape = 0; shape <= 200; ++shape) {
     Polygon p;
-    for (int r = rings(rng); r > 0; --r) {
+    for (int r = shape == 200 ? 1 : rings(rng); r > 0; --r) {
       std::vector<WorldPoint> ring;
-      for (int n = points(rng); n > 0; --n) ring.push_back({coord(rng), coord(rng)});
+      for (int n = shape == 200 ? 8000 : points(rng); n > 0; --n) ring.push_back({coord(rng), coord(rng)});
       p.AddRing(ring);
     }
     SCOPED_TRACE(shape);
     EXPECT_EQ(PaintedUnder(NIVRA_PIXELS_CENTRES, 30, 28, {p}), BruteForce(p, 30, 28, false));
     EXPECT_EQ(PaintedUnder(NIVRA_PIXELS_TOUCHED, 30, 28, {p}), BruteForce(p, 30, 28, true));
   }
+}
+
+// The runs of a context with no pixels of its own, xor on (which they
+// ignore), as Canvas::Changed shows pixels: touching runs would show apart.
+std::string RunsUnder(int32_t rule, int32_t width, int32_t height, const Polygon& p) {
+  OwnContext context;
+  Nivra_InitBitmap(context.Get(), width, width * 3, height, nullptr);
+  Nivra_SetMatrix(context.Get(), 1, 1, 0, 0);
+  Nivra_SetPixelRule(context.Get(), rule);
+  Nivra_SetXorFill(context.Get(), 1);
+  const int32_t count =
+      Nivra_FillPolygonRuns(context.Get(), p.Points.data(), p.Counts.data(), p.RingCount(), nullptr, 0);
+  std::vector<NivraRun> runs(static_cast<size_t>(std::max(count, 0)));
+  EXPECT_EQ(Nivra_FillPolygonRuns(context.Get(), p.Points.data(), p.Counts.data(), p.RingCount(), runs.data(), count),
+            count);
+  std::string shown;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const bool newRow = i == 0 || runs[i].Y != runs[i - 1].Y;
+    if (newRow && i > 0 && runs[i].Y < runs[i - 1].Y) return "rows out of order";
+    shown += newRow ? (i == 0 ? "" : "; ") + std::to_string(runs[i].Y) + ": " : " ";
+    shown += std::to_string(runs[i].X1) + "-" + std::to_string(runs[i].X2);
+  }
+  return shown;
+}
+
+// Shapes reaching past the target, with horizontal edges and vertices on
+// pixel centres, where the library's own rule paints runs that overlap.
+TEST(PixelRules, RunsAreThePixelsAFillPaints) {
+  std::mt19937 rng(29);
+  std::uniform_int_distribution<int> half(-8, 70), points(3, 9), rings(1, 3);
+  for (int shape = 0; shape < 200; ++shape) {
+    Polygon p;
+    for (int r = rings(rng); r > 0; --r) {
+      std::vector<WorldPoint> ring;
+      for (int n = points(rng); n > 0; --n) ring.push_back({half(rng) / 2.0, half(rng) / 2.0});
+      p.AddRing(ring);
+    }
+    SCOPED_TRACE(shape);
+    for (int32_t rule : {NIVRA_PIXELS_ENDS, NIVRA_PIXELS_CENTRES, NIVRA_PIXELS_TOUCHED}) {
+      EXPECT_EQ(RunsUnder(rule, 30, 28, p), PaintedUnder(rule, 30, 28, {p})) << "rule " << rule;
+    }
+  }
+}
+
+TEST(PixelRules, RunsFillAsMuchRoomAsGiven) {
+  const Polygon box{{{0, 0}, {3, 0}, {3, 3}, {0, 3}}};  // 4 rows under the library's rule
+  OwnContext context;
+  Nivra_InitBitmap(context.Get(), 10, 30, 10, nullptr);
+  Nivra_SetMatrix(context.Get(), 1, 1, 0, 0);
+  NivraRun runs[4] = {};
+  runs[2] = NivraRun{-7, -7, -7};
+  EXPECT_EQ(Nivra_FillPolygonRuns(context.Get(), box.Points.data(), box.Counts.data(), 1, runs, 2), 4);
+  EXPECT_EQ(runs[1].Y, 1);
+  EXPECT_EQ(runs[2].X1, -7);  // past the room given: untouched
+  EXPECT_EQ(Nivra_FillPolygonRuns(nullptr, box.Points.data(), box.Counts.data(), 1, runs, 4), -1);
+  Nivra_InitBitmap(context.Get(), 0, 0, 10, nullptr);
+  EXPECT_EQ(Nivra_FillPolygonRuns(context.Get(), box.Points.data(), box.Counts.data(), 1, runs, 4), 0);
 }
 
 }  // namespace
