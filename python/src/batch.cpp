@@ -1146,7 +1146,15 @@ struct Grid {
 // line that long walks at most this many pixels beyond the grid.
 constexpr double kFarPixel = 16777216.0;  // 2^24
 
-int64_t PixelOf(double v) { return static_cast<int64_t>(std::floor(std::clamp(v, -kFarPixel, kFarPixel))); }
+// std::floor without a call into libm (x86-64's baseline has no rounding
+// instruction): lines walk a floor or more per pixel.
+inline double Floor(double v) {
+  if (!(std::abs(v) < 4503599627370496.0)) return v;  // 2^52 and beyond hold no fraction; NaN stays
+  const auto whole = static_cast<double>(static_cast<int64_t>(v));
+  return whole > v ? whole - 1 : whole;
+}
+
+int64_t PixelOf(double v) { return static_cast<int64_t>(Floor(std::clamp(v, -kFarPixel, kFarPixel))); }
 
 // gdal_rasterize's line without all_touched: Bresenham's walk between the
 // pixels the two ends fall in, stepping across on a tie (GDAL 3.6 does;
@@ -1196,7 +1204,7 @@ void TouchedLine(const Grid& grid, double x0, double y0, double x1, double y1, b
   auto onBorder = [](double a, double b) {
     return std::abs(a - std::round(a)) <= 0.01 && std::abs(b - std::round(b)) <= 0.01;
   };
-  if (std::floor(x0) == std::floor(x1) || x1 - x0 < 0.01) {
+  if (Floor(x0) == Floor(x1) || x1 - x0 < 0.01) {
     if (edge && onBorder(x0, x1)) return;
     const int64_t x = PixelOf(x1);
     if (x < 0 || x >= grid.Width) return;
@@ -1204,7 +1212,7 @@ void TouchedLine(const Grid& grid, double x0, double y0, double x1, double y1, b
     for (int64_t y = std::max<int64_t>(PixelOf(std::min(y0, y1)), 0); y <= last; ++y) plot(x, y);
     return;
   }
-  if (std::floor(y0) == std::floor(y1) || std::abs(y1 - y0) < 0.01) {
+  if (Floor(y0) == Floor(y1) || std::abs(y1 - y0) < 0.01) {
     if (edge && onBorder(y0, y1)) return;
     const int64_t y = PixelOf(y0);
     if (y < 0 || y >= grid.Height) return;
@@ -1240,7 +1248,7 @@ void TouchedLine(const Grid& grid, double x0, double y0, double x1, double y1, b
   while (x0 >= 0 && x0 < x1) {
     const int64_t x = PixelOf(x0), y = PixelOf(y0);
     if (y >= 0 && y < grid.Height && x < grid.Width) plot(x, y);
-    const double toColumn = std::floor(x0 + 1) - x0;
+    const double toColumn = Floor(x0 + 1) - x0;
     if (PixelOf(y0 + toColumn * slope) == y) {
       x0 += toColumn;
       y0 += toColumn * slope;
