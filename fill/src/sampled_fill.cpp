@@ -56,6 +56,11 @@ void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view,
   for (int32_t r = 0; r < poly.RingCount; ++r) {
     const int32_t n = std::max<int32_t>(poly.RingCounts[r], 1);
     const size_t start = segments_.size();
+    // Room for every segment; each is written, and kept by moving on or not:
+    // whether a segment crosses a centre line follows no pattern a branch
+    // could predict.
+    segments_.resize(start + static_cast<size_t>(n));
+    Segment* next = segments_.data() + start;
     bool valid = true;
     auto device = [&](const WorldPoint& p, double& x, double& y) {
       x = view.ScaleX * p.X + view.OffsetX;
@@ -80,18 +85,14 @@ void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view,
         device(ring[i], x, y);
         row = rowAbove(y);
       }
-      if (all || row != lastRow) {
-        if (lastY <= y) {
-          segments_.push_back({lastX, lastY, x, y});
-        } else {
-          segments_.push_back({x, y, lastX, lastY});
-        }
-      }
+      const bool up = lastY <= y;
+      *next = Segment{up ? lastX : x, up ? lastY : y, up ? x : lastX, up ? y : lastY};
+      next += (all || row != lastRow) ? 1 : 0;
       lastX = x;
       lastY = y;
       lastRow = row;
     }
-    if (!valid) segments_.resize(start);
+    segments_.resize(valid ? static_cast<size_t>(next - segments_.data()) : start);
     ring += n;
   }
 }
