@@ -469,7 +469,7 @@ class GeoJsonReader {
   bool ReadShape(PyObject* geometry) {
     const Owned kind(Item(geometry, keys.Type));
     if (kind.Object == nullptr) return false;
-    if (IsText(kind.Object, "Feature")) {
+    if (TextOf(kind.Object) == "Feature") {
       // A Feature is drawn as its geometry; a Feature without one draws nothing.
       const Owned inner(Item(geometry, keys.Geometry));
       if (inner.Object == nullptr) return false;
@@ -499,15 +499,16 @@ class GeoJsonReader {
     return value;
   }
 
-  static bool IsText(PyObject* value, std::string_view text) {
-    if (!PyUnicode_Check(value)) return false;
+  // The text of a str (held by it, not copied); empty for anything else.
+  static std::string_view TextOf(PyObject* value) {
+    if (!PyUnicode_Check(value)) return {};
     Py_ssize_t size = 0;
-    const char* utf8 = PyUnicode_AsUTF8AndSize(value, &size);  // held by the str, not copied
+    const char* utf8 = PyUnicode_AsUTF8AndSize(value, &size);
     if (utf8 == nullptr) {
       PyErr_Clear();
-      return false;
+      return {};
     }
-    return std::string_view(utf8, static_cast<size_t>(size)) == text;
+    return {utf8, static_cast<size_t>(size)};
   }
 
   // A new reference to a sequence of points, kept with its count.
@@ -524,8 +525,9 @@ class GeoJsonReader {
   }
 
   bool ReadGeometry(PyObject* geometry, PyObject* kind) {
-    const bool polygon = IsText(kind, "Polygon");
-    if (!polygon && !IsText(kind, "MultiPolygon")) return Refuse(kind);
+    const std::string_view type = TextOf(kind);
+    const bool polygon = type == "Polygon";
+    if (!polygon && type != "MultiPolygon") return Refuse(kind);
     const Owned coordinates(Item(geometry, keys.Coordinates));
     if (coordinates.Object == nullptr) return false;
     if (coordinates.Object == Py_None) {
@@ -547,7 +549,7 @@ class GeoJsonReader {
     const char* shown = PyUnicode_AsUTF8(text.Object);
     if (shown == nullptr) return false;
     std::string message = NotDrawableMessage(shown);
-    if (IsText(kind, "FeatureCollection")) message += ": draw its features one by one";
+    if (TextOf(kind) == "FeatureCollection") message += ": draw its features one by one";
     PyErr_SetString(PyExc_ValueError, message.c_str());
     return false;
   }
@@ -790,6 +792,7 @@ enum class Status { Ok, Invalid, Failed };
 
 // len(value), or -1 for what has none: such coordinates make a shape invalid.
 Py_ssize_t LengthOf(PyObject* value) {
+  if (PyList_CheckExact(value) || PyTuple_CheckExact(value)) return PySequence_Fast_GET_SIZE(value);
   const Py_ssize_t n = PySequence_Check(value) ? PySequence_Length(value) : -1;
   if (n < 0) PyErr_Clear();
   return n;
@@ -839,8 +842,9 @@ class GeoJsonParts : public GeoJsonReader {
     if (!PyMapping_Check(geometry) || PySequence_Check(geometry)) return Status::Invalid;
     const Owned kind(Item(geometry, keys.Type));
     if (kind.Object == nullptr) return Status::Failed;
-    if (IsText(kind.Object, "Feature") || IsText(kind.Object, "GeometryCollection")) {
-      const bool feature = IsText(kind.Object, "Feature");
+    const std::string_view type = TextOf(kind.Object);
+    if (type == "Feature" || type == "GeometryCollection") {
+      const bool feature = type == "Feature";
       const Owned inner(Item(geometry, feature ? keys.Geometry : keys.Geometries));
       if (inner.Object == nullptr) return Status::Failed;
       if (inner.Object == Py_None || depth >= kDeepest) return Status::Invalid;
@@ -857,23 +861,23 @@ class GeoJsonParts : public GeoJsonReader {
     const Owned coordinates(Item(geometry, keys.Coordinates));
     if (coordinates.Object == nullptr) return Status::Failed;
     PyObject* c = coordinates.Object;
-    if (IsText(kind.Object, "Point")) {
+    if (type == "Point") {
       if (LengthOf(c) < 2) return Status::Invalid;
       PyObject* one = PyTuple_Pack(1, c);
       return one != nullptr && Add(one, kPoints, false) ? Status::Ok : Status::Failed;
     }
-    if (IsText(kind.Object, "MultiPoint")) {
+    if (type == "MultiPoint") {
       if (FirstLength(c) < 2) return Status::Invalid;
       return Add(c, kPoints) ? Status::Ok : Status::Failed;
     }
-    const bool ring = IsText(kind.Object, "LinearRing");
-    if (ring || IsText(kind.Object, "LineString")) {
+    const bool ring = type == "LinearRing";
+    if (ring || type == "LineString") {
       if (LengthOf(c) < (ring ? 4 : 2) || FirstLength(c) < 2) return Status::Invalid;
       return Add(c, kLine) ? Status::Ok : Status::Failed;
     }
-    const bool lines = IsText(kind.Object, "MultiLineString");
-    const bool polygon = IsText(kind.Object, "Polygon");
-    if (!lines && !polygon && !IsText(kind.Object, "MultiPolygon")) return Status::Invalid;
+    const bool lines = type == "MultiLineString";
+    const bool polygon = type == "Polygon";
+    if (!lines && !polygon && type != "MultiPolygon") return Status::Invalid;
     const Owned parts(PySequence_Check(c) ? PySequence_Fast(c, "") : nullptr);
     if (parts.Object == nullptr) {
       PyErr_Clear();
