@@ -286,15 +286,15 @@ def _geometries_and_values(shapes, default_value, fill, values) -> Tuple[list, l
     return items, [fill if value is None else value for value in values]
 
 
-def _pairs(items: list, default_value, fill) -> Tuple[list, list]:
+def _pairs(items: list, default_value, fill) -> Tuple[list, Union[list, np.ndarray]]:
     """Geometries and values of (geometry, value) pairs and bare geometries."""
-    # Types and lengths gathered by map and set, which loop in C: thousands
-    # of small shapes make a Python loop over them cost as much as burning.
-    if items and set(map(type, items)) == {tuple} and set(map(len, items)) == {2}:
-        geometries, values = zip(*items)
-        # Plain numbers second throughout: all are pairs (a ring of two points has a point there).
-        if set(map(type, values)) <= {int, float}:
-            return list(geometries), list(values)
+    # All pairs with plain numbers second (a ring of two points has a point
+    # there), as most calls give them: split in one compiled pass, which
+    # costs less than a Python loop over thousands of small shapes.
+    split = _batch.split_pairs(items)
+    if split is not None:
+        geometries, values, code = split
+        return geometries, np.frombuffer(values, dtype=np.float64 if code == "d" else np.int64)
     pairs = [_pair(item, default_value, fill) for item in items]
     return [geometry for geometry, _ in pairs], [value for _, value in pairs]
 
@@ -328,8 +328,11 @@ def _warn_invalid(geometries: list, shape_parts: np.ndarray) -> np.ndarray:
     return valid
 
 
-def _shape_values(given: list, valid: np.ndarray) -> np.ndarray:
-    kept = given if valid.all() else list(itertools.compress(given, valid.tolist()))
+def _shape_values(given: Union[list, np.ndarray], valid: np.ndarray) -> np.ndarray:
+    if valid.all():
+        kept = given
+    else:
+        kept = given[valid] if isinstance(given, np.ndarray) else list(itertools.compress(given, valid.tolist()))
     try:
         array = np.asarray(kept)
     except (TypeError, ValueError):

@@ -1592,6 +1592,47 @@ PyObject* ShapePixels(PyObject*, PyObject* args) {
   return PyTuple_Pack(2, pixelBytes.Object, shapeBytes.Object);
 }
 
+// split_pairs: a list of (geometry, value) tuples, every value an int or a
+// float, as (geometries, values, code): the values packed as int64 (code
+// "q") or, when any is a float, float64 ("d"). None for anything else, or
+// an int beyond int64: the caller reads those one by one.
+PyObject* SplitPairs(PyObject*, PyObject* items) {
+  if (!PyList_CheckExact(items)) Py_RETURN_NONE;
+  // Exact types only: nothing below runs Python code, so the list cannot change.
+  const Py_ssize_t n = PyList_GET_SIZE(items);
+  bool anyFloat = false;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* item = PyList_GET_ITEM(items, i);
+    if (!PyTuple_CheckExact(item) || PyTuple_GET_SIZE(item) != 2) Py_RETURN_NONE;
+    PyObject* value = PyTuple_GET_ITEM(item, 1);
+    anyFloat = anyFloat || PyFloat_CheckExact(value);
+    if (!PyFloat_CheckExact(value) && !PyLong_CheckExact(value)) Py_RETURN_NONE;
+  }
+  const Owned geometries(PyList_New(n));
+  const Owned values(PyBytes_FromStringAndSize(nullptr, n * 8));
+  if (geometries.Object == nullptr || values.Object == nullptr) return nullptr;
+  char* packed = PyBytes_AS_STRING(values.Object);
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* item = PyList_GET_ITEM(items, i);
+    PyList_SET_ITEM(geometries.Object, i, NewReference(PyTuple_GET_ITEM(item, 0)));
+    PyObject* value = PyTuple_GET_ITEM(item, 1);
+    if (anyFloat) {
+      const double number = PyFloat_CheckExact(value) ? PyFloat_AS_DOUBLE(value) : PyLong_AsDouble(value);
+      if (number == -1.0 && PyErr_Occurred()) {  // an int too large for a float: read one by one
+        PyErr_Clear();
+        Py_RETURN_NONE;
+      }
+      std::memcpy(packed + 8 * i, &number, 8);
+    } else {
+      int overflow = 0;
+      const long long number = PyLong_AsLongLongAndOverflow(value, &overflow);
+      if (overflow != 0) Py_RETURN_NONE;
+      std::memcpy(packed + 8 * i, &number, 8);
+    }
+  }
+  return Py_BuildValue("(OOs)", geometries.Object, values.Object, anyFloat ? "d" : "q");
+}
+
 PyMethodDef kMethods[] = {
     {"flatten_rings", FlattenRings, METH_O,
      "flatten_rings(rings) -> (points, counts): float64 x, y pairs and int32 ring sizes as bytes"},
@@ -1616,6 +1657,9 @@ PyMethodDef kMethods[] = {
     {"shape_pixels", ShapePixels, METH_VARARGS,
      "shape_pixels(calls, context, width, height, pixel_transform, all_touched, walk_rings, points, counts, kinds, "
      "parts_per_shape) -> (flat pixel indices as int64, shape of each as int32)"},
+    {"split_pairs", SplitPairs, METH_O,
+     "split_pairs(items) -> (geometries, values as int64 or float64 bytes, 'q' or 'd'), or None: (geometry, "
+     "number) tuples"},
     {"contains", Contains, METH_VARARGS,
      "contains(points, ring_counts, xs, ys, out): out[i] = Fill_PointInPolygon(xs[i], ys[i], polygon)"},
     {nullptr, nullptr, 0, nullptr},

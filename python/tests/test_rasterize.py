@@ -440,10 +440,16 @@ def test_every_kind_dtype_and_merge_burns_as_rasterio(dtype, merge_alg, all_touc
 
 
 def test_the_dtype_by_default_is_the_smallest_rasterio_chooses():
-    for values, fill in (([1, 200], 0), ([1, 70000], 0), ([-1, 5], 0), ([1, 2], -40000), ([0.5], 0)):
+    # Plain ints and floats are split from their shapes in one compiled pass;
+    # bools and ints beyond int64 one by one.
+    cases = (([1, 200], 0), ([1, 70000], 0), ([-1, 5], 0), ([1, 2], -40000), ([0.5], 0), ([1, 2.5], 0),
+             ([2**40, 3], 0), ([True, 2], 0), ([2**63, 1], 0))
+    for values, fill in cases:
         shapes = [(BOX, value) for value in values]
         ours = nivrafill.rasterize(shapes, (2, 2), fill=fill)
-        assert ours.dtype == rasterio_features.rasterize(shapes, (2, 2), fill=fill).dtype
+        theirs = rasterio_features.rasterize(shapes, (2, 2), fill=fill)
+        assert ours.dtype == theirs.dtype, values
+        np.testing.assert_array_equal(ours, theirs)
 
 
 @pytest.mark.parametrize("offset", [0.0, 0.005, -0.01, 0.02, -0.3])
