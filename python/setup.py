@@ -7,6 +7,12 @@ binding's modules) and packages what it builds: nivrafill/libnivrafill.so.1
 nivrafill._tiles (the renderer's tiles), and nivrafill-render-gis.so (GIS
 sources through GDAL, loaded when one is read). Needs cmake, a C++20
 compiler, Python's headers and the renderer's libraries (DEBIAN_PACKAGES).
+
+With NIVRAFILL_CMAKE_BUILD naming a build tree of the repository that has
+the modules (relative to the repository's root: build/native, whose preset
+builds them for /usr/bin/python3), pip packages that tree's files instead,
+after bringing them up to date; the test run installs its one native build
+this way rather than compile the same library and renderer a second time.
 """
 
 import os
@@ -24,6 +30,7 @@ HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent
 # Besides the modules: the library, and the GIS module the renderer loads.
 SHARED_FILES = ("libnivrafill.so.1", "nivrafill-render-gis.so")
+BUILD_VARIABLE = "NIVRAFILL_CMAKE_BUILD"
 # What the build needs on Debian (scripts/deps.sh installs them with the rest).
 DEBIAN_PACKAGES = (
     "cmake g++ python3-dev libsimdjson-dev nlohmann-json3-dev libgdal-dev libsqlite3-dev zlib1g-dev"
@@ -55,6 +62,11 @@ class BuildThroughCMake(build_ext):
 
     def build_extension(self, ext):
         built = self.cmake_package / Path(self.get_ext_filename(ext.name)).name
+        if not built.exists():
+            raise SetupError(
+                f"nivrafill: CMake built no {built}: its build is for another Python than {sys.executable} "
+                f"(configure it with -DPython3_EXECUTABLE={sys.executable})"
+            )
         destination = Path(self.get_ext_fullpath(ext.name))
         destination.parent.mkdir(parents=True, exist_ok=True)
         self.copy_file(str(built), str(destination))
@@ -78,22 +90,31 @@ class BuildThroughCMake(build_ext):
                 f"nivrafill: the library's sources are not in {ROOT}; install from a checkout of the repository, "
                 "from its root: pip install ./python"
             )
-        # The preset's own build tree, build/python, kept between runs: CMake
-        # rebuilds what changed, and only that. It holds nivrafill-render too,
-        # which the tests compare the package's tiles with.
-        build = ROOT / "build" / "python"
-        configure = [cmake, "--preset", "python", f"-DPython3_EXECUTABLE={sys.executable}"]
-        if shutil.which("ninja") and not (build / "CMakeCache.txt").exists():
-            configure += ["-G", "Ninja"]
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count() or 1)
+        existing = os.environ.get(BUILD_VARIABLE)
+        if existing:
+            build = ROOT / existing
+            commands = [[cmake, "--build", str(build), "--parallel", jobs, "--target", "_batch", "_tiles"]]
+            failure = f"could not bring the modules of {build} ({BUILD_VARIABLE}) up to date"
+        else:
+            # The preset's own build tree, build/python, kept between runs:
+            # CMake rebuilds what changed, and only that. It holds
+            # nivrafill-render too, which the tests compare the package's
+            # tiles with.
+            build = ROOT / "build" / "python"
+            configure = [cmake, "--preset", "python", f"-DPython3_EXECUTABLE={sys.executable}"]
+            if shutil.which("ninja") and not (build / "CMakeCache.txt").exists():
+                configure += ["-G", "Ninja"]
+            commands = [configure, [cmake, "--build", "--preset", "python", "--parallel", jobs]]
+            failure = (
+                "could not build the library and modules; a missing library is one of: "
+                f"apt-get install {DEBIAN_PACKAGES}"
+            )
         try:
-            subprocess.run(configure, cwd=ROOT, check=True)
-            subprocess.run([cmake, "--build", "--preset", "python", "--parallel", jobs], cwd=ROOT, check=True)
+            for command in commands:
+                subprocess.run(command, cwd=ROOT, check=True)
         except subprocess.CalledProcessError:
-            raise SetupError(
-                "nivrafill: CMake could not build the library and modules (its messages are above); a missing "
-                f"library is one of: apt-get install {DEBIAN_PACKAGES}"
-            ) from None
+            raise SetupError(f"nivrafill: CMake {failure} (its messages are above)") from None
         return build / "python" / "nivrafill"
 
 

@@ -14,7 +14,8 @@ python=(cmake g++ python3-dev python3-venv python3-pip python3-setuptools python
 native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev libpng-dev
         libagg-dev libopencv-dev libcairo2-dev libboost-dev clang-14 libclang-rt-14-dev clang-format-14)
 # The renderer (GDAL for GIS sources and GeoTIFF, SQLite for MBTiles), the
-# Python binding, its tests and the Debian package.
+# Python binding (whose modules the native preset builds too), its tests and
+# the Debian package.
 native+=("${python[@]}" python3-pytest dpkg-dev)
 # The 32-bit Linux build of the library, its tests run through qemu-user
 # (no machine-wide binfmt set-up needed).

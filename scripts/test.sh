@@ -63,8 +63,8 @@ ctest --preset mingw-x86_64
 echo "Windows tests under Wine took $(( $(date +%s) - wine_started )) s"
 wine_env_stop
 
-stage "Python binding: pip install into a venv under build/, pytest"
-"$root/scripts/test-python.sh"
+stage "Python binding: pip install of the native build into a venv under build/, pytest"
+"$root/scripts/test-python.sh" build/native
 
 stage "Packages: staged install with the example consumer, Debian package, Windows zip"
 "$root/scripts/test-packaging.sh"
