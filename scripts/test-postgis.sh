@@ -2,8 +2,9 @@
 # The renderer against a real PostGIS: starts a throw-away PostgreSQL in a
 # temporary directory (as the unprivileged user postgres when run as root),
 # listening on 127.0.0.1 only, loads Natural Earth's 1:110m countries with
-# ogr2ogr, runs the renderer's PostGIS tests against it, and stops it at the
-# end, whatever happened.
+# ogr2ogr, runs the renderer's PostGIS tests and the Python binding's
+# nivrafill.read against it (when scripts/test-python.sh has installed the
+# binding), and stops it at the end, whatever happened.
 #
 #   scripts/test-postgis.sh [BUILD_DIR]   (default build/native, built)
 set -euo pipefail
@@ -49,5 +50,12 @@ psql=(psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$port" -U nivra)
 connection="host=127.0.0.1 port=$port user=nivra dbname=world"
 ogr2ogr -f PostgreSQL "PG:$connection" "$countries" -nln countries -lco GEOMETRY_NAME=geom
 
-NIVRA_TEST_POSTGIS="$connection" NIVRA_TEST_COUNTRIES="$countries" \
-  "$build/tests/render/render_cli_test" --gtest_filter='*PostGis*' --gtest_brief=1
+export NIVRA_TEST_POSTGIS="$connection" NIVRA_TEST_COUNTRIES="$countries"
+"$build/tests/render/render_cli_test" --gtest_filter='*PostGis*' --gtest_brief=1
+# nivrafill.read from the same table, with the binding scripts/test-python.sh installed.
+venv_python=build/python-venv/bin/python
+if [ -x "$venv_python" ]; then
+  (cd build && "$root/$venv_python" -m pytest -q -p no:cacheprovider "$root/python/tests/test_read.py" -k postgis)
+else
+  echo "test-postgis: no $venv_python (scripts/test-python.sh makes it): nivrafill.read not tried" >&2
+fi

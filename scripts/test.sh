@@ -19,9 +19,6 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
-stage "the renderer against a throw-away PostGIS server"
-"$root/scripts/test-postgis.sh" build/native
-
 stage "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
@@ -65,6 +62,9 @@ wine_env_stop
 
 stage "Python binding: pip install of the native build into a venv under build/, pytest"
 "$root/scripts/test-python.sh" build/native
+
+stage "the renderer and nivrafill.read against a throw-away PostGIS server"
+"$root/scripts/test-postgis.sh" build/native
 
 stage "Packages: staged install with the example consumer, Debian package, Windows zip"
 "$root/scripts/test-packaging.sh"

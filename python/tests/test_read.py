@@ -1,5 +1,7 @@
 """nivrafill.read: sources through OGR, handed to rasterize as a GeoDataFrame would be."""
 
+import os
+
 import numpy as np
 import pytest
 
@@ -8,6 +10,10 @@ import nivrafill
 ogr = pytest.importorskip("osgeo.ogr")
 osr = pytest.importorskip("osgeo.osr")
 
+# Set by scripts/test-postgis.sh, which loads the 1:110m countries into a
+# throw-away PostGIS server.
+POSTGIS = os.environ.get("NIVRA_TEST_POSTGIS")
+COUNTRIES = os.environ.get("NIVRA_TEST_COUNTRIES")
 SQUARE_WITH_HOLE = "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (3 3, 7 3, 7 7, 3 7, 3 3))"
 TRIANGLE = "POLYGON ((12 1, 19 1, 15 9, 12 1))"
 HALF_DISC = "CURVEPOLYGON (COMPOUNDCURVE (CIRCULARSTRING (2 12, 6 16, 10 12), (10 12, 2 12)))"
@@ -83,3 +89,16 @@ def test_a_failing_connection_never_shows_its_password():
     with pytest.raises(ValueError) as raised:
         nivrafill.read("PG:host=127.0.0.1 port=1 dbname=world user=nivra password=s3cret connect_timeout=2")
     assert "s3cret" not in str(raised.value) and "password=***" in str(raised.value)
+
+
+@pytest.mark.skipif(not POSTGIS, reason="needs the PostGIS server scripts/test-postgis.sh starts")
+def test_a_postgis_table_burns_as_the_file_it_was_loaded_from():
+    grid = dict(out_shape=(90, 180), transform=(2, 0, -180, 0, -2, 90))
+    table = nivrafill.read(f"PG:{POSTGIS}", layer="countries", where="name LIKE 'S%'")
+    file = nivrafill.read(COUNTRIES, where="name LIKE 'S%'")
+    assert len(table) == len(file) > 10
+    np.testing.assert_array_equal(nivrafill.rasterize(table, **grid), nivrafill.rasterize(file, **grid))
+    with pytest.raises(ValueError, match="no layer 'roads'"):
+        nivrafill.read(f"PG:{POSTGIS}", layer="roads")
+    with pytest.raises(ValueError, match="where="):
+        nivrafill.read(f"PG:{POSTGIS}", layer="countries", where="no_such_column = 1")
