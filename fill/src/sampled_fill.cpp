@@ -16,17 +16,23 @@ constexpr double kFar = 1099511627776.0;  // 2^40
 
 double Held(double v) { return std::clamp(v, -kFar, kFar); }
 
-// A device position held to just outside [0, limit), as an int32.
-int32_t Whole(double v, int32_t limit) { return static_cast<int32_t>(std::clamp(v, -1.0, static_cast<double>(limit))); }
+// A pixel position held to just outside [0, limit), as an int32.
+int32_t Whole(int64_t v, int32_t limit) { return static_cast<int32_t>(std::clamp<int64_t>(v, -1, limit)); }
 
-// The rows whose centre line y the segment crosses, y0 <= y < y1: the
-// vertex between two segments counts once.
-// Rows are found for every segment, most of which cross none: an integer
-// ceil is cheaper than std::ceil without SSE4.1, and exact for held values.
+// Rows are found for every segment and columns for every crossing: integer
+// ceil and floor cost less than std::ceil and std::floor without SSE4.1,
+// and are exact for held values and what lies between them.
 int64_t Ceil(double v) {
   const auto t = static_cast<int64_t>(v);
   return t + (static_cast<double>(t) < v);
 }
+int64_t Floor(double v) {
+  const auto t = static_cast<int64_t>(v);
+  return t - (static_cast<double>(t) > v);
+}
+
+// The rows whose centre line y the segment crosses, y0 <= y < y1: the
+// vertex between two segments counts once.
 int32_t FirstCrossedRow(double y0, int32_t height) {
   return static_cast<int32_t>(std::clamp<int64_t>(Ceil(y0), -1, height));
 }
@@ -100,8 +106,8 @@ void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view,
 // Centre x belongs to the pair of crossings (a, b) when a < x <= b.
 void SampledFill::AddPairs(const double* crossings, size_t count, int32_t y, int32_t width) {
   for (size_t k = 0; k + 1 < count; k += 2) {
-    const int32_t x1 = Whole(std::floor(crossings[k]) + 1, width);
-    const int32_t x2 = Whole(std::floor(crossings[k + 1]), width);
+    const int32_t x1 = Whole(Floor(crossings[k]) + 1, width);
+    const int32_t x2 = Whole(Floor(crossings[k + 1]), width);
     if (x1 <= x2) runs_.push_back(Run{x1, x2, y});
   }
 }
@@ -218,16 +224,16 @@ void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
 // neither of them.
 void SampledFill::AddTouchedRuns(int32_t width, int32_t height) {
   for (const Segment& s : segments_) {
-    const int32_t first = Whole(std::floor(s.Y0 - 0.5) + 1, height);
-    const int32_t last = Whole(std::ceil(s.Y1 + 0.5) - 1, height);
+    const int32_t first = Whole(Floor(s.Y0 - 0.5) + 1, height);
+    const int32_t last = Whole(Ceil(s.Y1 + 0.5) - 1, height);
     for (int32_t y = std::max(first, 0); y <= std::min(last, height - 1); ++y) {
       double xa = s.X0, xb = s.X1;
       if (s.Y0 < s.Y1) {
         xa = XAt(s, std::max(s.Y0, y - 0.5));
         xb = XAt(s, std::min(s.Y1, y + 0.5));
       }
-      const int32_t x1 = Whole(std::floor(std::min(xa, xb) - 0.5) + 1, width);
-      const int32_t x2 = Whole(std::ceil(std::max(xa, xb) + 0.5) - 1, width);
+      const int32_t x1 = Whole(Floor(std::min(xa, xb) - 0.5) + 1, width);
+      const int32_t x2 = Whole(Ceil(std::max(xa, xb) + 0.5) - 1, width);
       if (x1 <= x2) runs_.push_back(Run{x1, x2, y});
     }
   }
