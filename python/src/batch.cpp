@@ -1669,7 +1669,7 @@ PyModuleDef kModule = {
     PyModuleDef_HEAD_INIT,
     "nivrafill._batch",
     "The binding's compiled helpers: flatten_rings, flatten_geojson, flatten_wkb, fill_shapes, contains and "
-    "rasterize's flatten_parts_geojson, flatten_parts_wkb, burn_parts, shape_pixels, map_indices",
+    "rasterize's split_pairs, flatten_parts_geojson, flatten_parts_wkb, burn_values, shape_pixels",
     -1,
     kMethods,
     nullptr,
