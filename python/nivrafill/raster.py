@@ -372,11 +372,3 @@ def _pixel_transform(transform) -> Tuple[float, float, float, float]:
     if a == 0 or e == 0:
         raise ValueError(f"the transform's pixel size is zero (a={a}, e={e})")
     return (1.0 / a, 1.0 / e, -c / a, -f / e)
-
-
-def _matrix(transform) -> Tuple[float, float, float, float]:
-    """The library's matrix for an affine transform: pixel (column c, row r)
-    has its centre at (c + 0.5, r + 0.5) in the transform's terms, and the
-    library's device point c at its centre."""
-    scale_x, scale_y, offset_x, offset_y = _pixel_transform(transform)
-    return (scale_x, scale_y, offset_x - 0.5, offset_y - 0.5)

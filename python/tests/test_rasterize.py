@@ -39,7 +39,9 @@ def random_polygon(rng, transform, shape):
 
 def snapped(polygon, transform):
     """The polygon with each vertex moved to the centre of its pixel, as the library's own rule rounds it."""
-    scale_x, scale_y, offset_x, offset_y = nivrafill.raster._matrix(transform)
+    # The library's matrix for the grid: pixel (c, r) is centred on its device point (c, r).
+    scale_x, scale_y, offset_x, offset_y = nivrafill.raster._pixel_transform(transform)
+    offset_x, offset_y = offset_x - 0.5, offset_y - 0.5
     rings = []
     for ring in polygon["coordinates"]:
         ring = np.asarray(ring)
