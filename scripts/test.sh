@@ -24,7 +24,7 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
 
-stage "ThreadSanitizer: the library's and the renderer's tests, contexts drawing on threads at once"
+stage "ThreadSanitizer: the library's, the renderer's and the binding's tests, contexts drawing on threads at once"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 # The single-threaded pinned digests and the forking allocation-failure test

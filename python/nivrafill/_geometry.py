@@ -3,7 +3,7 @@
 from __future__ import annotations
 
 from collections.abc import Mapping
-from typing import Any, List, NamedTuple, Tuple
+from typing import Any, List, NamedTuple, Optional, Tuple
 
 import numpy as np
 
@@ -134,30 +134,38 @@ def _checked(rings: Rings) -> Tuple[np.ndarray, np.ndarray]:
     return np.ascontiguousarray(points[:used]), counts
 
 
-def shapes_parts(shapes: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray, np.ndarray]:
+def shapes_parts(shapes: list, runs_for: Optional[tuple] = None) -> tuple:
     """Geometries of any kind as the compiled burn takes them: all points
     (N, 2), each part's count of points, its kind (int8: a polygon's first
     ring, a hole, a line, points) and each shape's number of parts, -1 for
-    one rasterio skips as invalid or empty."""
+    one rasterio skips as invalid or empty. Given runs_for (the library's
+    burn calls, a context, width, height and pixel transform), also each
+    polygon's pixels by the context's rule, as runs (bytes of x1, x2, y int32
+    triples), and each polygon's number of runs (bytes of int32)."""
     if set(map(type, shapes)) <= {dict}:
-        flat = _batch.flatten_parts_geojson(shapes)
-    elif shapes and all(isinstance(shape, Rings) for shape in shapes):
-        return _rings_parts(shapes)
+        return _parts_arrays(_batch.flatten_parts_geojson(shapes, runs_for))
+    if shapes and all(isinstance(shape, Rings) for shape in shapes):
+        parts = _rings_parts(shapes)
     elif all(_is_shapely(shape) for shape in shapes):
-        flat = _batch.flatten_parts_wkb(_wkb_of_each(shapes))
+        parts = _parts_arrays(_batch.flatten_parts_wkb(_wkb_of_each(shapes)))
     else:
         geometries = [_geometry_of(shape) for shape in shapes]
         # The library's own polygon forms (Rings, rings as arrays or lists) as GeoJSON Polygons.
         if not all(type(geometry) is dict for geometry in geometries):
             geometries = [_as_mapping(geometry) for geometry in geometries]
-        flat = _batch.flatten_parts_geojson(geometries)
-    points, counts, kinds, shape_parts = flat
+        return _parts_arrays(_batch.flatten_parts_geojson(geometries, runs_for))
+    return parts if runs_for is None else parts + _batch.polygon_runs(runs_for, *parts)
+
+
+def _parts_arrays(flat: tuple) -> tuple:
+    """The compiled readers' parts as arrays; any runs after them as they come."""
+    points, counts, kinds, shape_parts = flat[:4]
     return (
         np.frombuffer(points, dtype=np.float64).reshape(-1, 2),
         np.frombuffer(counts, dtype=np.int32),
         np.frombuffer(kinds, dtype=np.int8),
         np.frombuffer(shape_parts, dtype=np.int32),
-    )
+    ) + tuple(flat[4:])
 
 
 def _as_mapping(geometry: Any) -> Any:

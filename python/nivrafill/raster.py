@@ -67,8 +67,9 @@ def rasterize(
     `transform` maps (column, row) to (x, y): an affine.Affine or its six
     numbers; a rotated or sheared one is refused.
 
-    Each shape's value is written into the array by one compiled call, with
-    polygons' pixels from a drawing context of the call's own.
+    Polygons' pixels come from a drawing context of the call's own, on a
+    second thread while the shapes are read; each shape's value is then
+    written into the array by one compiled call.
     """
     transform, fill, out = _transform_given_third(transform, fill, out)
     merge = _merge_alg(merge_alg)
@@ -76,62 +77,53 @@ def rasterize(
     walk_rings = all_touched and rule == "centres"
     target = _requested_dtype(dtype, fill, default_value)
     geometries, given = _geometries_and_values(shapes, default_value, fill, values)
-    points, counts, kinds, shape_parts = shapes_parts(geometries)
-    valid = _warn_invalid(geometries, shape_parts)
+    parts = _parts(geometries, _grid(out_shape, out, transform), rule)
+    valid = _warn_invalid(geometries, parts[3])
     burned_values = _shape_values(given, valid)
     target = _result_dtype(target, out, burned_values, fill)
     height, width = _shape(out_shape, out)
-    shape_parts = np.maximum(shape_parts, 0)
     grid = (width, height, _pixel_transform(transform))
-    arrays = (points, counts, kinds, shape_parts)
 
     table = np.zeros(len(geometries) + 1, dtype=target)
     table[1:][valid] = burned_values.astype(target)
     if out is None:
         out = np.full((height, width), fill, dtype=target)
     if merge == "add":
-        _add(out, table[1:], grid, rule, all_touched, walk_rings, arrays)
+        _add(out, table[1:], grid, all_touched, walk_rings, parts)
         return out
     # Written in place where out allows it, else through an aligned, packed copy.
     writable = np.require(out, requirements=["C", "A", "W"])
-    _burn(writable, table, grid, rule, all_touched, walk_rings, arrays)
+    flat = writable.reshape(-1).view(np.uint8)
+    _batch.burn_values(flat, table.itemsize, *grid, all_touched, walk_rings, *parts, table)
     if writable is not out:
         out[...] = writable
     return out
 
 
-def _burn(out, table, grid, rule, all_touched, walk_rings, arrays) -> None:
-    """Each shape's value, table[i + 1], over its pixels, later shapes over earlier ones."""
-    width, height, pixel_transform = grid
+def _grid(out_shape, out, transform) -> Optional[tuple]:
+    """(width, height, pixel transform), or None when out_shape, out or the
+    transform is wrong: that is raised later, in the order rasterio raises."""
+    try:
+        height, width = _shape(out_shape, out)
+        return width, height, _pixel_transform(transform)
+    except (AttributeError, TypeError, ValueError):
+        return None
+
+
+def _parts(geometries: list, grid: Optional[tuple], rule: str) -> tuple:
+    """The shapes' parts, and on the grid their polygons' runs by the pixel
+    rule, from a drawing context of the call's own."""
+    if grid is None:
+        return shapes_parts(geometries)
     with _core.Context() as context:
         context.set_pixel_rule(rule)
-        context.call(
-            lambda handle: _batch.burn_values(
-                _core.BURN_CALLS,
-                handle,
-                out.reshape(-1).view(np.uint8),
-                table.itemsize,
-                width,
-                height,
-                pixel_transform,
-                all_touched,
-                walk_rings,
-                *arrays,
-                table,
-            )
-        )
+        return context.call(lambda handle: shapes_parts(geometries, (_core.BURN_CALLS, handle, *grid)))
 
 
-def _add(out, values, grid, rule, all_touched, walk_rings, arrays) -> None:
+def _add(out, values, grid, all_touched, walk_rings, parts) -> None:
     """out += each shape's value on each of its pixels, held to the dtype's range."""
     width, height, pixel_transform = grid
-    with _core.Context() as context:
-        context.set_pixel_rule(rule)
-        pixels, shapes = context.call(
-            lambda handle: _batch.shape_pixels(
-                _core.BURN_CALLS, handle, width, height, pixel_transform, all_touched, walk_rings, *arrays
-            )
-        )
+    pixels, shapes = _batch.shape_pixels(width, height, pixel_transform, all_touched, walk_rings, *parts)
     pixels = np.frombuffer(pixels, dtype=np.int64)
     shapes = np.frombuffer(shapes, dtype=np.int32)
     if not len(pixels):

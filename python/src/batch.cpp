@@ -13,11 +13,12 @@
 // fill_shapes: many polygons, each in its own pen colour, filled one after
 // another on a context in one call.
 //
-// flatten_parts_geojson, flatten_parts_wkb, burn_values, shape_pixels:
-// rasterize's path. Shapes of every kind become parts (polygons, lines,
-// points), which are burned in order as gdal_rasterize burns them, each
-// shape's value written straight into the array of values; polygons' pixels
-// come from the library as runs. For merge_alg add, each shape's pixels
+// flatten_parts_geojson, flatten_parts_wkb, polygon_runs, burn_values,
+// shape_pixels: rasterize's path. Shapes of every kind become parts
+// (polygons, lines, points); polygons' pixels come from the library as runs,
+// found on a second thread while the GeoJSON reader reads on. The parts are
+// burned in order as gdal_rasterize burns them, each shape's value written
+// straight into the array of values; for merge_alg add, each shape's pixels
 // instead.
 //
 // contains: Fill_PointInPolygon's answer for many points in one call. The
@@ -33,15 +34,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
 #include <span>
+#include <system_error>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "point_in_polygon.h"
+#include "polygon_runs.h"
 
 namespace {
+
+using namespace nivrafill::binding;
 
 using nivrafill::PolygonInput;
 
@@ -784,10 +791,6 @@ PyObject* FlattenWkb(PyObject*, PyObject* given) {
 
 // ---- Shapes of every geometry kind, burned as rasterio burns them ----
 
-// What each entry of flatten_parts' counts is: a polygon's first ring, one
-// of its holes, a line string, or points each burned on its own.
-enum PartKind : int8_t { kExterior = 0, kHole = 1, kLine = 2, kPoints = 3 };
-
 enum class Status { Ok, Invalid, Failed };
 
 // len(value), or -1 for what has none: such coordinates make a shape invalid.
@@ -833,6 +836,21 @@ class GeoJsonParts : public GeoJsonReader {
       PointCount = points;
     }
     return status;
+  }
+
+  // The parts gathered so far moved into the block, their points read;
+  // false with a Python error set. The reader starts afresh.
+  bool MoveInto(PartsBlock& block) {
+    block.Points.resize(static_cast<size_t>(PointCount));
+    if (!ReadPoints(reinterpret_cast<double*>(block.Points.data()))) return false;
+    block.Counts.assign(Counts.begin(), Counts.end());
+    block.Kinds.assign(Kinds.begin(), Kinds.end());
+    for (PyObject* ring : Rings) Py_DECREF(ring);
+    Rings.clear();
+    Counts.clear();
+    Kinds.clear();
+    PointCount = 0;
+    return true;
   }
 
  private:
@@ -1056,13 +1074,106 @@ PyObject* PartsResult(PyObject* pointBytes, const std::vector<int32_t>& counts, 
   return PyTuple_Pack(4, pointBytes, countBytes.Object, kindBytes.Object, shapeBytes.Object);
 }
 
-PyObject* FlattenPartsGeoJson(PyObject*, PyObject* given) {
+// The library's calls, a context and the grid from (calls, context, width,
+// height, pixel_transform); false with a Python error set.
+bool ReadRunsFor(PyObject* given, Library& library, Grid& grid) {
+  PyObject* calls = nullptr;
+  unsigned long long context = 0;
+  if (!PyArg_ParseTuple(given, "OKii(dddd):the runs' library, context and grid", &calls, &context, &grid.Width,
+                        &grid.Height, &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY))
+    return false;
+  unsigned long long initBitmap = 0, setMatrix = 0, fillPolygonRuns = 0;
+  if (!PyArg_ParseTuple(calls, "KKK:the library's calls", &initBitmap, &setMatrix, &fillPolygonRuns)) return false;
+  if (initBitmap == 0 || setMatrix == 0 || fillPolygonRuns == 0 || context == 0) {
+    PyErr_SetString(PyExc_ValueError, "the library's three calls and a context are needed");
+    return false;
+  }
+  if (grid.Width < 1 || grid.Height < 1) {
+    PyErr_SetString(PyExc_ValueError, "the grid must hold a pixel");
+    return false;
+  }
+  library = {reinterpret_cast<InitBitmapCall>(initBitmap), reinterpret_cast<SetMatrixCall>(setMatrix),
+             reinterpret_cast<FillPolygonRunsCall>(fillPolygonRuns), reinterpret_cast<NivraContext*>(context)};
+  return true;
+}
+
+// Shapes are read in blocks of about this many points: while one block's
+// polygons get their runs on a second thread, the next block is read.
+constexpr Py_ssize_t kBlockPoints = 4096;
+
+// The blocks' T items of each, joined in order as bytes.
+template <class T, class Items>
+PyObject* Joined(const std::vector<std::unique_ptr<PartsBlock>>& blocks, Items&& items) {
+  size_t total = 0;
+  for (const auto& block : blocks) total += items(*block).size();
+  if (total > static_cast<size_t>(PY_SSIZE_T_MAX) / sizeof(T)) return PyErr_NoMemory();
+  PyObject* bytes = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(total * sizeof(T)));
+  if (bytes == nullptr) return nullptr;
+  char* at = PyBytes_AS_STRING(bytes);
+  for (const auto& block : blocks) {
+    const std::vector<T>& some = items(*block);
+    if (!some.empty()) std::memcpy(at, some.data(), some.size() * sizeof(T));
+    at += some.size() * sizeof(T);
+  }
+  return bytes;
+}
+
+// (points, counts, kinds, parts per shape) of the blocks, and with runs
+// (runs, counts of runs) after them.
+PyObject* JoinedParts(const std::vector<std::unique_ptr<PartsBlock>>& blocks, bool runs) {
+  const Owned points(Joined<WorldPoint>(
+      blocks, [](const PartsBlock& b) -> auto& { return b.Points; }));
+  const Owned counts(Joined<int32_t>(
+      blocks, [](const PartsBlock& b) -> auto& { return b.Counts; }));
+  const Owned kinds(Joined<int8_t>(
+      blocks, [](const PartsBlock& b) -> auto& { return b.Kinds; }));
+  const Owned shapeParts(Joined<int32_t>(
+      blocks, [](const PartsBlock& b) -> auto& { return b.ShapeParts; }));
+  if (points.Object == nullptr || counts.Object == nullptr || kinds.Object == nullptr || shapeParts.Object == nullptr)
+    return nullptr;
+  if (!runs) return PyTuple_Pack(4, points.Object, counts.Object, kinds.Object, shapeParts.Object);
+  const Owned runList(Joined<NivraRun>(
+      blocks, [](const PartsBlock& b) -> auto& { return b.Runs.Runs; }));
+  const Owned runCounts(Joined<int32_t>(
+      blocks, [](const PartsBlock& b) -> auto& { return b.Runs.Counts; }));
+  if (runList.Object == nullptr || runCounts.Object == nullptr) return nullptr;
+  return PyTuple_Pack(6, points.Object, counts.Object, kinds.Object, shapeParts.Object, runList.Object,
+                      runCounts.Object);
+}
+
+// Finds the runs of the blocks' polygons: the first `handed` blocks on the
+// second thread, if there is one, the rest here. False when memory ran out.
+bool FinishRuns(std::optional<RunsPipeline>& pipeline, std::vector<std::unique_ptr<PartsBlock>>& blocks, size_t handed,
+                const Library& library, const Grid& grid) {
+  if (pipeline && !pipeline->Finish()) return false;
+  if (handed == blocks.size()) return true;
+  try {
+    PolygonRuns polygons(library, grid);
+    for (size_t i = handed; i < blocks.size(); ++i) AppendRuns(blocks[i]->View(), polygons, blocks[i]->Runs);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
+  PyObject* given = nullptr;
+  PyObject* runsFor = Py_None;
+  if (!PyArg_ParseTuple(args, "O|O:flatten_parts_geojson", &given, &runsFor)) return nullptr;
+  const bool runs = runsFor != Py_None;
+  Library library;
+  Grid grid;
+  if (runs && !ReadRunsFor(runsFor, library, grid)) return nullptr;
   const Owned shapes(PySequence_Fast(given, "shapes must be a sequence"));
   if (shapes.Object == nullptr) return nullptr;
+  const Py_ssize_t count = PySequence_Fast_GET_SIZE(shapes.Object);
+  std::vector<std::unique_ptr<PartsBlock>> blocks;
+  std::optional<RunsPipeline> pipeline;  // declared after the blocks: done with them before they go
+  size_t handed = 0;
   GeoJsonParts reader;
-  std::vector<int32_t> shapeParts;
   try {
-    for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(shapes.Object); ++i) {
+    blocks.push_back(std::make_unique<PartsBlock>());
+    for (Py_ssize_t i = 0; i < count; ++i) {
       const Owned shape(NewReference(PySequence_Fast_GET_ITEM(shapes.Object, i)));
       const size_t before = reader.Counts.size();
       const Status status = reader.ReadShape(shape.Object);
@@ -1071,16 +1182,30 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* given) {
         PyErr_SetString(PyExc_ValueError, "a shape holds at most 2**31 - 1 rings");
         return nullptr;
       }
-      shapeParts.push_back(status == Status::Invalid ? -1 : static_cast<int32_t>(reader.Counts.size() - before));
+      PartsBlock& block = *blocks.back();
+      block.ShapeParts.push_back(status == Status::Invalid ? -1 : static_cast<int32_t>(reader.Counts.size() - before));
+      const bool last = i + 1 == count;
+      if (!last && reader.PointCount < kBlockPoints) continue;
+      if (!reader.MoveInto(block)) return nullptr;
+      // A second thread pays once there is more than one block; without
+      // one (none could be started), every block's runs are found at the end.
+      if (runs && !pipeline && !last) {
+        try {
+          pipeline.emplace(library, grid);
+        } catch (const std::system_error&) {
+        }
+      }
+      if (pipeline) {
+        pipeline->Hand(block);
+        ++handed;
+      }
+      if (!last) blocks.push_back(std::make_unique<PartsBlock>());
     }
   } catch (const std::bad_alloc&) {
     return PyErr_NoMemory();
   }
-  if (reader.PointCount > PY_SSIZE_T_MAX / 16) return PyErr_NoMemory();
-  const Owned pointBytes(PyBytes_FromStringAndSize(nullptr, reader.PointCount * 16));
-  if (pointBytes.Object == nullptr) return nullptr;
-  if (!reader.ReadPoints(reinterpret_cast<double*>(PyBytes_AS_STRING(pointBytes.Object)))) return nullptr;
-  return PartsResult(pointBytes.Object, reader.Counts, reader.Kinds, shapeParts);
+  if (runs && !FinishRuns(pipeline, blocks, handed, library, grid)) return PyErr_NoMemory();
+  return JoinedParts(blocks, runs);
 }
 
 std::string ReadPartsOfShapes(const std::vector<Py_buffer>& shapes, std::vector<double>& points,
@@ -1132,19 +1257,6 @@ PyObject* FlattenPartsWkb(PyObject*, PyObject* given) {
   if (pointBytes.Object == nullptr) return nullptr;
   return PartsResult(pointBytes.Object, counts, kinds, shapeParts);
 }
-
-// The grid the burn writes to, and the transform from world to GDAL's pixel
-// coordinates (pixel (i, j) covers [i, i + 1) x [j, j + 1)), computed in the
-// order GDAL applies its inverse geotransform.
-struct Grid {
-  int32_t Width = 0;
-  int32_t Height = 0;
-  double ScaleX = 1, ScaleY = 1, OffsetX = 0, OffsetY = 0;
-
-  double Column(const WorldPoint& p) const { return OffsetX + p.X * ScaleX; }
-  double Row(const WorldPoint& p) const { return OffsetY + p.Y * ScaleY; }
-  bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
-};
 
 // Far points keep their direction and every cast below stays in range; a
 // line that long walks at most this many pixels beyond the grid.
@@ -1339,25 +1451,19 @@ class LineAdds {
   std::vector<int64_t> previous_, current_;
 };
 
-using InitBitmapCall = void(NIVRAFILL_CALL*)(NivraContext*, int32_t, int32_t, int32_t, void*);
-using SetMatrixCall = void(NIVRAFILL_CALL*)(NivraContext*, double, double, double, double);
-using FillPolygonRunsCall = int32_t(NIVRAFILL_CALL*)(NivraContext*, const WorldPoint*, const int32_t*, int32_t,
-                                                     NivraRun*, int32_t);
-
-// The library's calls and a context, as burn_values and shape_pixels take them.
-struct Library {
-  InitBitmapCall InitBitmap = nullptr;
-  SetMatrixCall SetMatrix = nullptr;
-  FillPolygonRunsCall FillPolygonRuns = nullptr;
-  NivraContext* Context = nullptr;
-};
-
 struct PartBuffers {
-  Py_buffer points{}, counts{}, kinds{}, shapeParts{}, table{}, out{};
+  Py_buffer points{}, counts{}, kinds{}, shapeParts{}, runs{}, runCounts{}, table{}, out{};
   ~PartBuffers() {
-    for (Py_buffer* b : {&points, &counts, &kinds, &shapeParts, &table, &out}) {
+    for (Py_buffer* b : {&points, &counts, &kinds, &shapeParts, &runs, &runCounts, &table, &out}) {
       if (b->obj != nullptr) PyBuffer_Release(b);
     }
+  }
+
+  Parts View() const {
+    return {static_cast<const WorldPoint*>(points.buf),
+            static_cast<const int32_t*>(counts.buf),
+            static_cast<const int8_t*>(kinds.buf),
+            {static_cast<const int32_t*>(shapeParts.buf), static_cast<size_t>(Items<int32_t>(shapeParts))}};
   }
 };
 
@@ -1371,10 +1477,7 @@ const char* CheckParts(const PartBuffers& b) {
   const auto* shapeParts = static_cast<const int32_t*>(b.shapeParts.buf);
   const auto* counts = static_cast<const int32_t*>(b.counts.buf);
   Py_ssize_t parts = 0, used = 0;
-  for (Py_ssize_t s = 0; s < Items<int32_t>(b.shapeParts); ++s) {
-    if (shapeParts[s] < 0) return "a shape has a negative number of parts";
-    parts += shapeParts[s];
-  }
+  for (Py_ssize_t s = 0; s < Items<int32_t>(b.shapeParts); ++s) parts += std::max(shapeParts[s], 0);  // < 0: skipped
   if (parts != Items<int32_t>(b.counts)) return "the shapes' parts and the counts disagree";
   for (Py_ssize_t r = 0; r < parts; ++r) {
     if (counts[r] < 1) return "a part must hold a point";
@@ -1386,90 +1489,103 @@ const char* CheckParts(const PartBuffers& b) {
   return nullptr;
 }
 
-// Calls visit(shape, points, counts, ringCount, kind) for each polygon (its
-// first ring and holes together) and each line or points part, in order.
-template <class Visit>
-void ForEachPart(const PartBuffers& b, Visit&& visit) {
-  const auto* points = static_cast<const WorldPoint*>(b.points.buf);
-  const auto* counts = static_cast<const int32_t*>(b.counts.buf);
-  const auto* kinds = static_cast<const int8_t*>(b.kinds.buf);
-  const auto* shapeParts = static_cast<const int32_t*>(b.shapeParts.buf);
-  for (Py_ssize_t s = 0; s < Items<int32_t>(b.shapeParts); ++s) {
-    const int32_t* end = counts + shapeParts[s];
-    while (counts < end) {
-      const auto kind = static_cast<PartKind>(*kinds);
-      int32_t rings = 1, taken = counts[0];
-      while (kind == kExterior && counts + rings < end && kinds[rings] == kHole) taken += counts[rings++];
-      visit(s, points, counts, rings, kind);
-      points += taken;
-      counts += rings;
-      kinds += rings;
-    }
+// NULL when there is a count of runs for each polygon of the parts (checked
+// first), and every run lies on the grid, else what is wrong.
+const char* CheckRuns(const PartBuffers& b, const Grid& grid) {
+  if (b.runCounts.len % sizeof(int32_t) != 0) return "the counts of runs must be int32";
+  if (b.runs.len % sizeof(NivraRun) != 0) return "runs must hold whole (x1, x2, y) int32 triples";
+  Py_ssize_t polygons = 0;
+  ForEachPart(b.View(), [&](size_t, const WorldPoint*, const int32_t*, int32_t, PartKind kind) {
+    polygons += kind <= kHole ? 1 : 0;
+  });
+  if (Items<int32_t>(b.runCounts) != polygons) return "one count of runs per polygon is wanted";
+  const auto* runCounts = static_cast<const int32_t*>(b.runCounts.buf);
+  Py_ssize_t total = 0;
+  for (Py_ssize_t p = 0; p < polygons; ++p) {
+    if (runCounts[p] < 0) return "a polygon has a negative number of runs";
+    total += runCounts[p];
   }
+  if (total != Items<NivraRun>(b.runs)) return "the counts of runs and the runs disagree";
+  for (const NivraRun& run : std::span(static_cast<const NivraRun*>(b.runs.buf), static_cast<size_t>(total))) {
+    if (run.Y < 0 || run.Y >= grid.Height || run.X1 < 0 || run.X1 > run.X2 || run.X2 >= grid.Width)
+      return "a run lies off the grid";
+  }
+  return nullptr;
 }
 
-bool ReadLibrary(PyObject* calls, unsigned long long context, Library& library) {
-  unsigned long long initBitmap = 0, setMatrix = 0, fillPolygonRuns = 0;
-  if (!PyArg_ParseTuple(calls, "KKK:the library's calls", &initBitmap, &setMatrix, &fillPolygonRuns)) return false;
-  if (initBitmap == 0 || setMatrix == 0 || fillPolygonRuns == 0 || context == 0) {
-    PyErr_SetString(PyExc_ValueError, "the library's three calls and a context are needed");
-    return false;
-  }
-  library = {reinterpret_cast<InitBitmapCall>(initBitmap), reinterpret_cast<SetMatrixCall>(setMatrix),
-             reinterpret_cast<FillPolygonRunsCall>(fillPolygonRuns), reinterpret_cast<NivraContext*>(context)};
-  return true;
-}
-
-// The runs of polygons' pixels on the grid, by the context's pixel rule.
-class PolygonRuns {
+// Each polygon's runs in turn, as CheckRuns let them through.
+class RunCursor {
  public:
-  // Pixel (i, j) of the grid is centred on the library's device point (i, j):
-  // its matrix is the grid's, half a pixel back.
-  PolygonRuns(const Library& library, const Grid& grid) : library_(library) {
-    library.InitBitmap(library.Context, grid.Width, 0, grid.Height, nullptr);
-    library.SetMatrix(library.Context, grid.ScaleX, grid.ScaleY, grid.OffsetX - 0.5, grid.OffsetY - 0.5);
-  }
+  explicit RunCursor(const PartBuffers& b)
+      : runs_(static_cast<const NivraRun*>(b.runs.buf)), counts_(static_cast<const int32_t*>(b.runCounts.buf)) {}
 
-  // The polygon's runs, in order of row and column, none overlapping.
-  std::span<const NivraRun> Of(const WorldPoint* points, const int32_t* counts, int32_t rings) {
-    int32_t count = library_.FillPolygonRuns(library_.Context, points, counts, rings, runs_.data(), Room());
-    if (count > Room()) {
-      runs_.resize(static_cast<size_t>(count));
-      count = library_.FillPolygonRuns(library_.Context, points, counts, rings, runs_.data(), Room());
-    }
-    if (count < 0 || count > Room()) throw std::bad_alloc();
-    return {runs_.data(), static_cast<size_t>(count)};
+  std::span<const NivraRun> Next() {
+    const std::span<const NivraRun> runs(runs_, static_cast<size_t>(*counts_));
+    runs_ += *counts_++;
+    return runs;
   }
 
  private:
-  int32_t Room() const { return static_cast<int32_t>(std::min<size_t>(runs_.size(), INT32_MAX)); }
-
-  const Library& library_;
-  std::vector<NivraRun> runs_ = std::vector<NivraRun>(1024);
+  const NivraRun* runs_;
+  const int32_t* counts_;
 };
 
+// The runs of a RunList as (runs, counts of runs) bytes.
+PyObject* RunsResult(const RunList& list) {
+  const Owned runs(BytesOf(list.Runs)), counts(BytesOf(list.Counts));
+  if (runs.Object == nullptr || counts.Object == nullptr) return nullptr;
+  return PyTuple_Pack(2, runs.Object, counts.Object);
+}
+
+// polygon_runs: the runs of every polygon of the parts, in order.
+PyObject* PolygonRunsOf(PyObject*, PyObject* args) {
+  PyObject* runsFor = nullptr;
+  PartBuffers b;
+  if (!PyArg_ParseTuple(args, "Oy*y*y*y*:polygon_runs", &runsFor, &b.points, &b.counts, &b.kinds, &b.shapeParts))
+    return nullptr;
+  Library library;
+  Grid grid;
+  if (!ReadRunsFor(runsFor, library, grid)) return nullptr;
+  if (const char* problem = CheckParts(b)) {
+    PyErr_SetString(PyExc_ValueError, problem);
+    return nullptr;
+  }
+  RunList list;
+  bool outOfMemory = false;
+  Py_BEGIN_ALLOW_THREADS;
+  try {
+    PolygonRuns polygons(library, grid);
+    AppendRuns(b.View(), polygons, list);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  Py_END_ALLOW_THREADS;
+  if (outOfMemory) return PyErr_NoMemory();
+  return RunsResult(list);
+}
+
 // Every shape's value (table[s + 1]) written over its pixels in order, later
-// shapes over earlier ones: polygons by the context's pixel rule (and with
-// all_touched, their rings walked), lines and points as gdal_rasterize burns
-// them. T is an integer as wide as the values: they are copied as bytes.
+// shapes over earlier ones: polygons over their runs (and with all_touched,
+// their rings walked), lines and points as gdal_rasterize burns them. T is
+// an integer as wide as the values: they are copied as bytes.
 template <class T>
-void BurnEach(const PartBuffers& b, const Library& library, const Grid& grid, bool allTouched, bool walkRings) {
+void BurnEach(const PartBuffers& b, const Grid& grid, bool allTouched, bool walkRings) {
   auto* out = static_cast<T*>(b.out.buf);
   const auto* table = static_cast<const T*>(b.table.buf);
-  PolygonRuns polygons(library, grid);
-  ForEachPart(b, [&](Py_ssize_t s, const WorldPoint* points, const int32_t* counts, int32_t rings, PartKind kind) {
+  RunCursor polygons(b);
+  ForEachPart(b.View(), [&](size_t s, const WorldPoint* points, const int32_t* counts, int32_t rings, PartKind kind) {
     const T value = table[s + 1];
     auto plot = [&](int64_t x, int64_t y, int32_t) { out[y * grid.Width + x] = value; };
     if (kind > kHole) {
       BurnPart(grid, points, counts[0], kind, allTouched, plot);
       return;
     }
-    for (const NivraRun& run : polygons.Of(points, counts, rings)) {
+    for (const NivraRun& run : polygons.Next()) {
       T* row = out + int64_t{run.Y} * grid.Width;
       std::fill(row + run.X1, row + run.X2 + 1, value);
     }
     // With all_touched, gdal_rasterize burns the pixels whose centre is
-    // inside (the context's rule then), and walks each ring as a line.
+    // inside (the runs then), and walks each ring as a line.
     for (int32_t r = 0; walkRings && r < rings; points += counts[r++]) {
       BurnPart(grid, points, counts[r], kLine, true, plot, true);
     }
@@ -1479,18 +1595,14 @@ void BurnEach(const PartBuffers& b, const Library& library, const Grid& grid, bo
 // burn_values: each shape's value from the table (entry 0 unused) written
 // into out, an array of width x height items of the table's item size.
 PyObject* BurnValues(PyObject*, PyObject* args) {
-  PyObject* calls = nullptr;
-  unsigned long long context = 0;
   Grid grid;
   int allTouched = 0, walkRings = 0;
   Py_ssize_t size = 0;
   PartBuffers b;
-  if (!PyArg_ParseTuple(args, "OKw*nii(dddd)ppy*y*y*y*y*:burn_values", &calls, &context, &b.out, &size, &grid.Width,
-                        &grid.Height, &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &allTouched, &walkRings,
-                        &b.points, &b.counts, &b.kinds, &b.shapeParts, &b.table))
+  if (!PyArg_ParseTuple(args, "w*nii(dddd)ppy*y*y*y*y*y*y*:burn_values", &b.out, &size, &grid.Width, &grid.Height,
+                        &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &allTouched, &walkRings, &b.points,
+                        &b.counts, &b.kinds, &b.shapeParts, &b.runs, &b.runCounts, &b.table))
     return nullptr;
-  Library library;
-  if (!ReadLibrary(calls, context, library)) return nullptr;
   const char* problem = CheckParts(b);
   if (problem == nullptr && (size != 1 && size != 2 && size != 4 && size != 8))
     problem = "values are 1, 2, 4 or 8 bytes";
@@ -1501,32 +1613,27 @@ PyObject* BurnValues(PyObject*, PyObject* args) {
   if (problem == nullptr &&
       (reinterpret_cast<uintptr_t>(b.out.buf) % size != 0 || reinterpret_cast<uintptr_t>(b.table.buf) % size != 0))
     problem = "out and the table must be aligned to their values";
+  if (problem == nullptr) problem = CheckRuns(b, grid);
   if (problem != nullptr) {
     PyErr_SetString(PyExc_ValueError, problem);
     return nullptr;
   }
-  bool outOfMemory = false;
   Py_BEGIN_ALLOW_THREADS;
-  try {
-    switch (size) {
-      case 1:
-        BurnEach<uint8_t>(b, library, grid, allTouched != 0, walkRings != 0);
-        break;
-      case 2:
-        BurnEach<uint16_t>(b, library, grid, allTouched != 0, walkRings != 0);
-        break;
-      case 4:
-        BurnEach<uint32_t>(b, library, grid, allTouched != 0, walkRings != 0);
-        break;
-      default:
-        BurnEach<uint64_t>(b, library, grid, allTouched != 0, walkRings != 0);
-        break;
-    }
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;
+  switch (size) {
+    case 1:
+      BurnEach<uint8_t>(b, grid, allTouched != 0, walkRings != 0);
+      break;
+    case 2:
+      BurnEach<uint16_t>(b, grid, allTouched != 0, walkRings != 0);
+      break;
+    case 4:
+      BurnEach<uint32_t>(b, grid, allTouched != 0, walkRings != 0);
+      break;
+    default:
+      BurnEach<uint64_t>(b, grid, allTouched != 0, walkRings != 0);
+      break;
   }
   Py_END_ALLOW_THREADS;
-  if (outOfMemory) return PyErr_NoMemory();
   Py_RETURN_NONE;
 }
 
@@ -1534,19 +1641,16 @@ PyObject* BurnValues(PyObject*, PyObject* args) {
 // indices (row * width + column) and the shape of each, a pixel as many
 // times as gdal_rasterize adds the shape's value to it.
 PyObject* ShapePixels(PyObject*, PyObject* args) {
-  PyObject* calls = nullptr;
-  unsigned long long context = 0;
   Grid grid;
   int allTouched = 0, walkRings = 0;
   PartBuffers b;
-  if (!PyArg_ParseTuple(args, "OKii(dddd)ppy*y*y*y*:shape_pixels", &calls, &context, &grid.Width, &grid.Height,
-                        &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &allTouched, &walkRings, &b.points,
-                        &b.counts, &b.kinds, &b.shapeParts))
+  if (!PyArg_ParseTuple(args, "ii(dddd)ppy*y*y*y*y*y*:shape_pixels", &grid.Width, &grid.Height, &grid.ScaleX,
+                        &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &allTouched, &walkRings, &b.points, &b.counts,
+                        &b.kinds, &b.shapeParts, &b.runs, &b.runCounts))
     return nullptr;
-  Library library;
-  if (!ReadLibrary(calls, context, library)) return nullptr;
   const char* problem = CheckParts(b);
   if (problem == nullptr && (grid.Width < 1 || grid.Height < 1)) problem = "the grid must hold a pixel";
+  if (problem == nullptr) problem = CheckRuns(b, grid);
   if (problem != nullptr) {
     PyErr_SetString(PyExc_ValueError, problem);
     return nullptr;
@@ -1556,16 +1660,16 @@ PyObject* ShapePixels(PyObject*, PyObject* args) {
   bool outOfMemory = false;
   Py_BEGIN_ALLOW_THREADS;
   try {
-    PolygonRuns polygons(library, grid);
+    RunCursor polygons(b);
     LineAdds line(allTouched != 0, pixels);
-    ForEachPart(b, [&](Py_ssize_t s, const WorldPoint* points, const int32_t* counts, int32_t rings, PartKind kind) {
+    ForEachPart(b.View(), [&](size_t s, const WorldPoint* points, const int32_t* counts, int32_t rings, PartKind kind) {
       if (kind <= kHole) {
-        for (const NivraRun& run : polygons.Of(points, counts, rings)) {
+        for (const NivraRun& run : polygons.Next()) {
           for (int64_t x = run.X1; x <= run.X2; ++x) pixels.push_back(int64_t{run.Y} * grid.Width + x);
         }
         // With all_touched, gdal_rasterize adds a polygon's value over the
-        // pixels whose centre is inside (the context's rule then), and again
-        // along each ring as along a line.
+        // pixels whose centre is inside (the runs then), and again along
+        // each ring as along a line.
         for (int32_t r = 0; walkRings && r < rings; points += counts[r++]) {
           line.Start();
           BurnPart(
@@ -1645,18 +1749,22 @@ PyMethodDef kMethods[] = {
     {"fill_shapes", FillShapes, METH_VARARGS,
      "fill_shapes(set_pen_color, fill_polygon, context, points, ring_counts, rings_per_shape, colors): "
      "per shape, Nivra_SetPenColor(colors[i]) then Nivra_FillPolygon of its rings"},
-    {"flatten_parts_geojson", FlattenPartsGeoJson, METH_O,
-     "flatten_parts_geojson(shapes) -> (points, counts, kinds, parts_per_shape): GeoJSON geometries of any kind as "
-     "parts; a shape rasterio would skip has -1 parts"},
+    {"flatten_parts_geojson", FlattenPartsGeoJson, METH_VARARGS,
+     "flatten_parts_geojson(shapes, runs_for=None) -> (points, counts, kinds, parts_per_shape): GeoJSON geometries "
+     "of any kind as parts; a shape rasterio would skip has -1 parts. With runs_for (calls, context, width, height, "
+     "pixel_transform), (runs, runs_per_polygon) after them, found on a second thread while reading"},
     {"flatten_parts_wkb", FlattenPartsWkb, METH_O,
      "flatten_parts_wkb(shapes) -> (points, counts, kinds, parts_per_shape): WKB geometries of any kind as parts; "
      "an empty one has -1 parts"},
+    {"polygon_runs", PolygonRunsOf, METH_VARARGS,
+     "polygon_runs(runs_for, points, counts, kinds, parts_per_shape) -> (runs, runs_per_polygon): each polygon's "
+     "pixels by the context's rule, as (x1, x2, y) int32 runs"},
     {"burn_values", BurnValues, METH_VARARGS,
-     "burn_values(calls, context, out, itemsize, width, height, pixel_transform, all_touched, walk_rings, points, "
-     "counts, kinds, parts_per_shape, table): each shape's value table[i + 1] over its pixels, in order"},
+     "burn_values(out, itemsize, width, height, pixel_transform, all_touched, walk_rings, points, counts, kinds, "
+     "parts_per_shape, runs, runs_per_polygon, table): each shape's value table[i + 1] over its pixels, in order"},
     {"shape_pixels", ShapePixels, METH_VARARGS,
-     "shape_pixels(calls, context, width, height, pixel_transform, all_touched, walk_rings, points, counts, kinds, "
-     "parts_per_shape) -> (flat pixel indices as int64, shape of each as int32)"},
+     "shape_pixels(width, height, pixel_transform, all_touched, walk_rings, points, counts, kinds, parts_per_shape, "
+     "runs, runs_per_polygon) -> (flat pixel indices as int64, shape of each as int32)"},
     {"split_pairs", SplitPairs, METH_O,
      "split_pairs(items) -> (geometries, values as int64 or float64 bytes, 'q' or 'd'), or None: (geometry, "
      "number) tuples"},
@@ -1669,7 +1777,7 @@ PyModuleDef kModule = {
     PyModuleDef_HEAD_INIT,
     "nivrafill._batch",
     "The binding's compiled helpers: flatten_rings, flatten_geojson, flatten_wkb, fill_shapes, contains and "
-    "rasterize's split_pairs, flatten_parts_geojson, flatten_parts_wkb, burn_values, shape_pixels",
+    "rasterize's split_pairs, flatten_parts_geojson, flatten_parts_wkb, polygon_runs, burn_values, shape_pixels",
     -1,
     kMethods,
     nullptr,

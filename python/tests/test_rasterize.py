@@ -390,6 +390,29 @@ def random_lines_and_points(rng, transform, shape, on_pixel_borders):
     return geometries
 
 
+@pytest.mark.parametrize("merge_alg", [MergeAlg.replace, MergeAlg.add])
+@pytest.mark.parametrize("all_touched", [False, True], ids=["centres", "all touched"])
+def test_shapes_read_in_many_blocks_burn_as_those_read_at_once(all_touched, merge_alg):
+    """Enough GeoJSON shapes that their polygons' pixels are found on a second
+    thread while later shapes are read, with lines, points and a skipped
+    shape among them: the same array as their shapely twins, read at once."""
+    transform, shape = Affine(0.1, 0, -2, 0, -0.1, 30), (250, 330)
+    rng = np.random.default_rng(3)
+    geometries = jittered_cells(rng, transform, shape, cells=(50, 66))
+    for index, line in enumerate(random_lines_and_points(rng, transform, shape, False)):
+        geometries.insert(index * 130, line)
+    geometries.insert(1700, {"type": "Polygon", "coordinates": []})
+    values = rng.integers(1, 60000, len(geometries)).tolist()
+    arguments = dict(transform=transform, all_touched=all_touched, merge_alg=merge_alg, dtype="uint32")
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        ours = nivrafill.rasterize(list(zip(geometries, values)), shape, **arguments)
+        twins = [shapely.geometry.shape(geometry) for geometry in geometries]
+        np.testing.assert_array_equal(ours, nivrafill.rasterize(list(zip(twins, values)), shape, **arguments))
+        theirs = rasterio_features.rasterize(list(zip(geometries, values)), shape, **arguments)
+    assert np.mean(ours == theirs) >= 0.999
+
+
 @pytest.mark.parametrize("on_pixel_borders", [False, True], ids=["anywhere", "on pixel borders"])
 @pytest.mark.parametrize("all_touched", [False, True], ids=["bresenham", "all touched"])
 @pytest.mark.parametrize("merge_alg", [MergeAlg.replace, MergeAlg.add])

@@ -1,0 +1,147 @@
+// Shapes as parts (polygons, lines, points), and their polygons' pixels on
+// a grid as runs from the library's drawing context: found on the calling
+// thread, or on a second thread while the calling one reads the next
+// shapes. Nothing here touches Python.
+#ifndef NIVRAFILL_PYTHON_POLYGON_RUNS_H
+#define NIVRAFILL_PYTHON_POLYGON_RUNS_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "hand_off.h"
+#include "nivrafill.h"
+
+namespace nivrafill::binding {
+
+// What each part is: a polygon's first ring, one of its holes, a line
+// string, or points each burned on its own.
+enum PartKind : int8_t { kExterior = 0, kHole = 1, kLine = 2, kPoints = 3 };
+
+// The grid burned into, and the transform from world to GDAL's pixel
+// coordinates (pixel (i, j) covers [i, i + 1) x [j, j + 1)), computed in the
+// order GDAL applies its inverse geotransform.
+struct Grid {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  double ScaleX = 1, ScaleY = 1, OffsetX = 0, OffsetY = 0;
+
+  double Column(const WorldPoint& p) const { return OffsetX + p.X * ScaleX; }
+  double Row(const WorldPoint& p) const { return OffsetY + p.Y * ScaleY; }
+  bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
+};
+
+using InitBitmapCall = void(NIVRAFILL_CALL*)(NivraContext*, int32_t, int32_t, int32_t, void*);
+using SetMatrixCall = void(NIVRAFILL_CALL*)(NivraContext*, double, double, double, double);
+using FillPolygonRunsCall = int32_t(NIVRAFILL_CALL*)(NivraContext*, const WorldPoint*, const int32_t*, int32_t,
+                                                     NivraRun*, int32_t);
+
+// The library's calls (as the binding finds them in the loaded library) and
+// a context of the caller's, with the pixel rule it wants.
+struct Library {
+  InitBitmapCall InitBitmap = nullptr;
+  SetMatrixCall SetMatrix = nullptr;
+  FillPolygonRunsCall FillPolygonRuns = nullptr;
+  NivraContext* Context = nullptr;
+};
+
+// Shapes as parts: each shape's number of parts (negative: none), each
+// part's number of points and kind, the points of all parts in order. A
+// hole follows its polygon's first ring.
+struct Parts {
+  const WorldPoint* Points = nullptr;
+  const int32_t* Counts = nullptr;
+  const int8_t* Kinds = nullptr;
+  std::span<const int32_t> ShapeParts;
+};
+
+// Calls visit(shape, points, counts, ringCount, kind) for each polygon (its
+// first ring and holes together) and each line or points part, in order.
+template <class Visit>
+void ForEachPart(const Parts& parts, Visit&& visit) {
+  const WorldPoint* points = parts.Points;
+  const int32_t* counts = parts.Counts;
+  const int8_t* kinds = parts.Kinds;
+  for (size_t s = 0; s < parts.ShapeParts.size(); ++s) {
+    const int32_t* end = counts + std::max(parts.ShapeParts[s], 0);
+    while (counts < end) {
+      const auto kind = static_cast<PartKind>(*kinds);
+      int32_t rings = 1, taken = counts[0];
+      while (kind == kExterior && counts + rings < end && kinds[rings] == kHole) taken += counts[rings++];
+      visit(s, points, counts, rings, kind);
+      points += taken;
+      counts += rings;
+      kinds += rings;
+    }
+  }
+}
+
+// Polygons' runs in order: Counts[i] runs of the i-th polygon, each in
+// order of row and column, none overlapping.
+struct RunList {
+  std::vector<NivraRun> Runs;
+  std::vector<int32_t> Counts;
+};
+
+// The runs of polygons' pixels on the grid, by the context's pixel rule.
+class PolygonRuns {
+ public:
+  PolygonRuns(const Library& library, const Grid& grid);
+
+  // The polygon's runs, valid until the next call; throws std::bad_alloc
+  // when memory runs out.
+  std::span<const NivraRun> Of(const WorldPoint* points, const int32_t* counts, int32_t rings);
+
+ private:
+  int32_t Room() const;
+
+  Library library_;
+  std::vector<NivraRun> runs_ = std::vector<NivraRun>(1024);
+};
+
+// Every polygon's runs appended to out; throws std::bad_alloc.
+void AppendRuns(const Parts& parts, PolygonRuns& polygons, RunList& out);
+
+// A block of shapes read as parts, and its polygons' runs once found.
+struct PartsBlock {
+  std::vector<WorldPoint> Points;
+  std::vector<int32_t> Counts;
+  std::vector<int8_t> Kinds;
+  std::vector<int32_t> ShapeParts;
+  RunList Runs;
+
+  Parts View() const { return {Points.data(), Counts.data(), Kinds.data(), ShapeParts}; }
+};
+
+// Blocks handed over get their runs on a second thread, in turn, while the
+// calling thread goes on. The context is the second thread's until Finish.
+class RunsPipeline {
+ public:
+  RunsPipeline(const Library& library, const Grid& grid);
+  RunsPipeline(const RunsPipeline&) = delete;
+  RunsPipeline& operator=(const RunsPipeline&) = delete;
+  ~RunsPipeline() { Finish(); }
+
+  // The block is the second thread's until Finish returns: neither read,
+  // changed nor freed by the caller. Throws std::bad_alloc.
+  void Hand(PartsBlock& block) { blocks_.Push(&block); }
+
+  // Waits until every block handed has its runs; false when memory ran out
+  // finding them (the blocks' runs are then incomplete).
+  bool Finish();
+
+ private:
+  void Work();
+
+  PolygonRuns polygons_;
+  HandOff<PartsBlock*> blocks_;
+  bool outOfMemory_ = false;  // the second thread's until it is joined
+  std::thread worker_;        // last: started once the rest is made
+};
+
+}  // namespace nivrafill::binding
+
+#endif

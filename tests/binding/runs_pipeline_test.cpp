@@ -1,0 +1,141 @@
+// Polygons' runs found on a second thread while the next blocks of shapes
+// are made, as the binding's GeoJSON reader hands them over.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "polygon_runs.h"
+
+namespace nivrafill::binding {
+namespace {
+
+struct ContextFree {
+  void operator()(NivraContext* context) const { Nivra_DestroyContext(context); }
+};
+using Context = std::unique_ptr<NivraContext, ContextFree>;
+
+Context ContextOf(int32_t rule) {
+  Context context(Nivra_CreateContext());
+  Nivra_SetPixelRule(context.get(), rule);
+  return context;
+}
+
+Library LibraryOf(const Context& context) {
+  return {Nivra_InitBitmap, Nivra_SetMatrix, Nivra_FillPolygonRuns, context.get()};
+}
+
+// 300 x 200 pixels, y up; the shapes below reach past every side of it.
+constexpr Grid kGrid{300, 200, 1.3, -1.1, 5, 210};
+
+void AddPart(PartsBlock& block, PartKind kind, std::vector<WorldPoint> points) {
+  block.Points.insert(block.Points.end(), points.begin(), points.end());
+  block.Counts.push_back(static_cast<int32_t>(points.size()));
+  block.Kinds.push_back(kind);
+}
+
+std::vector<WorldPoint> RandomRing(std::mt19937& random, int size) {
+  std::uniform_real_distribution<double> x(-10, 250), y(-10, 200);
+  std::vector<WorldPoint> ring;
+  for (int i = 0; i < size; ++i) ring.push_back({x(random), y(random)});
+  ring.push_back(ring.front());
+  return ring;
+}
+
+// Shapes in turn: a polygon, a polygon with a hole and a line, one skipped.
+std::unique_ptr<PartsBlock> RandomBlock(std::mt19937& random, int shapes) {
+  auto block = std::make_unique<PartsBlock>();
+  for (int s = 0; s < shapes; ++s) {
+    switch (s % 3) {
+      case 0:
+        AddPart(*block, kExterior, RandomRing(random, 9));
+        block->ShapeParts.push_back(1);
+        break;
+      case 1:
+        AddPart(*block, kExterior, RandomRing(random, 6));
+        AddPart(*block, kHole, RandomRing(random, 4));
+        AddPart(*block, kLine, RandomRing(random, 3));
+        block->ShapeParts.push_back(3);
+        break;
+      default:
+        block->ShapeParts.push_back(-1);
+    }
+  }
+  return block;
+}
+
+using RunTuple = std::tuple<int32_t, int32_t, int32_t>;
+
+std::vector<RunTuple> Tuples(const std::vector<NivraRun>& runs) {
+  std::vector<RunTuple> tuples;
+  for (const NivraRun& run : runs) tuples.emplace_back(run.X1, run.X2, run.Y);
+  return tuples;
+}
+
+TEST(HandOff, HandsEveryItemOverInOrderThenEnds) {
+  HandOff<int> queue;
+  std::vector<int> taken;
+  std::thread consumer([&] {
+    while (const std::optional<int> item = queue.Pop()) taken.push_back(*item);
+  });
+  for (int i = 0; i < 20000; ++i) queue.Push(i);
+  queue.Close();
+  consumer.join();
+  ASSERT_EQ(taken.size(), 20000u);
+  for (int i = 0; i < 20000; ++i) ASSERT_EQ(taken[static_cast<size_t>(i)], i);
+}
+
+// Each block's runs, found on the second thread while later blocks were
+// still being made, equal those found on this thread, for every pixel rule.
+TEST(RunsPipeline, FindsTheRunsTheCallingThreadWouldFind) {
+  for (const int32_t rule : {NIVRA_PIXELS_CENTRES, NIVRA_PIXELS_TOUCHED, NIVRA_PIXELS_ENDS}) {
+    SCOPED_TRACE(rule);
+    const Context pipelined = ContextOf(rule), here = ContextOf(rule);
+    std::mt19937 random(static_cast<unsigned>(rule));
+    std::vector<std::unique_ptr<PartsBlock>> blocks;
+    {
+      RunsPipeline pipeline(LibraryOf(pipelined), kGrid);
+      for (int b = 0; b < 40; ++b) {
+        blocks.push_back(RandomBlock(random, 30));
+        pipeline.Hand(*blocks.back());
+      }
+      ASSERT_TRUE(pipeline.Finish());
+    }
+    PolygonRuns polygons(LibraryOf(here), kGrid);
+    size_t runs = 0;
+    for (const auto& block : blocks) {
+      RunList expected;
+      AppendRuns(block->View(), polygons, expected);
+      ASSERT_EQ(block->Runs.Counts, expected.Counts);
+      ASSERT_EQ(block->Runs.Counts.size(), 20u);  // 10 of each kind of polygon shape
+      ASSERT_EQ(Tuples(block->Runs.Runs), Tuples(expected.Runs));
+      runs += expected.Runs.size();
+    }
+    EXPECT_GT(runs, 40u * 20u * 10u);
+  }
+}
+
+// A reader that fails part way leaves the pipeline to its destructor, which
+// waits for the blocks handed before their memory goes.
+TEST(RunsPipeline, LeftUnfinishedItStillEndsTheBlocksHanded) {
+  const Context context = ContextOf(NIVRA_PIXELS_CENTRES);
+  std::mt19937 random(5);
+  std::vector<std::unique_ptr<PartsBlock>> blocks;
+  {
+    RunsPipeline pipeline(LibraryOf(context), kGrid);
+    for (int b = 0; b < 8; ++b) {
+      blocks.push_back(RandomBlock(random, 30));
+      pipeline.Hand(*blocks.back());
+    }
+  }
+  for (const auto& block : blocks) EXPECT_EQ(block->Runs.Counts.size(), 20u);
+  RunsPipeline idle(LibraryOf(context), kGrid);
+  EXPECT_TRUE(idle.Finish());
+  EXPECT_TRUE(idle.Finish());
+}
+
+}  // namespace
+}  // namespace nivrafill::binding
