@@ -139,11 +139,15 @@ def shapes_parts(shapes: list, runs_for: Optional[tuple] = None) -> tuple:
     (N, 2), each part's count of points, its kind (int8: a polygon's first
     ring, a hole, a line, points) and each shape's number of parts, -1 for
     one rasterio skips as invalid or empty. Given runs_for (the library's
-    burn calls, a context, width, height and pixel transform), also each
-    polygon's pixels by the context's rule, as runs (bytes of x1, x2, y int32
-    triples), and each polygon's number of runs (bytes of int32)."""
-    if set(map(type, shapes)) <= {dict}:
-        return _parts_arrays(_batch.flatten_parts_geojson(shapes, runs_for))
+    burn calls, a context, width, height, pixel transform, and an array of
+    height x width with the bytes of one value to fill it with, or None,
+    None), also each polygon's pixels by the context's rule, as runs (bytes
+    of x1, x2, y int32 triples), and each polygon's number of runs (bytes of
+    int32), the array filled."""
+    # Mappings as json gives them are read at once; the reader stops (None) at anything else.
+    flat = _batch.flatten_parts_geojson(shapes, runs_for, True)
+    if flat is not None:
+        return _parts_arrays(flat)
     if shapes and all(isinstance(shape, Rings) for shape in shapes):
         parts = _rings_parts(shapes)
     elif all(_is_shapely(shape) for shape in shapes):

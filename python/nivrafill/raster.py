@@ -77,7 +77,9 @@ def rasterize(
     walk_rings = all_touched and rule == "centres"
     target = _requested_dtype(dtype, fill, default_value)
     geometries, given = _geometries_and_values(shapes, default_value, fill, values)
-    parts = _parts(geometries, _grid(out_shape, out, transform), rule)
+    grid = _grid(out_shape, out, transform)
+    early = _early_out(out, grid, target, given, fill)
+    parts = _parts(geometries, grid, rule, early, fill)
     valid = _warn_invalid(geometries, parts[3])
     burned_values = _shape_values(given, valid)
     target = _result_dtype(target, out, burned_values, fill)
@@ -87,7 +89,7 @@ def rasterize(
     table = np.zeros(len(geometries) + 1, dtype=target)
     table[1:][valid] = burned_values.astype(target)
     if out is None:
-        out = np.full((height, width), fill, dtype=target)
+        out = early if early is not None and early.dtype == target else np.full((height, width), fill, dtype=target)
     if merge == "add":
         _add(out, table[1:], grid, all_touched, walk_rings, parts)
         return out
@@ -110,14 +112,31 @@ def _grid(out_shape, out, transform) -> Optional[tuple]:
         return None
 
 
-def _parts(geometries: list, grid: Optional[tuple], rule: str) -> tuple:
+def _early_out(out, grid, target, given, fill) -> Optional[np.ndarray]:
+    """The array rasterize makes for the result, made before the shapes are
+    read so that its pages are filled meanwhile on a second thread. Its dtype
+    is the one asked for, or the one the values give were every shape valid;
+    after reading, it is used only when that is still the result's dtype."""
+    if out is not None or grid is None:
+        return None
+    if target is None:
+        try:
+            target = _minimum_dtype(np.append(_shape_values(given, np.ones(len(given), dtype=bool)), fill))
+        except (TypeError, ValueError):
+            return None  # raised after reading, where rasterio raises it
+    width, height, _ = grid
+    return np.empty((height, width), dtype=target)
+
+
+def _parts(geometries: list, grid: Optional[tuple], rule: str, early: Optional[np.ndarray], fill) -> tuple:
     """The shapes' parts, and on the grid their polygons' runs by the pixel
-    rule, from a drawing context of the call's own."""
+    rule, from a drawing context of the call's own; `early` filled with `fill`."""
     if grid is None:
         return shapes_parts(geometries)
+    prefill = (None, None) if early is None else (early, np.full(1, fill, dtype=early.dtype).tobytes())
     with _core.Context() as context:
         context.set_pixel_rule(rule)
-        return context.call(lambda handle: shapes_parts(geometries, (_core.BURN_CALLS, handle, *grid)))
+        return context.call(lambda handle: shapes_parts(geometries, (_core.BURN_CALLS, handle, *grid, *prefill)))
 
 
 def _add(out, values, grid, all_touched, walk_rings, parts) -> None:

@@ -1074,28 +1074,96 @@ PyObject* PartsResult(PyObject* pointBytes, const std::vector<int32_t>& counts, 
   return PyTuple_Pack(4, pointBytes, countBytes.Object, kindBytes.Object, shapeBytes.Object);
 }
 
-// The library's calls, a context and the grid from (calls, context, width,
-// height, pixel_transform); false with a Python error set.
-bool ReadRunsFor(PyObject* given, Library& library, Grid& grid) {
-  PyObject* calls = nullptr;
-  unsigned long long context = 0;
-  if (!PyArg_ParseTuple(given, "OKii(dddd):the runs' library, context and grid", &calls, &context, &grid.Width,
-                        &grid.Height, &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY))
-    return false;
-  unsigned long long initBitmap = 0, setMatrix = 0, fillPolygonRuns = 0;
-  if (!PyArg_ParseTuple(calls, "KKK:the library's calls", &initBitmap, &setMatrix, &fillPolygonRuns)) return false;
-  if (initBitmap == 0 || setMatrix == 0 || fillPolygonRuns == 0 || context == 0) {
-    PyErr_SetString(PyExc_ValueError, "the library's three calls and a context are needed");
+// An array filled with one value: rasterize's new output, filled while the
+// second thread finds the last blocks' runs.
+struct ArrayFill {
+  void* Items = nullptr;
+  size_t Count = 0;
+  size_t ItemSize = 0;  // 1, 2, 4 or 8; 0: nothing to fill
+  uint64_t Value = 0;   // the value's bytes, in its first ItemSize bytes
+
+  void Run() const {
+    switch (ItemSize) {
+      case 1:
+        return FillWith<uint8_t>();
+      case 2:
+        return FillWith<uint16_t>();
+      case 4:
+        return FillWith<uint32_t>();
+      case 8:
+        return FillWith<uint64_t>();
+      default:
+        return;
+    }
+  }
+
+ private:
+  template <class T>
+  void FillWith() const {
+    T item;
+    std::memcpy(&item, &Value, sizeof item);
+    std::fill_n(static_cast<T*>(Items), Count, item);
+  }
+};
+
+// What the runs are asked for with: (calls, context, width, height,
+// pixel_transform, out, fill), out None or an array of width x height items
+// to be filled with the bytes of fill, one item's worth.
+class RunsRequest {
+ public:
+  Library Calls;
+  Grid Target;
+  ArrayFill Prefill;
+
+  RunsRequest() = default;
+  RunsRequest(const RunsRequest&) = delete;
+  RunsRequest& operator=(const RunsRequest&) = delete;
+  ~RunsRequest() {
+    if (out_.obj != nullptr) PyBuffer_Release(&out_);
+  }
+
+  // False with a Python error set.
+  bool Read(PyObject* given) {
+    PyObject* calls = nullptr;
+    PyObject* out = nullptr;
+    const char* fill = nullptr;
+    Py_ssize_t fillSize = 0;
+    Grid& grid = Target;
+    if (!PyArg_ParseTuple(given, "OKii(dddd)Oz#:the runs' library, context, grid and output", &calls, &context_,
+                          &grid.Width, &grid.Height, &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &out,
+                          &fill, &fillSize))
+      return false;
+    unsigned long long initBitmap = 0, setMatrix = 0, fillPolygonRuns = 0;
+    if (!PyArg_ParseTuple(calls, "KKK:the library's calls", &initBitmap, &setMatrix, &fillPolygonRuns)) return false;
+    if (initBitmap == 0 || setMatrix == 0 || fillPolygonRuns == 0 || context_ == 0)
+      return Refuse("the library's three calls and a context are needed");
+    if (grid.Width < 1 || grid.Height < 1) return Refuse("the grid must hold a pixel");
+    Calls = {reinterpret_cast<InitBitmapCall>(initBitmap), reinterpret_cast<SetMatrixCall>(setMatrix),
+             reinterpret_cast<FillPolygonRunsCall>(fillPolygonRuns), reinterpret_cast<NivraContext*>(context_)};
+    return out == Py_None || ReadPrefill(out, fill, fillSize);
+  }
+
+ private:
+  static bool Refuse(const char* problem) {
+    PyErr_SetString(PyExc_ValueError, problem);
     return false;
   }
-  if (grid.Width < 1 || grid.Height < 1) {
-    PyErr_SetString(PyExc_ValueError, "the grid must hold a pixel");
-    return false;
+
+  bool ReadPrefill(PyObject* out, const char* fill, Py_ssize_t size) {
+    if (PyObject_GetBuffer(out, &out_, PyBUF_WRITABLE) != 0) return false;
+    if (fill == nullptr || (size != 1 && size != 2 && size != 4 && size != 8))
+      return Refuse("the fill is the bytes of one value of 1, 2, 4 or 8");
+    if (out_.len % size != 0 || out_.len / size / Target.Width != Target.Height ||
+        reinterpret_cast<uintptr_t>(out_.buf) % static_cast<uintptr_t>(size) != 0)
+      return Refuse("out must be width x height aligned values of the fill's size");
+    Prefill = {out_.buf, static_cast<size_t>(out_.len / size), static_cast<size_t>(size), 0};
+    std::memcpy(&Prefill.Value, fill, static_cast<size_t>(size));
+    return true;
   }
-  library = {reinterpret_cast<InitBitmapCall>(initBitmap), reinterpret_cast<SetMatrixCall>(setMatrix),
-             reinterpret_cast<FillPolygonRunsCall>(fillPolygonRuns), reinterpret_cast<NivraContext*>(context)};
-  return true;
-}
+
+  unsigned long long context_ = 0;
+  Py_buffer out_{};
+};
 
 // Shapes are read in blocks of about this many points: while one block's
 // polygons get their runs on a second thread, the next block is read.
@@ -1141,14 +1209,16 @@ PyObject* JoinedParts(const std::vector<std::unique_ptr<PartsBlock>>& blocks, bo
                       runCounts.Object);
 }
 
-// Finds the runs of the blocks' polygons: the first `handed` blocks on the
-// second thread, if there is one, the rest here. False when memory ran out.
+// Fills the output, and finds the runs of the blocks' polygons: those of
+// the first `handed` blocks on the second thread, if there is one, which
+// meanwhile finishes them; the rest here. False when memory ran out.
 bool FinishRuns(std::optional<RunsPipeline>& pipeline, std::vector<std::unique_ptr<PartsBlock>>& blocks, size_t handed,
-                const Library& library, const Grid& grid) {
+                const RunsRequest& request) {
+  request.Prefill.Run();
   if (pipeline && !pipeline->Finish()) return false;
   if (handed == blocks.size()) return true;
   try {
-    PolygonRuns polygons(library, grid);
+    PolygonRuns polygons(request.Calls, request.Target);
     for (size_t i = handed; i < blocks.size(); ++i) AppendRuns(blocks[i]->View(), polygons, blocks[i]->Runs);
   } catch (const std::bad_alloc&) {
     return false;
@@ -1159,11 +1229,11 @@ bool FinishRuns(std::optional<RunsPipeline>& pipeline, std::vector<std::unique_p
 PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
   PyObject* given = nullptr;
   PyObject* runsFor = Py_None;
-  if (!PyArg_ParseTuple(args, "O|O:flatten_parts_geojson", &given, &runsFor)) return nullptr;
+  int dictsOnly = 0;
+  if (!PyArg_ParseTuple(args, "O|Op:flatten_parts_geojson", &given, &runsFor, &dictsOnly)) return nullptr;
   const bool runs = runsFor != Py_None;
-  Library library;
-  Grid grid;
-  if (runs && !ReadRunsFor(runsFor, library, grid)) return nullptr;
+  RunsRequest request;
+  if (runs && !request.Read(runsFor)) return nullptr;
   const Owned shapes(PySequence_Fast(given, "shapes must be a sequence"));
   if (shapes.Object == nullptr) return nullptr;
   const Py_ssize_t count = PySequence_Fast_GET_SIZE(shapes.Object);
@@ -1175,6 +1245,7 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
     blocks.push_back(std::make_unique<PartsBlock>());
     for (Py_ssize_t i = 0; i < count; ++i) {
       const Owned shape(NewReference(PySequence_Fast_GET_ITEM(shapes.Object, i)));
+      if (dictsOnly && !PyDict_CheckExact(shape.Object)) Py_RETURN_NONE;
       const size_t before = reader.Counts.size();
       const Status status = reader.ReadShape(shape.Object);
       if (status == Status::Failed) return nullptr;
@@ -1191,7 +1262,7 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
       // one (none could be started), every block's runs are found at the end.
       if (runs && !pipeline && !last) {
         try {
-          pipeline.emplace(library, grid);
+          pipeline.emplace(request.Calls, request.Target);
         } catch (const std::system_error&) {
         }
       }
@@ -1204,7 +1275,7 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
   } catch (const std::bad_alloc&) {
     return PyErr_NoMemory();
   }
-  if (runs && !FinishRuns(pipeline, blocks, handed, library, grid)) return PyErr_NoMemory();
+  if (runs && !FinishRuns(pipeline, blocks, handed, request)) return PyErr_NoMemory();
   return JoinedParts(blocks, runs);
 }
 
@@ -1543,9 +1614,8 @@ PyObject* PolygonRunsOf(PyObject*, PyObject* args) {
   PartBuffers b;
   if (!PyArg_ParseTuple(args, "Oy*y*y*y*:polygon_runs", &runsFor, &b.points, &b.counts, &b.kinds, &b.shapeParts))
     return nullptr;
-  Library library;
-  Grid grid;
-  if (!ReadRunsFor(runsFor, library, grid)) return nullptr;
+  RunsRequest request;
+  if (!request.Read(runsFor)) return nullptr;
   if (const char* problem = CheckParts(b)) {
     PyErr_SetString(PyExc_ValueError, problem);
     return nullptr;
@@ -1553,8 +1623,9 @@ PyObject* PolygonRunsOf(PyObject*, PyObject* args) {
   RunList list;
   bool outOfMemory = false;
   Py_BEGIN_ALLOW_THREADS;
+  request.Prefill.Run();
   try {
-    PolygonRuns polygons(library, grid);
+    PolygonRuns polygons(request.Calls, request.Target);
     AppendRuns(b.View(), polygons, list);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
@@ -1750,15 +1821,17 @@ PyMethodDef kMethods[] = {
      "fill_shapes(set_pen_color, fill_polygon, context, points, ring_counts, rings_per_shape, colors): "
      "per shape, Nivra_SetPenColor(colors[i]) then Nivra_FillPolygon of its rings"},
     {"flatten_parts_geojson", FlattenPartsGeoJson, METH_VARARGS,
-     "flatten_parts_geojson(shapes, runs_for=None) -> (points, counts, kinds, parts_per_shape): GeoJSON geometries "
-     "of any kind as parts; a shape rasterio would skip has -1 parts. With runs_for (calls, context, width, height, "
-     "pixel_transform), (runs, runs_per_polygon) after them, found on a second thread while reading"},
+     "flatten_parts_geojson(shapes, runs_for=None, dicts_only=False) -> (points, counts, kinds, parts_per_shape): "
+     "GeoJSON geometries of any kind as parts; a shape rasterio would skip has -1 parts. With runs_for (calls, "
+     "context, width, height, pixel_transform, out or None, fill bytes or None), (runs, runs_per_polygon) after "
+     "them, found on a second thread while reading, and out filled. With dicts_only, None at any shape that is "
+     "not a dict"},
     {"flatten_parts_wkb", FlattenPartsWkb, METH_O,
      "flatten_parts_wkb(shapes) -> (points, counts, kinds, parts_per_shape): WKB geometries of any kind as parts; "
      "an empty one has -1 parts"},
     {"polygon_runs", PolygonRunsOf, METH_VARARGS,
      "polygon_runs(runs_for, points, counts, kinds, parts_per_shape) -> (runs, runs_per_polygon): each polygon's "
-     "pixels by the context's rule, as (x1, x2, y) int32 runs"},
+     "pixels by the context's rule, as (x1, x2, y) int32 runs; out, when given, filled"},
     {"burn_values", BurnValues, METH_VARARGS,
      "burn_values(out, itemsize, width, height, pixel_transform, all_touched, walk_rings, points, counts, kinds, "
      "parts_per_shape, runs, runs_per_polygon, table): each shape's value table[i + 1] over its pixels, in order"},
