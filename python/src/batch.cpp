@@ -1074,38 +1074,6 @@ PyObject* PartsResult(PyObject* pointBytes, const std::vector<int32_t>& counts, 
   return PyTuple_Pack(4, pointBytes, countBytes.Object, kindBytes.Object, shapeBytes.Object);
 }
 
-// An array filled with one value: rasterize's new output, filled while the
-// second thread finds the last blocks' runs.
-struct ArrayFill {
-  void* Items = nullptr;
-  size_t Count = 0;
-  size_t ItemSize = 0;  // 1, 2, 4 or 8; 0: nothing to fill
-  uint64_t Value = 0;   // the value's bytes, in its first ItemSize bytes
-
-  void Run() const {
-    switch (ItemSize) {
-      case 1:
-        return FillWith<uint8_t>();
-      case 2:
-        return FillWith<uint16_t>();
-      case 4:
-        return FillWith<uint32_t>();
-      case 8:
-        return FillWith<uint64_t>();
-      default:
-        return;
-    }
-  }
-
- private:
-  template <class T>
-  void FillWith() const {
-    T item;
-    std::memcpy(&item, &Value, sizeof item);
-    std::fill_n(static_cast<T*>(Items), Count, item);
-  }
-};
-
 // What the runs are asked for with: (calls, context, width, height,
 // pixel_transform, out, fill), out None or an array of width x height items
 // to be filled with the bytes of fill, one item's worth.
@@ -1209,12 +1177,14 @@ PyObject* JoinedParts(const std::vector<std::unique_ptr<PartsBlock>>& blocks, bo
                       runCounts.Object);
 }
 
-// Fills the output, and finds the runs of the blocks' polygons: those of
-// the first `handed` blocks on the second thread, if there is one, which
-// meanwhile finishes them; the rest here. False when memory ran out.
-bool FinishRuns(std::optional<RunsPipeline>& pipeline, std::vector<std::unique_ptr<PartsBlock>>& blocks, size_t handed,
-                const RunsRequest& request) {
-  request.Prefill.Run();
+// Fills what is left of the output, and finds the runs of the blocks'
+// polygons: those of the first `handed` blocks on the second thread, if
+// there is one, which meanwhile finishes them; the rest here. False when
+// memory ran out.
+bool FinishRuns(std::optional<RunsPipeline>& pipeline, SharedFill& fill,
+                std::vector<std::unique_ptr<PartsBlock>>& blocks, size_t handed, const RunsRequest& request) {
+  while (fill.FillChunk()) {
+  }
   if (pipeline && !pipeline->Finish()) return false;
   if (handed == blocks.size()) return true;
   try {
@@ -1238,7 +1208,8 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
   if (shapes.Object == nullptr) return nullptr;
   const Py_ssize_t count = PySequence_Fast_GET_SIZE(shapes.Object);
   std::vector<std::unique_ptr<PartsBlock>> blocks;
-  std::optional<RunsPipeline> pipeline;  // declared after the blocks: done with them before they go
+  SharedFill fill(request.Prefill);
+  std::optional<RunsPipeline> pipeline;  // declared after the blocks and the fill: done with them before they go
   size_t handed = 0;
   GeoJsonParts reader;
   try {
@@ -1262,7 +1233,7 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
       // one (none could be started), every block's runs are found at the end.
       if (runs && !pipeline && !last) {
         try {
-          pipeline.emplace(request.Calls, request.Target);
+          pipeline.emplace(request.Calls, request.Target, &fill);
         } catch (const std::system_error&) {
         }
       }
@@ -1275,7 +1246,7 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
   } catch (const std::bad_alloc&) {
     return PyErr_NoMemory();
   }
-  if (runs && !FinishRuns(pipeline, blocks, handed, request)) return PyErr_NoMemory();
+  if (runs && !FinishRuns(pipeline, fill, blocks, handed, request)) return PyErr_NoMemory();
   return JoinedParts(blocks, runs);
 }
 

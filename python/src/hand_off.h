@@ -36,13 +36,23 @@ class HandOff {
   std::optional<T> Pop() {
     std::unique_lock lock(mutex_);
     ready_.wait(lock, [this] { return closed_ || !items_.empty(); });
+    return Take();
+  }
+
+  // The next item if there is one now.
+  std::optional<T> TryPop() {
+    const std::lock_guard lock(mutex_);
+    return Take();
+  }
+
+ private:
+  std::optional<T> Take() {
     if (items_.empty()) return std::nullopt;
     std::optional<T> item(std::move(items_.front()));
     items_.pop_front();
     return item;
   }
 
- private:
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<T> items_;

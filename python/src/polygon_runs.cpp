@@ -1,5 +1,6 @@
 #include "polygon_runs.h"
 
+#include <cstring>
 #include <new>
 
 namespace nivrafill::binding {
@@ -32,8 +33,47 @@ void AppendRuns(const Parts& parts, PolygonRuns& polygons, RunList& out) {
   });
 }
 
-RunsPipeline::RunsPipeline(const Library& library, const Grid& grid)
-    : polygons_(library, grid), worker_([this] { Work(); }) {}
+namespace {
+
+template <class T>
+void FillWith(void* items, size_t count, uint64_t value) {
+  T item;
+  std::memcpy(&item, &value, sizeof item);
+  std::fill_n(static_cast<T*>(items), count, item);
+}
+
+}  // namespace
+
+void ArrayFill::Run() const {
+  switch (ItemSize) {
+    case 1:
+      return FillWith<uint8_t>(Items, Count, Value);
+    case 2:
+      return FillWith<uint16_t>(Items, Count, Value);
+    case 4:
+      return FillWith<uint32_t>(Items, Count, Value);
+    case 8:
+      return FillWith<uint64_t>(Items, Count, Value);
+    default:
+      return;
+  }
+}
+
+SharedFill::SharedFill(const ArrayFill& whole)
+    : whole_(whole), chunkItems_(kChunkBytes / std::max<size_t>(whole.ItemSize, 1)) {}
+
+bool SharedFill::FillChunk() {
+  const size_t first = next_.fetch_add(chunkItems_, std::memory_order_relaxed);
+  if (whole_.ItemSize == 0 || first >= whole_.Count) return false;
+  ArrayFill chunk = whole_;
+  chunk.Items = static_cast<char*>(whole_.Items) + first * whole_.ItemSize;
+  chunk.Count = std::min(chunkItems_, whole_.Count - first);
+  chunk.Run();
+  return true;
+}
+
+RunsPipeline::RunsPipeline(const Library& library, const Grid& grid, SharedFill* fill)
+    : polygons_(library, grid), fill_(fill), worker_([this] { Work(); }) {}
 
 bool RunsPipeline::Finish() {
   if (worker_.joinable()) {
@@ -44,7 +84,11 @@ bool RunsPipeline::Finish() {
 }
 
 void RunsPipeline::Work() {
-  while (const std::optional<PartsBlock*> block = blocks_.Pop()) {
+  for (;;) {
+    std::optional<PartsBlock*> block = blocks_.TryPop();
+    if (!block && fill_ != nullptr && fill_->FillChunk()) continue;
+    if (!block) block = blocks_.Pop();
+    if (!block) return;
     if (outOfMemory_) continue;  // the rest are let go: Finish tells the caller
     try {
       AppendRuns((*block)->View(), polygons_, (*block)->Runs);

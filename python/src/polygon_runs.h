@@ -6,6 +6,7 @@
 #define NIVRAFILL_PYTHON_POLYGON_RUNS_H
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -116,11 +117,39 @@ struct PartsBlock {
   Parts View() const { return {Points.data(), Counts.data(), Kinds.data(), ShapeParts}; }
 };
 
+// An array to fill with one value: rasterize's new output.
+struct ArrayFill {
+  void* Items = nullptr;
+  size_t Count = 0;
+  size_t ItemSize = 0;  // 1, 2, 4 or 8; 0: nothing to fill
+  uint64_t Value = 0;   // the value's bytes, in its first ItemSize bytes
+
+  void Run() const;
+};
+
+// An array filled in chunks, each taken by whichever thread comes first:
+// the second thread between blocks, the calling one once it has read all.
+class SharedFill {
+ public:
+  explicit SharedFill(const ArrayFill& whole);
+
+  // Fills the next chunk; false once all are taken.
+  bool FillChunk();
+
+ private:
+  static constexpr size_t kChunkBytes = 64 * 1024;
+
+  ArrayFill whole_;
+  size_t chunkItems_;
+  std::atomic<size_t> next_ = 0;  // the first item of the next chunk
+};
+
 // Blocks handed over get their runs on a second thread, in turn, while the
-// calling thread goes on. The context is the second thread's until Finish.
+// calling thread goes on; waiting for a block, that thread fills chunks of
+// the array, if given. The context is the second thread's until Finish.
 class RunsPipeline {
  public:
-  RunsPipeline(const Library& library, const Grid& grid);
+  RunsPipeline(const Library& library, const Grid& grid, SharedFill* fill);
   RunsPipeline(const RunsPipeline&) = delete;
   RunsPipeline& operator=(const RunsPipeline&) = delete;
   ~RunsPipeline() { Finish(); }
@@ -137,6 +166,7 @@ class RunsPipeline {
   void Work();
 
   PolygonRuns polygons_;
+  SharedFill* fill_;
   HandOff<PartsBlock*> blocks_;
   bool outOfMemory_ = false;  // the second thread's until it is joined
   std::thread worker_;        // last: started once the rest is made

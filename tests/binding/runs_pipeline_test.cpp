@@ -2,6 +2,7 @@
 // are made, as the binding's GeoJSON reader hands them over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <thread>
@@ -89,21 +90,27 @@ TEST(HandOff, HandsEveryItemOverInOrderThenEnds) {
 }
 
 // Each block's runs, found on the second thread while later blocks were
-// still being made, equal those found on this thread, for every pixel rule.
+// still being made, equal those found on this thread, for every pixel rule;
+// the array both threads filled in chunks holds the value everywhere.
 TEST(RunsPipeline, FindsTheRunsTheCallingThreadWouldFind) {
   for (const int32_t rule : {NIVRA_PIXELS_CENTRES, NIVRA_PIXELS_TOUCHED, NIVRA_PIXELS_ENDS}) {
     SCOPED_TRACE(rule);
     const Context pipelined = ContextOf(rule), here = ContextOf(rule);
     std::mt19937 random(static_cast<unsigned>(rule));
     std::vector<std::unique_ptr<PartsBlock>> blocks;
+    std::vector<uint16_t> out(1'000'003, 7);
+    SharedFill fill({out.data(), out.size(), sizeof(uint16_t), 0xbeef});
     {
-      RunsPipeline pipeline(LibraryOf(pipelined), kGrid);
+      RunsPipeline pipeline(LibraryOf(pipelined), kGrid, &fill);
       for (int b = 0; b < 40; ++b) {
         blocks.push_back(RandomBlock(random, 30));
         pipeline.Hand(*blocks.back());
       }
+      while (fill.FillChunk()) {
+      }
       ASSERT_TRUE(pipeline.Finish());
     }
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0xbeef), std::ssize(out));
     PolygonRuns polygons(LibraryOf(here), kGrid);
     size_t runs = 0;
     for (const auto& block : blocks) {
@@ -125,14 +132,14 @@ TEST(RunsPipeline, LeftUnfinishedItStillEndsTheBlocksHanded) {
   std::mt19937 random(5);
   std::vector<std::unique_ptr<PartsBlock>> blocks;
   {
-    RunsPipeline pipeline(LibraryOf(context), kGrid);
+    RunsPipeline pipeline(LibraryOf(context), kGrid, nullptr);
     for (int b = 0; b < 8; ++b) {
       blocks.push_back(RandomBlock(random, 30));
       pipeline.Hand(*blocks.back());
     }
   }
   for (const auto& block : blocks) EXPECT_EQ(block->Runs.Counts.size(), 20u);
-  RunsPipeline idle(LibraryOf(context), kGrid);
+  RunsPipeline idle(LibraryOf(context), kGrid, nullptr);
   EXPECT_TRUE(idle.Finish());
   EXPECT_TRUE(idle.Finish());
 }
