@@ -40,7 +40,7 @@ def main():
     repeated = {name: test[name] for name in ("nivrafill", "shapely.vectorized")}
     times = median_times(repeated, 3 if args.quick else 7, answers)
     # matplotlib tests every point against every edge: minutes for a million, so once.
-    times.update(median_times({"matplotlib": test["matplotlib"]}, 1, answers))
+    times.update(median_times({"matplotlib": test["matplotlib"]}, 1, answers, warm_up=False))
     for name, answer in answers.items():
         same = np.mean(answer == answers["nivrafill"])
         print(f"{name}: {np.count_nonzero(answer)} of {count} inside; same as nivrafill: {same:.6f}")

@@ -51,7 +51,7 @@ def main():
                 title = f"Burning {len(geometries)} {name}' ids at {width}x{height} (uint16) from {form}, {rule}"
                 results = {}
                 runs = burns(geometries, bbox, width, height, all_touched)
-                times = median_times(runs, 3 if args.quick else 9, results)
+                times = median_times(runs, 3 if args.quick else 15, results)
                 report(title, times)
                 same_id, same_mask = agreement(results)
                 ratio = times["rasterio"][0] / times["nivrafill"][0]

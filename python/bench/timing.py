@@ -23,13 +23,20 @@ def features(path):
     return [f for f in collection["features"] if f.get("geometry") and f["geometry"]["coordinates"]]
 
 
-def median_times(runs, repeats, results=None):
+def median_times(runs, repeats, results=None, warm_up=True):
     """{name: (median wall seconds, median CPU seconds)}. The runs alternate,
     so a burst of load on the machine falls on all of them alike; the CPU
-    time of this process is the steadier figure on a shared machine. The
-    last result of each run lands in `results` when given."""
+    time of this process is the steadier figure on a shared machine. With
+    warm_up, each is called once untimed first: a first call pays for what
+    later ones reuse (the heap's growth, lazy imports). The last result of
+    each run lands in `results` when given."""
     wall = {name: [] for name in runs}
     cpu = {name: [] for name in runs}
+    for name, run in runs.items():
+        if warm_up:
+            result = run()
+            if results is not None:
+                results[name] = result
     for _ in range(repeats):
         for name, run in runs.items():
             wall_start, cpu_start = time.perf_counter(), time.process_time()

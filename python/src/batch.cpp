@@ -1136,6 +1136,7 @@ class RunsRequest {
 // Shapes are read in blocks of about this many points: while one block's
 // polygons get their runs on a second thread, the next block is read.
 constexpr Py_ssize_t kBlockPoints = 4096;
+constexpr size_t kThreadFillBytes = 1 << 20;
 
 // The blocks' T items of each, joined in order as bytes.
 template <class T, class Items>
@@ -1211,8 +1212,19 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
   SharedFill fill(request.Prefill);
   std::optional<RunsPipeline> pipeline;  // declared after the blocks and the fill: done with them before they go
   size_t handed = 0;
+  // Without a second thread (none could be started), every block's runs
+  // are found at the end.
+  auto startThread = [&] {
+    try {
+      pipeline.emplace(request.Calls, request.Target, &fill);
+    } catch (const std::system_error&) {
+    }
+  };
   GeoJsonParts reader;
   try {
+    // A second thread pays from the start when there is a large output to
+    // fill, else once there is more than one block.
+    if (runs && request.Prefill.Count * request.Prefill.ItemSize >= kThreadFillBytes) startThread();
     blocks.push_back(std::make_unique<PartsBlock>());
     for (Py_ssize_t i = 0; i < count; ++i) {
       const Owned shape(NewReference(PySequence_Fast_GET_ITEM(shapes.Object, i)));
@@ -1229,14 +1241,7 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
       const bool last = i + 1 == count;
       if (!last && reader.PointCount < kBlockPoints) continue;
       if (!reader.MoveInto(block)) return nullptr;
-      // A second thread pays once there is more than one block; without
-      // one (none could be started), every block's runs are found at the end.
-      if (runs && !pipeline && !last) {
-        try {
-          pipeline.emplace(request.Calls, request.Target, &fill);
-        } catch (const std::system_error&) {
-        }
-      }
+      if (runs && !pipeline && !last) startThread();
       if (pipeline) {
         pipeline->Hand(block);
         ++handed;
