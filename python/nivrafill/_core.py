@@ -29,10 +29,17 @@ from ._library import WorldPoint, library
 # The library's calls that _batch.fill_shapes makes, from the library loaded here.
 _SET_PEN_COLOR = ctypes.cast(library.Nivra_SetPenColor, ctypes.c_void_p).value
 _FILL_POLYGON = ctypes.cast(library.Nivra_FillPolygon, ctypes.c_void_p).value
-# And those _batch.burn_values and _batch.shape_pixels make.
+# And those rasterize's readers make for polygons' runs, with contexts of their own.
 BURN_CALLS = tuple(
     ctypes.cast(call, ctypes.c_void_p).value
-    for call in (library.Nivra_InitBitmap, library.Nivra_SetMatrix, library.Nivra_FillPolygonRuns)
+    for call in (
+        library.Nivra_CreateContext,
+        library.Nivra_DestroyContext,
+        library.Nivra_SetPixelRule,
+        library.Nivra_InitBitmap,
+        library.Nivra_SetMatrix,
+        library.Nivra_FillPolygonRuns,
+    )
 )
 
 # Which pixels a context's fills paint (strokes keep their own): the

@@ -67,7 +67,7 @@ def rasterize(
     `transform` maps (column, row) to (x, y): an affine.Affine or its six
     numbers; a rotated or sheared one is refused.
 
-    Polygons' pixels come from a drawing context of the call's own, on a
+    Polygons' pixels come from drawing contexts of the call's own, on a
     second thread while the shapes are read; each shape's value is then
     written into the array by one compiled call.
     """
@@ -130,13 +130,11 @@ def _early_out(out, grid, target, given, fill) -> Optional[np.ndarray]:
 
 def _parts(geometries: list, grid: Optional[tuple], rule: str, early: Optional[np.ndarray], fill) -> tuple:
     """The shapes' parts, and on the grid their polygons' runs by the pixel
-    rule, from a drawing context of the call's own; `early` filled with `fill`."""
+    rule, from drawing contexts of the call's own; `early` filled with `fill`."""
     if grid is None:
         return shapes_parts(geometries)
     prefill = (None, None) if early is None else (early, np.full(1, fill, dtype=early.dtype).tobytes())
-    with _core.Context() as context:
-        context.set_pixel_rule(rule)
-        return context.call(lambda handle: shapes_parts(geometries, (_core.BURN_CALLS, handle, *grid, *prefill)))
+    return shapes_parts(geometries, (_core.BURN_CALLS, _core.PIXEL_RULES[rule], *grid, *prefill))
 
 
 def _add(out, values, grid, all_touched, walk_rings, parts) -> None:

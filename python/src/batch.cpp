@@ -1074,12 +1074,13 @@ PyObject* PartsResult(PyObject* pointBytes, const std::vector<int32_t>& counts, 
   return PyTuple_Pack(4, pointBytes, countBytes.Object, kindBytes.Object, shapeBytes.Object);
 }
 
-// What the runs are asked for with: (calls, context, width, height,
+// What the runs are asked for with: (calls, pixel rule, width, height,
 // pixel_transform, out, fill), out None or an array of width x height items
 // to be filled with the bytes of fill, one item's worth.
 class RunsRequest {
  public:
   Library Calls;
+  int32_t Rule = 0;
   Grid Target;
   ArrayFill Prefill;
 
@@ -1097,17 +1098,20 @@ class RunsRequest {
     const char* fill = nullptr;
     Py_ssize_t fillSize = 0;
     Grid& grid = Target;
-    if (!PyArg_ParseTuple(given, "OKii(dddd)Oz#:the runs' library, context, grid and output", &calls, &context_,
-                          &grid.Width, &grid.Height, &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &out,
-                          &fill, &fillSize))
+    if (!PyArg_ParseTuple(given, "Oiii(dddd)Oz#:the runs' library, rule, grid and output", &calls, &Rule, &grid.Width,
+                          &grid.Height, &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &out, &fill,
+                          &fillSize))
       return false;
-    unsigned long long initBitmap = 0, setMatrix = 0, fillPolygonRuns = 0;
-    if (!PyArg_ParseTuple(calls, "KKK:the library's calls", &initBitmap, &setMatrix, &fillPolygonRuns)) return false;
-    if (initBitmap == 0 || setMatrix == 0 || fillPolygonRuns == 0 || context_ == 0)
-      return Refuse("the library's three calls and a context are needed");
+    unsigned long long call[6] = {};
+    if (!PyArg_ParseTuple(calls, "KKKKKK:the library's calls", &call[0], &call[1], &call[2], &call[3], &call[4],
+                          &call[5]))
+      return false;
+    if (std::find(std::begin(call), std::end(call), 0ULL) != std::end(call))
+      return Refuse("the library's six calls are needed");
     if (grid.Width < 1 || grid.Height < 1) return Refuse("the grid must hold a pixel");
-    Calls = {reinterpret_cast<InitBitmapCall>(initBitmap), reinterpret_cast<SetMatrixCall>(setMatrix),
-             reinterpret_cast<FillPolygonRunsCall>(fillPolygonRuns), reinterpret_cast<NivraContext*>(context_)};
+    Calls = {reinterpret_cast<CreateContextCall>(call[0]), reinterpret_cast<DestroyContextCall>(call[1]),
+             reinterpret_cast<SetPixelRuleCall>(call[2]),  reinterpret_cast<InitBitmapCall>(call[3]),
+             reinterpret_cast<SetMatrixCall>(call[4]),     reinterpret_cast<FillPolygonRunsCall>(call[5])};
     return out == Py_None || ReadPrefill(out, fill, fillSize);
   }
 
@@ -1129,7 +1133,6 @@ class RunsRequest {
     return true;
   }
 
-  unsigned long long context_ = 0;
   Py_buffer out_{};
 };
 
@@ -1179,18 +1182,17 @@ PyObject* JoinedParts(const std::vector<std::unique_ptr<PartsBlock>>& blocks, bo
 }
 
 // Fills what is left of the output, and finds the runs of the blocks'
-// polygons: those of the first `handed` blocks on the second thread, if
-// there is one, which meanwhile finishes them; the rest here. False when
-// memory ran out.
+// polygons: the second thread, if there is one, those of the first
+// `handed` blocks it has begun; this thread the rest. False when memory ran
+// out.
 bool FinishRuns(std::optional<RunsPipeline>& pipeline, SharedFill& fill,
                 std::vector<std::unique_ptr<PartsBlock>>& blocks, size_t handed, const RunsRequest& request) {
   while (fill.FillChunk()) {
   }
-  if (pipeline && !pipeline->Finish()) return false;
-  if (handed == blocks.size()) return true;
   try {
-    PolygonRuns polygons(request.Calls, request.Target);
-    for (size_t i = handed; i < blocks.size(); ++i) AppendRuns(blocks[i]->View(), polygons, blocks[i]->Runs);
+    PolygonRuns here(request.Calls, request.Rule, request.Target);
+    if (pipeline && !pipeline->Finish(&here)) return false;
+    for (size_t i = handed; i < blocks.size(); ++i) AppendRuns(blocks[i]->View(), here, blocks[i]->Runs);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -1216,7 +1218,7 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
   // are found at the end.
   auto startThread = [&] {
     try {
-      pipeline.emplace(request.Calls, request.Target, &fill);
+      pipeline.emplace(request.Calls, request.Rule, request.Target, &fill);
     } catch (const std::system_error&) {
     }
   };
@@ -1601,7 +1603,7 @@ PyObject* PolygonRunsOf(PyObject*, PyObject* args) {
   Py_BEGIN_ALLOW_THREADS;
   request.Prefill.Run();
   try {
-    PolygonRuns polygons(request.Calls, request.Target);
+    PolygonRuns polygons(request.Calls, request.Rule, request.Target);
     AppendRuns(b.View(), polygons, list);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
@@ -1799,7 +1801,7 @@ PyMethodDef kMethods[] = {
     {"flatten_parts_geojson", FlattenPartsGeoJson, METH_VARARGS,
      "flatten_parts_geojson(shapes, runs_for=None, dicts_only=False) -> (points, counts, kinds, parts_per_shape): "
      "GeoJSON geometries of any kind as parts; a shape rasterio would skip has -1 parts. With runs_for (calls, "
-     "context, width, height, pixel_transform, out or None, fill bytes or None), (runs, runs_per_polygon) after "
+     "pixel rule, width, height, pixel_transform, out or None, fill bytes or None), (runs, runs_per_polygon) after "
      "them, found on a second thread while reading, and out filled. With dicts_only, None at any shape that is "
      "not a dict"},
     {"flatten_parts_wkb", FlattenPartsWkb, METH_O,
@@ -1807,7 +1809,7 @@ PyMethodDef kMethods[] = {
      "an empty one has -1 parts"},
     {"polygon_runs", PolygonRunsOf, METH_VARARGS,
      "polygon_runs(runs_for, points, counts, kinds, parts_per_shape) -> (runs, runs_per_polygon): each polygon's "
-     "pixels by the context's rule, as (x1, x2, y) int32 runs; out, when given, filled"},
+     "pixels by the pixel rule, as (x1, x2, y) int32 runs; out, when given, filled"},
     {"burn_values", BurnValues, METH_VARARGS,
      "burn_values(out, itemsize, width, height, pixel_transform, all_touched, walk_rings, points, counts, kinds, "
      "parts_per_shape, runs, runs_per_polygon, table): each shape's value table[i + 1] over its pixels, in order"},

@@ -7,16 +7,19 @@ namespace nivrafill::binding {
 
 // Pixel (i, j) of the grid is centred on the library's device point (i, j):
 // its matrix is the grid's, half a pixel back.
-PolygonRuns::PolygonRuns(const Library& library, const Grid& grid) : library_(library) {
-  library.InitBitmap(library.Context, grid.Width, 0, grid.Height, nullptr);
-  library.SetMatrix(library.Context, grid.ScaleX, grid.ScaleY, grid.OffsetX - 0.5, grid.OffsetY - 0.5);
+PolygonRuns::PolygonRuns(const Library& library, int32_t rule, const Grid& grid)
+    : library_(library), context_(library.CreateContext()) {
+  if (context_ == nullptr) throw std::bad_alloc();
+  library.SetPixelRule(context_, rule);
+  library.InitBitmap(context_, grid.Width, 0, grid.Height, nullptr);
+  library.SetMatrix(context_, grid.ScaleX, grid.ScaleY, grid.OffsetX - 0.5, grid.OffsetY - 0.5);
 }
 
 std::span<const NivraRun> PolygonRuns::Of(const WorldPoint* points, const int32_t* counts, int32_t rings) {
-  int32_t count = library_.FillPolygonRuns(library_.Context, points, counts, rings, runs_.data(), Room());
+  int32_t count = library_.FillPolygonRuns(context_, points, counts, rings, runs_.data(), Room());
   if (count > Room()) {
     runs_.resize(static_cast<size_t>(count));
-    count = library_.FillPolygonRuns(library_.Context, points, counts, rings, runs_.data(), Room());
+    count = library_.FillPolygonRuns(context_, points, counts, rings, runs_.data(), Room());
   }
   if (count < 0 || count > Room()) throw std::bad_alloc();
   return {runs_.data(), static_cast<size_t>(count)};
@@ -72,10 +75,14 @@ bool SharedFill::FillChunk() {
   return true;
 }
 
-RunsPipeline::RunsPipeline(const Library& library, const Grid& grid, SharedFill* fill)
-    : polygons_(library, grid), fill_(fill), worker_([this] { Work(); }) {}
+RunsPipeline::RunsPipeline(const Library& library, int32_t rule, const Grid& grid, SharedFill* fill)
+    : polygons_(library, rule, grid), fill_(fill), worker_([this] { Work(); }) {}
 
-bool RunsPipeline::Finish() {
+bool RunsPipeline::Finish(PolygonRuns* here) {
+  while (here != nullptr && !outOfMemory_) {
+    const std::optional<PartsBlock*> block = blocks_.TryPop();
+    if (!block || !Take(**block, *here)) break;
+  }
   if (worker_.joinable()) {
     blocks_.Close();
     worker_.join();
@@ -89,12 +96,18 @@ void RunsPipeline::Work() {
     if (!block && fill_ != nullptr && fill_->FillChunk()) continue;
     if (!block) block = blocks_.Pop();
     if (!block) return;
-    if (outOfMemory_) continue;  // the rest are let go: Finish tells the caller
-    try {
-      AppendRuns((*block)->View(), polygons_, (*block)->Runs);
-    } catch (const std::bad_alloc&) {
-      outOfMemory_ = true;
-    }
+    if (!outOfMemory_) Take(**block, polygons_);  // after a failure, the rest are let go: Finish tells the caller
+  }
+}
+
+// False when memory ran out.
+bool RunsPipeline::Take(PartsBlock& block, PolygonRuns& polygons) {
+  try {
+    AppendRuns(block.View(), polygons, block.Runs);
+    return true;
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+    return false;
   }
 }
 

@@ -35,18 +35,23 @@ struct Grid {
   bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
 };
 
+using CreateContextCall = NivraContext*(NIVRAFILL_CALL*)();
+using DestroyContextCall = void(NIVRAFILL_CALL*)(NivraContext*);
+using SetPixelRuleCall = void(NIVRAFILL_CALL*)(NivraContext*, int32_t);
 using InitBitmapCall = void(NIVRAFILL_CALL*)(NivraContext*, int32_t, int32_t, int32_t, void*);
 using SetMatrixCall = void(NIVRAFILL_CALL*)(NivraContext*, double, double, double, double);
 using FillPolygonRunsCall = int32_t(NIVRAFILL_CALL*)(NivraContext*, const WorldPoint*, const int32_t*, int32_t,
                                                      NivraRun*, int32_t);
 
-// The library's calls (as the binding finds them in the loaded library) and
-// a context of the caller's, with the pixel rule it wants.
+// The library's calls that find runs, as the binding finds them in the
+// library it loaded.
 struct Library {
+  CreateContextCall CreateContext = nullptr;
+  DestroyContextCall DestroyContext = nullptr;
+  SetPixelRuleCall SetPixelRule = nullptr;
   InitBitmapCall InitBitmap = nullptr;
   SetMatrixCall SetMatrix = nullptr;
   FillPolygonRunsCall FillPolygonRuns = nullptr;
-  NivraContext* Context = nullptr;
 };
 
 // Shapes as parts: each shape's number of parts (negative: none), each
@@ -87,10 +92,15 @@ struct RunList {
   std::vector<int32_t> Counts;
 };
 
-// The runs of polygons' pixels on the grid, by the context's pixel rule.
+// The runs of polygons' pixels on the grid by a pixel rule, from a drawing
+// context of its own: one thread's at a time.
 class PolygonRuns {
  public:
-  PolygonRuns(const Library& library, const Grid& grid);
+  // Throws std::bad_alloc when there is no memory for the context.
+  PolygonRuns(const Library& library, int32_t rule, const Grid& grid);
+  PolygonRuns(const PolygonRuns&) = delete;
+  PolygonRuns& operator=(const PolygonRuns&) = delete;
+  ~PolygonRuns() { library_.DestroyContext(context_); }
 
   // The polygon's runs, valid until the next call; throws std::bad_alloc
   // when memory runs out.
@@ -100,6 +110,7 @@ class PolygonRuns {
   int32_t Room() const;
 
   Library library_;
+  NivraContext* context_;
   std::vector<NivraRun> runs_ = std::vector<NivraRun>(1024);
 };
 
@@ -146,30 +157,33 @@ class SharedFill {
 
 // Blocks handed over get their runs on a second thread, in turn, while the
 // calling thread goes on; waiting for a block, that thread fills chunks of
-// the array, if given. The context is the second thread's until Finish.
+// the array, if given.
 class RunsPipeline {
  public:
-  RunsPipeline(const Library& library, const Grid& grid, SharedFill* fill);
+  // Throws std::bad_alloc, or std::system_error when no thread can start.
+  RunsPipeline(const Library& library, int32_t rule, const Grid& grid, SharedFill* fill);
   RunsPipeline(const RunsPipeline&) = delete;
   RunsPipeline& operator=(const RunsPipeline&) = delete;
-  ~RunsPipeline() { Finish(); }
+  ~RunsPipeline() { Finish(nullptr); }
 
-  // The block is the second thread's until Finish returns: neither read,
+  // The block is the pipeline's until Finish returns: neither read,
   // changed nor freed by the caller. Throws std::bad_alloc.
   void Hand(PartsBlock& block) { blocks_.Push(&block); }
 
-  // Waits until every block handed has its runs; false when memory ran out
-  // finding them (the blocks' runs are then incomplete).
-  bool Finish();
+  // Waits until every block handed has its runs, the calling thread finding
+  // those of blocks not yet begun with `here`, if given. False when memory
+  // ran out finding them (the blocks' runs are then incomplete).
+  bool Finish(PolygonRuns* here);
 
  private:
   void Work();
+  bool Take(PartsBlock& block, PolygonRuns& polygons);
 
   PolygonRuns polygons_;
   SharedFill* fill_;
   HandOff<PartsBlock*> blocks_;
-  bool outOfMemory_ = false;  // the second thread's until it is joined
-  std::thread worker_;        // last: started once the rest is made
+  std::atomic<bool> outOfMemory_ = false;
+  std::thread worker_;  // last: started once the rest is made
 };
 
 }  // namespace nivrafill::binding

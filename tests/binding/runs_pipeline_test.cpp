@@ -14,20 +14,8 @@
 namespace nivrafill::binding {
 namespace {
 
-struct ContextFree {
-  void operator()(NivraContext* context) const { Nivra_DestroyContext(context); }
-};
-using Context = std::unique_ptr<NivraContext, ContextFree>;
-
-Context ContextOf(int32_t rule) {
-  Context context(Nivra_CreateContext());
-  Nivra_SetPixelRule(context.get(), rule);
-  return context;
-}
-
-Library LibraryOf(const Context& context) {
-  return {Nivra_InitBitmap, Nivra_SetMatrix, Nivra_FillPolygonRuns, context.get()};
-}
+const Library kLibrary{Nivra_CreateContext, Nivra_DestroyContext, Nivra_SetPixelRule,
+                       Nivra_InitBitmap,    Nivra_SetMatrix,      Nivra_FillPolygonRuns};
 
 // 300 x 200 pixels, y up; the shapes below reach past every side of it.
 constexpr Grid kGrid{300, 200, 1.3, -1.1, 5, 210};
@@ -90,58 +78,59 @@ TEST(HandOff, HandsEveryItemOverInOrderThenEnds) {
 }
 
 // Each block's runs, found on the second thread while later blocks were
-// still being made, equal those found on this thread, for every pixel rule;
-// the array both threads filled in chunks holds the value everywhere.
+// still being made (or at the end on this thread, when it helps), equal
+// those found here afterwards, for every pixel rule; the array both threads
+// filled in chunks holds the value everywhere.
 TEST(RunsPipeline, FindsTheRunsTheCallingThreadWouldFind) {
   for (const int32_t rule : {NIVRA_PIXELS_CENTRES, NIVRA_PIXELS_TOUCHED, NIVRA_PIXELS_ENDS}) {
-    SCOPED_TRACE(rule);
-    const Context pipelined = ContextOf(rule), here = ContextOf(rule);
-    std::mt19937 random(static_cast<unsigned>(rule));
-    std::vector<std::unique_ptr<PartsBlock>> blocks;
-    std::vector<uint16_t> out(1'000'003, 7);
-    SharedFill fill({out.data(), out.size(), sizeof(uint16_t), 0xbeef});
-    {
-      RunsPipeline pipeline(LibraryOf(pipelined), kGrid, &fill);
-      for (int b = 0; b < 40; ++b) {
-        blocks.push_back(RandomBlock(random, 30));
-        pipeline.Hand(*blocks.back());
+    for (const bool helping : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "rule " << rule << (helping ? ", helping" : ""));
+      std::mt19937 random(static_cast<unsigned>(rule));
+      std::vector<std::unique_ptr<PartsBlock>> blocks;
+      std::vector<uint16_t> out(1'000'003, 7);
+      SharedFill fill({out.data(), out.size(), sizeof(uint16_t), 0xbeef});
+      PolygonRuns here(kLibrary, rule, kGrid);
+      {
+        RunsPipeline pipeline(kLibrary, rule, kGrid, &fill);
+        for (int b = 0; b < 40; ++b) {
+          blocks.push_back(RandomBlock(random, 30));
+          pipeline.Hand(*blocks.back());
+        }
+        while (fill.FillChunk()) {
+        }
+        ASSERT_TRUE(pipeline.Finish(helping ? &here : nullptr));
       }
-      while (fill.FillChunk()) {
+      EXPECT_EQ(std::count(out.begin(), out.end(), 0xbeef), std::ssize(out));
+      size_t runs = 0;
+      for (const auto& block : blocks) {
+        RunList expected;
+        AppendRuns(block->View(), here, expected);
+        ASSERT_EQ(block->Runs.Counts, expected.Counts);
+        ASSERT_EQ(block->Runs.Counts.size(), 20u);  // 10 of each kind of polygon shape
+        ASSERT_EQ(Tuples(block->Runs.Runs), Tuples(expected.Runs));
+        runs += expected.Runs.size();
       }
-      ASSERT_TRUE(pipeline.Finish());
+      EXPECT_GT(runs, 40u * 20u * 10u);
     }
-    EXPECT_EQ(std::count(out.begin(), out.end(), 0xbeef), std::ssize(out));
-    PolygonRuns polygons(LibraryOf(here), kGrid);
-    size_t runs = 0;
-    for (const auto& block : blocks) {
-      RunList expected;
-      AppendRuns(block->View(), polygons, expected);
-      ASSERT_EQ(block->Runs.Counts, expected.Counts);
-      ASSERT_EQ(block->Runs.Counts.size(), 20u);  // 10 of each kind of polygon shape
-      ASSERT_EQ(Tuples(block->Runs.Runs), Tuples(expected.Runs));
-      runs += expected.Runs.size();
-    }
-    EXPECT_GT(runs, 40u * 20u * 10u);
   }
 }
 
 // A reader that fails part way leaves the pipeline to its destructor, which
 // waits for the blocks handed before their memory goes.
 TEST(RunsPipeline, LeftUnfinishedItStillEndsTheBlocksHanded) {
-  const Context context = ContextOf(NIVRA_PIXELS_CENTRES);
   std::mt19937 random(5);
   std::vector<std::unique_ptr<PartsBlock>> blocks;
   {
-    RunsPipeline pipeline(LibraryOf(context), kGrid, nullptr);
+    RunsPipeline pipeline(kLibrary, NIVRA_PIXELS_CENTRES, kGrid, nullptr);
     for (int b = 0; b < 8; ++b) {
       blocks.push_back(RandomBlock(random, 30));
       pipeline.Hand(*blocks.back());
     }
   }
   for (const auto& block : blocks) EXPECT_EQ(block->Runs.Counts.size(), 20u);
-  RunsPipeline idle(LibraryOf(context), kGrid, nullptr);
-  EXPECT_TRUE(idle.Finish());
-  EXPECT_TRUE(idle.Finish());
+  RunsPipeline idle(kLibrary, NIVRA_PIXELS_CENTRES, kGrid, nullptr);
+  EXPECT_TRUE(idle.Finish(nullptr));
+  EXPECT_TRUE(idle.Finish(nullptr));
 }
 
 }  // namespace
