@@ -1,7 +1,8 @@
 // Shapes as parts (polygons, lines, points), and their polygons' pixels on
-// a grid as runs from the library's drawing context: found on the calling
+// a grid as runs from the library's drawing contexts: found on the calling
 // thread, or on a second thread while the calling one reads the next
-// shapes. Nothing here touches Python.
+// shapes, that thread also filling the new output while it waits. Nothing
+// here touches Python.
 #ifndef NIVRAFILL_PYTHON_POLYGON_RUNS_H
 #define NIVRAFILL_PYTHON_POLYGON_RUNS_H
 
@@ -110,8 +111,8 @@ class PolygonRuns {
   int32_t Room() const;
 
   Library library_;
-  NivraContext* context_;
   std::vector<NivraRun> runs_ = std::vector<NivraRun>(1024);
+  NivraContext* context_;  // after the members that may throw: freed only once made
 };
 
 // Every polygon's runs appended to out; throws std::bad_alloc.
