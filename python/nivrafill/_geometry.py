@@ -139,10 +139,9 @@ def shapes_parts(shapes: list, runs_for: Optional[tuple] = None) -> tuple:
     (N, 2), each part's count of points, its kind (int8: a polygon's first
     ring, a hole, a line, points) and each shape's number of parts, -1 for
     one rasterio skips as invalid or empty. Given runs_for (the library's
-    burn calls, a pixel rule, whether to add the rings' all_touched walk,
-    width, height, pixel transform, and an array of height x width with the
-    bytes of one value to fill it with, or None, None), also each polygon's
-    pixels by the pixel rule, as runs (bytes
+    burn calls, a pixel rule, width, height, pixel transform, and an array of
+    height x width with the bytes of one value to fill it with, or None,
+    None), also each polygon's pixels by the pixel rule, as runs (bytes
     of x1, x2, y int32 triples), and each polygon's number of runs (bytes of
     int32), the array filled."""
     # Mappings as json gives them are read at once; the reader stops (None) at anything else.

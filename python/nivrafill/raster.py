@@ -79,8 +79,7 @@ def rasterize(
     geometries, given = _geometries_and_values(shapes, default_value, fill, values)
     grid = _grid(out_shape, out, transform)
     early = _early_out(out, grid, target, given, fill)
-    # Replacing, a polygon's pixels and its rings' walk take one value: the runs hold both.
-    parts = _parts(geometries, grid, (rule, walk_rings and merge == "replace"), early, fill)
+    parts = _parts(geometries, grid, rule, early, fill)
     valid = _warn_invalid(geometries, parts[3])
     burned_values = _shape_values(given, valid)
     target = _result_dtype(target, out, burned_values, fill)
@@ -97,7 +96,7 @@ def rasterize(
     # Written in place where out allows it, else through an aligned, packed copy.
     writable = np.require(out, requirements=["C", "A", "W"])
     flat = writable.reshape(-1).view(np.uint8)
-    _batch.burn_values(flat, table.itemsize, *grid, all_touched, *parts, table)
+    _batch.burn_values(flat, table.itemsize, *grid, all_touched, walk_rings, *parts, table)
     if writable is not out:
         out[...] = writable
     return out
@@ -129,15 +128,13 @@ def _early_out(out, grid, target, given, fill) -> Optional[np.ndarray]:
     return np.empty((height, width), dtype=target)
 
 
-def _parts(geometries: list, grid: Optional[tuple], rule: tuple, early: Optional[np.ndarray], fill) -> tuple:
+def _parts(geometries: list, grid: Optional[tuple], rule: str, early: Optional[np.ndarray], fill) -> tuple:
     """The shapes' parts, and on the grid their polygons' runs by the pixel
-    rule (and, given walk_rings, their rings' all_touched walk), from drawing
-    contexts of the call's own; `early` filled with `fill`."""
+    rule, from drawing contexts of the call's own; `early` filled with `fill`."""
     if grid is None:
         return shapes_parts(geometries)
-    name, walk_rings = rule
     prefill = (None, None) if early is None else (early, np.full(1, fill, dtype=early.dtype).tobytes())
-    return shapes_parts(geometries, (_core.BURN_CALLS, _core.PIXEL_RULES[name], walk_rings, *grid, *prefill))
+    return shapes_parts(geometries, (_core.BURN_CALLS, _core.PIXEL_RULES[rule], *grid, *prefill))
 
 
 def _add(out, values, grid, all_touched, walk_rings, parts) -> None:

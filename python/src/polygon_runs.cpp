@@ -1,19 +1,16 @@
 #include "polygon_runs.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
-
-#include "line_walks.h"
 
 namespace nivrafill::binding {
 
 // Pixel (i, j) of the grid is centred on the library's device point (i, j):
 // its matrix is the grid's, half a pixel back.
-PolygonRuns::PolygonRuns(const Library& library, const PixelRule& rule, const Grid& grid)
-    : library_(library), grid_(grid), walkRings_(rule.WalkRings), context_(library.CreateContext()) {
+PolygonRuns::PolygonRuns(const Library& library, int32_t rule, const Grid& grid)
+    : library_(library), context_(library.CreateContext()) {
   if (context_ == nullptr) throw std::bad_alloc();
-  library.SetPixelRule(context_, rule.Rule);
+  library.SetPixelRule(context_, rule);
   library.InitBitmap(context_, grid.Width, 0, grid.Height, nullptr);
   library.SetMatrix(context_, grid.ScaleX, grid.ScaleY, grid.OffsetX - 0.5, grid.OffsetY - 0.5);
 }
@@ -25,34 +22,7 @@ std::span<const NivraRun> PolygonRuns::Of(const WorldPoint* points, const int32_
     count = library_.FillPolygonRuns(context_, points, counts, rings, runs_.data(), Room());
   }
   if (count < 0 || count > Room()) throw std::bad_alloc();
-  const std::span<const NivraRun> runs(runs_.data(), static_cast<size_t>(count));
-  return walkRings_ ? WithRingsWalked(runs, points, counts, rings) : runs;
-}
-
-// The runs and the pixels of the rings' walk together, in order, joined
-// where they overlap or touch.
-std::span<const NivraRun> PolygonRuns::WithRingsWalked(std::span<const NivraRun> runs, const WorldPoint* points,
-                                                       const int32_t* counts, int32_t rings) {
-  walked_.assign(runs.begin(), runs.end());
-  for (int32_t r = 0; r < rings; points += counts[r++]) {
-    BurnPart(
-        grid_, points, counts[r], kLine, true,
-        [&](int64_t x, int64_t y, int32_t) {
-          walked_.push_back({static_cast<int32_t>(x), static_cast<int32_t>(x), static_cast<int32_t>(y)});
-        },
-        true);
-  }
-  std::sort(walked_.begin(), walked_.end(),
-            [](const NivraRun& a, const NivraRun& b) { return a.Y != b.Y ? a.Y < b.Y : a.X1 < b.X1; });
-  size_t kept = 0;
-  for (const NivraRun run : walked_) {
-    if (kept > 0 && run.Y == walked_[kept - 1].Y && run.X1 <= walked_[kept - 1].X2 + 1) {
-      walked_[kept - 1].X2 = std::max(walked_[kept - 1].X2, run.X2);
-    } else {
-      walked_[kept++] = run;
-    }
-  }
-  return {walked_.data(), kept};
+  return {runs_.data(), static_cast<size_t>(count)};
 }
 
 int32_t PolygonRuns::Room() const { return static_cast<int32_t>(std::min<size_t>(runs_.size(), INT32_MAX)); }
@@ -105,7 +75,7 @@ bool SharedFill::FillChunk() {
   return true;
 }
 
-RunsPipeline::RunsPipeline(const Library& library, const PixelRule& rule, const Grid& grid, SharedFill* fill)
+RunsPipeline::RunsPipeline(const Library& library, int32_t rule, const Grid& grid, SharedFill* fill)
     : polygons_(library, rule, grid), fill_(fill), worker_([this] { Work(); }) {}
 
 bool RunsPipeline::Finish(PolygonRuns* here) {

@@ -93,20 +93,12 @@ struct RunList {
   std::vector<int32_t> Counts;
 };
 
-// What a polygon burns: the pixels of a pixel rule and, with WalkRings,
-// every pixel its rings pass through as gdal_rasterize walks them with
-// all_touched (which burns both with the polygon's value).
-struct PixelRule {
-  int32_t Rule = 0;
-  bool WalkRings = false;
-};
-
 // The runs of polygons' pixels on the grid by a pixel rule, from a drawing
 // context of its own: one thread's at a time.
 class PolygonRuns {
  public:
   // Throws std::bad_alloc when there is no memory for the context.
-  PolygonRuns(const Library& library, const PixelRule& rule, const Grid& grid);
+  PolygonRuns(const Library& library, int32_t rule, const Grid& grid);
   PolygonRuns(const PolygonRuns&) = delete;
   PolygonRuns& operator=(const PolygonRuns&) = delete;
   ~PolygonRuns() { library_.DestroyContext(context_); }
@@ -118,14 +110,8 @@ class PolygonRuns {
  private:
   int32_t Room() const;
 
-  std::span<const NivraRun> WithRingsWalked(std::span<const NivraRun> runs, const WorldPoint* points,
-                                            const int32_t* counts, int32_t rings);
-
   Library library_;
-  Grid grid_;
-  bool walkRings_;
   std::vector<NivraRun> runs_ = std::vector<NivraRun>(1024);
-  std::vector<NivraRun> walked_;
   NivraContext* context_;  // after the members that may throw: freed only once made
 };
 
@@ -176,7 +162,7 @@ class SharedFill {
 class RunsPipeline {
  public:
   // Throws std::bad_alloc, or std::system_error when no thread can start.
-  RunsPipeline(const Library& library, const PixelRule& rule, const Grid& grid, SharedFill* fill);
+  RunsPipeline(const Library& library, int32_t rule, const Grid& grid, SharedFill* fill);
   RunsPipeline(const RunsPipeline&) = delete;
   RunsPipeline& operator=(const RunsPipeline&) = delete;
   ~RunsPipeline() { Finish(nullptr); }

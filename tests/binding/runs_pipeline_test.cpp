@@ -79,19 +79,13 @@ TEST(HandOff, HandsEveryItemOverInOrderThenEnds) {
 
 // Each block's runs, found on the second thread while later blocks were
 // still being made (or at the end on this thread, when it helps), equal
-// those found here afterwards, for every pixel rule (and the centres with
-// the rings' all_touched walk); the array both threads
+// those found here afterwards, for every pixel rule; the array both threads
 // filled in chunks holds the value everywhere.
 TEST(RunsPipeline, FindsTheRunsTheCallingThreadWouldFind) {
-  const PixelRule rules[] = {{NIVRA_PIXELS_CENTRES, false},
-                             {NIVRA_PIXELS_CENTRES, true},
-                             {NIVRA_PIXELS_TOUCHED, false},
-                             {NIVRA_PIXELS_ENDS, false}};
-  for (const PixelRule& rule : rules) {
+  for (const int32_t rule : {NIVRA_PIXELS_CENTRES, NIVRA_PIXELS_TOUCHED, NIVRA_PIXELS_ENDS}) {
     for (const bool helping : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "rule " << rule.Rule << (rule.WalkRings ? ", rings walked" : "")
-                                      << (helping ? ", helping" : ""));
-      std::mt19937 random(static_cast<unsigned>(rule.Rule));
+      SCOPED_TRACE(testing::Message() << "rule " << rule << (helping ? ", helping" : ""));
+      std::mt19937 random(static_cast<unsigned>(rule));
       std::vector<std::unique_ptr<PartsBlock>> blocks;
       std::vector<uint16_t> out(1'000'003, 7);
       SharedFill fill({out.data(), out.size(), sizeof(uint16_t), 0xbeef});
@@ -127,14 +121,14 @@ TEST(RunsPipeline, LeftUnfinishedItStillEndsTheBlocksHanded) {
   std::mt19937 random(5);
   std::vector<std::unique_ptr<PartsBlock>> blocks;
   {
-    RunsPipeline pipeline(kLibrary, {NIVRA_PIXELS_CENTRES, false}, kGrid, nullptr);
+    RunsPipeline pipeline(kLibrary, NIVRA_PIXELS_CENTRES, kGrid, nullptr);
     for (int b = 0; b < 8; ++b) {
       blocks.push_back(RandomBlock(random, 30));
       pipeline.Hand(*blocks.back());
     }
   }
   for (const auto& block : blocks) EXPECT_EQ(block->Runs.Counts.size(), 20u);
-  RunsPipeline idle(kLibrary, {NIVRA_PIXELS_CENTRES, false}, kGrid, nullptr);
+  RunsPipeline idle(kLibrary, NIVRA_PIXELS_CENTRES, kGrid, nullptr);
   EXPECT_TRUE(idle.Finish(nullptr));
   EXPECT_TRUE(idle.Finish(nullptr));
 }
