@@ -1141,62 +1141,60 @@ class RunsRequest {
 constexpr Py_ssize_t kBlockPoints = 4096;
 constexpr size_t kThreadFillBytes = 1 << 20;
 
-// The blocks' T items of each, joined in order as bytes.
-template <class T, class Items>
-PyObject* Joined(const std::vector<std::unique_ptr<PartsBlock>>& blocks, Items&& items) {
+// The T items of each of some things, joined in order as bytes.
+template <class T, class Things, class Items>
+PyObject* Joined(const Things& things, Items&& items) {
   size_t total = 0;
-  for (const auto& block : blocks) total += items(*block).size();
+  for (const auto& thing : things) total += items(thing).size();
   if (total > static_cast<size_t>(PY_SSIZE_T_MAX) / sizeof(T)) return PyErr_NoMemory();
   PyObject* bytes = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(total * sizeof(T)));
   if (bytes == nullptr) return nullptr;
   char* at = PyBytes_AS_STRING(bytes);
-  for (const auto& block : blocks) {
-    const std::vector<T>& some = items(*block);
+  for (const auto& thing : things) {
+    const std::vector<T>& some = items(thing);
     if (!some.empty()) std::memcpy(at, some.data(), some.size() * sizeof(T));
     at += some.size() * sizeof(T);
   }
   return bytes;
 }
 
+// (runs, counts of runs) of the lists, joined in order.
+template <class Lists, class ListOf>
+PyObject* JoinedRuns(const Lists& lists, ListOf&& listOf) {
+  const Owned runs(Joined<NivraRun>(
+      lists, [&](const auto& l) -> auto& { return listOf(l).Runs; }));
+  const Owned counts(Joined<int32_t>(
+      lists, [&](const auto& l) -> auto& { return listOf(l).Counts; }));
+  if (runs.Object == nullptr || counts.Object == nullptr) return nullptr;
+  return PyTuple_Pack(2, runs.Object, counts.Object);
+}
+
+using Blocks = std::vector<std::unique_ptr<PartsBlock>>;
+
 // (points, counts, kinds, parts per shape) of the blocks, and with runs
 // (runs, counts of runs) after them.
-PyObject* JoinedParts(const std::vector<std::unique_ptr<PartsBlock>>& blocks, bool runs) {
+PyObject* JoinedParts(const Blocks& blocks, bool runs) {
   const Owned points(Joined<WorldPoint>(
-      blocks, [](const PartsBlock& b) -> auto& { return b.Points; }));
+      blocks, [](const auto& b) -> auto& { return b->Points; }));
   const Owned counts(Joined<int32_t>(
-      blocks, [](const PartsBlock& b) -> auto& { return b.Counts; }));
+      blocks, [](const auto& b) -> auto& { return b->Counts; }));
   const Owned kinds(Joined<int8_t>(
-      blocks, [](const PartsBlock& b) -> auto& { return b.Kinds; }));
+      blocks, [](const auto& b) -> auto& { return b->Kinds; }));
   const Owned shapeParts(Joined<int32_t>(
-      blocks, [](const PartsBlock& b) -> auto& { return b.ShapeParts; }));
+      blocks, [](const auto& b) -> auto& { return b->ShapeParts; }));
   if (points.Object == nullptr || counts.Object == nullptr || kinds.Object == nullptr || shapeParts.Object == nullptr)
     return nullptr;
   if (!runs) return PyTuple_Pack(4, points.Object, counts.Object, kinds.Object, shapeParts.Object);
-  const Owned runList(Joined<NivraRun>(
-      blocks, [](const PartsBlock& b) -> auto& { return b.Runs.Runs; }));
-  const Owned runCounts(Joined<int32_t>(
-      blocks, [](const PartsBlock& b) -> auto& { return b.Runs.Counts; }));
-  if (runList.Object == nullptr || runCounts.Object == nullptr) return nullptr;
-  return PyTuple_Pack(6, points.Object, counts.Object, kinds.Object, shapeParts.Object, runList.Object,
-                      runCounts.Object);
+  const Owned runList(JoinedRuns(
+      blocks, [](const auto& b) -> auto& { return b->Runs; }));
+  if (runList.Object == nullptr) return nullptr;
+  return PyTuple_Pack(6, points.Object, counts.Object, kinds.Object, shapeParts.Object,
+                      PyTuple_GET_ITEM(runList.Object, 0), PyTuple_GET_ITEM(runList.Object, 1));
 }
 
-// Fills what is left of the output, and finds the runs of the blocks'
-// polygons: the second thread, if there is one, those of the first
-// `handed` blocks it has begun; this thread the rest. False when memory ran
-// out.
-bool FinishRuns(std::optional<RunsPipeline>& pipeline, SharedFill& fill,
-                std::vector<std::unique_ptr<PartsBlock>>& blocks, size_t handed, const RunsRequest& request) {
-  while (fill.FillChunk()) {
-  }
-  try {
-    PolygonRuns here(request.Calls, request.Rule, request.Target);
-    if (pipeline && !pipeline->Finish(&here)) return false;
-    for (size_t i = handed; i < blocks.size(); ++i) AppendRuns(blocks[i]->View(), here, blocks[i]->Runs);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+// A second thread pays from the start when there is a large output to fill.
+bool LargeFill(const RunsRequest& request) {
+  return request.Prefill.Count * request.Prefill.ItemSize >= kThreadFillBytes;
 }
 
 PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
@@ -1204,29 +1202,19 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
   PyObject* runsFor = Py_None;
   int dictsOnly = 0;
   if (!PyArg_ParseTuple(args, "O|Op:flatten_parts_geojson", &given, &runsFor, &dictsOnly)) return nullptr;
-  const bool runs = runsFor != Py_None;
   RunsRequest request;
-  if (runs && !request.Read(runsFor)) return nullptr;
+  if (runsFor != Py_None && !request.Read(runsFor)) return nullptr;
   const Owned shapes(PySequence_Fast(given, "shapes must be a sequence"));
   if (shapes.Object == nullptr) return nullptr;
   const Py_ssize_t count = PySequence_Fast_GET_SIZE(shapes.Object);
-  std::vector<std::unique_ptr<PartsBlock>> blocks;
-  SharedFill fill(request.Prefill);
-  std::optional<RunsPipeline> pipeline;  // declared after the blocks and the fill: done with them before they go
-  size_t handed = 0;
-  // Without a second thread (none could be started), every block's runs
-  // are found at the end.
-  auto startThread = [&] {
-    try {
-      pipeline.emplace(request.Calls, request.Rule, request.Target, &fill);
-    } catch (const std::system_error&) {
-    }
-  };
+  Blocks blocks;
+  std::optional<RunsFinder> runs;  // declared after the blocks: done with them before they go
   GeoJsonParts reader;
   try {
-    // A second thread pays from the start when there is a large output to
-    // fill, else once there is more than one block.
-    if (runs && request.Prefill.Count * request.Prefill.ItemSize >= kThreadFillBytes) startThread();
+    if (runsFor != Py_None) {
+      runs.emplace(request.Calls, request.Rule, request.Target, request.Prefill);
+      if (LargeFill(request)) runs->Start();
+    }
     blocks.push_back(std::make_unique<PartsBlock>());
     for (Py_ssize_t i = 0; i < count; ++i) {
       const Owned shape(NewReference(PySequence_Fast_GET_ITEM(shapes.Object, i)));
@@ -1243,18 +1231,17 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
       const bool last = i + 1 == count;
       if (!last && reader.PointCount < kBlockPoints) continue;
       if (!reader.MoveInto(block)) return nullptr;
-      if (runs && !pipeline && !last) startThread();
-      if (pipeline) {
-        pipeline->Hand(block);
-        ++handed;
+      if (runs) {
+        if (!last) runs->Start();  // a second thread pays once there is more than one block
+        runs->Add({block.View(), &block.Runs});
       }
       if (!last) blocks.push_back(std::make_unique<PartsBlock>());
     }
   } catch (const std::bad_alloc&) {
     return PyErr_NoMemory();
   }
-  if (runs && !FinishRuns(pipeline, fill, blocks, handed, request)) return PyErr_NoMemory();
-  return JoinedParts(blocks, runs);
+  if (runs && !runs->Finish()) return PyErr_NoMemory();
+  return JoinedParts(blocks, runs.has_value());
 }
 
 std::string ReadPartsOfShapes(const std::vector<Py_buffer>& shapes, std::vector<double>& points,
@@ -1579,14 +1566,8 @@ class RunCursor {
   const int32_t* counts_;
 };
 
-// The runs of a RunList as (runs, counts of runs) bytes.
-PyObject* RunsResult(const RunList& list) {
-  const Owned runs(BytesOf(list.Runs)), counts(BytesOf(list.Counts));
-  if (runs.Object == nullptr || counts.Object == nullptr) return nullptr;
-  return PyTuple_Pack(2, runs.Object, counts.Object);
-}
-
-// polygon_runs: the runs of every polygon of the parts, in order.
+// polygon_runs: the runs of every polygon of the parts, in order, found in
+// pieces on two threads when there is more than one piece.
 PyObject* PolygonRunsOf(PyObject*, PyObject* args) {
   PyObject* runsFor = nullptr;
   PartBuffers b;
@@ -1598,19 +1579,22 @@ PyObject* PolygonRunsOf(PyObject*, PyObject* args) {
     PyErr_SetString(PyExc_ValueError, problem);
     return nullptr;
   }
-  RunList list;
-  bool outOfMemory = false;
+  std::vector<RunList> lists;
+  bool found = false;
   Py_BEGIN_ALLOW_THREADS;
-  request.Prefill.Run();
   try {
-    PolygonRuns polygons(request.Calls, request.Rule, request.Target);
-    AppendRuns(b.View(), polygons, list);
+    const std::vector<Parts> pieces = SplitParts(b.View(), kBlockPoints);
+    lists.resize(pieces.size());
+    RunsFinder runs(request.Calls, request.Rule, request.Target, request.Prefill);
+    if (pieces.size() > 1 || LargeFill(request)) runs.Start();
+    for (size_t i = 0; i < pieces.size(); ++i) runs.Add({pieces[i], &lists[i]});
+    found = runs.Finish();
   } catch (const std::bad_alloc&) {
-    outOfMemory = true;
   }
   Py_END_ALLOW_THREADS;
-  if (outOfMemory) return PyErr_NoMemory();
-  return RunsResult(list);
+  if (!found) return PyErr_NoMemory();
+  return JoinedRuns(
+      lists, [](const RunList& l) -> auto& { return l; });
 }
 
 // Every shape's value (table[s + 1]) written over its pixels in order, later

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <system_error>
 
 namespace nivrafill::binding {
 
@@ -34,6 +35,22 @@ void AppendRuns(const Parts& parts, PolygonRuns& polygons, RunList& out) {
     out.Runs.insert(out.Runs.end(), runs.begin(), runs.end());
     out.Counts.push_back(static_cast<int32_t>(runs.size()));
   });
+}
+
+std::vector<Parts> SplitParts(const Parts& all, size_t points) {
+  std::vector<Parts> pieces;
+  size_t firstShape = 0, firstPart = 0, firstPoint = 0;  // of the piece being made
+  size_t part = 0, point = 0;                            // the next ones
+  for (size_t s = 0; s < all.ShapeParts.size(); ++s) {
+    for (int32_t p = 0; p < all.ShapeParts[s]; ++p) point += static_cast<size_t>(all.Counts[part++]);
+    if (point - firstPoint < points && s + 1 < all.ShapeParts.size()) continue;
+    pieces.push_back({all.Points + firstPoint, all.Counts + firstPart, all.Kinds + firstPart,
+                      all.ShapeParts.subspan(firstShape, s + 1 - firstShape)});
+    firstShape = s + 1;
+    firstPart = part;
+    firstPoint = point;
+  }
+  return pieces;
 }
 
 namespace {
@@ -80,11 +97,11 @@ RunsPipeline::RunsPipeline(const Library& library, int32_t rule, const Grid& gri
 
 bool RunsPipeline::Finish(PolygonRuns* here) {
   while (here != nullptr && !outOfMemory_) {
-    const std::optional<PartsBlock*> block = blocks_.TryPop();
-    if (!block || !Take(**block, *here)) break;
+    const std::optional<RunsJob> job = jobs_.TryPop();
+    if (!job || !Take(*job, *here)) break;
   }
   if (worker_.joinable()) {
-    blocks_.Close();
+    jobs_.Close();
     worker_.join();
   }
   return !outOfMemory_;
@@ -92,23 +109,58 @@ bool RunsPipeline::Finish(PolygonRuns* here) {
 
 void RunsPipeline::Work() {
   for (;;) {
-    std::optional<PartsBlock*> block = blocks_.TryPop();
-    if (!block && fill_ != nullptr && fill_->FillChunk()) continue;
-    if (!block) block = blocks_.Pop();
-    if (!block) return;
-    if (!outOfMemory_) Take(**block, polygons_);  // after a failure, the rest are let go: Finish tells the caller
+    std::optional<RunsJob> job = jobs_.TryPop();
+    if (!job && fill_ != nullptr && fill_->FillChunk()) continue;
+    if (!job) job = jobs_.Pop();
+    if (!job) return;
+    if (!outOfMemory_) Take(*job, polygons_);  // after a failure, the rest are let go: Finish tells the caller
   }
 }
 
 // False when memory ran out.
-bool RunsPipeline::Take(PartsBlock& block, PolygonRuns& polygons) {
+bool RunsPipeline::Take(const RunsJob& job, PolygonRuns& polygons) {
   try {
-    AppendRuns(block.View(), polygons, block.Runs);
+    AppendRuns(job.Shapes, polygons, *job.Runs);
     return true;
   } catch (const std::bad_alloc&) {
     outOfMemory_ = true;
     return false;
   }
+}
+
+RunsFinder::RunsFinder(const Library& library, int32_t rule, const Grid& grid, const ArrayFill& fill)
+    : library_(library), rule_(rule), grid_(grid), fill_(fill) {}
+
+void RunsFinder::Start() {
+  if (pipeline_) return;
+  try {
+    pipeline_.emplace(library_, rule_, grid_, &fill_);
+  } catch (const std::system_error&) {
+    return;
+  }
+  for (const RunsJob& job : kept_) pipeline_->Hand(job);
+  kept_.clear();
+}
+
+void RunsFinder::Add(const RunsJob& job) {
+  if (pipeline_) {
+    pipeline_->Hand(job);
+  } else {
+    kept_.push_back(job);
+  }
+}
+
+bool RunsFinder::Finish() {
+  while (fill_.FillChunk()) {
+  }
+  try {
+    PolygonRuns here(library_, rule_, grid_);
+    if (pipeline_ && !pipeline_->Finish(&here)) return false;
+    for (const RunsJob& job : kept_) AppendRuns(job.Shapes, here, *job.Runs);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace nivrafill::binding

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -129,6 +130,16 @@ struct PartsBlock {
   Parts View() const { return {Points.data(), Counts.data(), Kinds.data(), ShapeParts}; }
 };
 
+// Shapes whose polygons' runs are wanted, and the list they go to.
+struct RunsJob {
+  Parts Shapes;
+  RunList* Runs = nullptr;
+};
+
+// The parts cut between shapes into pieces of at least `points` points
+// each, but the last.
+std::vector<Parts> SplitParts(const Parts& all, size_t points);
+
 // An array to fill with one value: rasterize's new output.
 struct ArrayFill {
   void* Items = nullptr;
@@ -156,9 +167,9 @@ class SharedFill {
   std::atomic<size_t> next_ = 0;  // the first item of the next chunk
 };
 
-// Blocks handed over get their runs on a second thread, in turn, while the
-// calling thread goes on; waiting for a block, that thread fills chunks of
-// the array, if given.
+// Jobs handed over get their runs on a second thread, in turn, while the
+// calling thread goes on; waiting for a job, that thread fills chunks of the
+// array, if given.
 class RunsPipeline {
  public:
   // Throws std::bad_alloc, or std::system_error when no thread can start.
@@ -167,24 +178,53 @@ class RunsPipeline {
   RunsPipeline& operator=(const RunsPipeline&) = delete;
   ~RunsPipeline() { Finish(nullptr); }
 
-  // The block is the pipeline's until Finish returns: neither read,
-  // changed nor freed by the caller. Throws std::bad_alloc.
-  void Hand(PartsBlock& block) { blocks_.Push(&block); }
+  // The job's shapes and list are the pipeline's until Finish returns:
+  // neither changed nor freed by the caller, the list not read. Throws
+  // std::bad_alloc.
+  void Hand(const RunsJob& job) { jobs_.Push(job); }
 
-  // Waits until every block handed has its runs, the calling thread finding
-  // those of blocks not yet begun with `here`, if given. False when memory
-  // ran out finding them (the blocks' runs are then incomplete).
+  // Waits until every job handed has its runs, the calling thread finding
+  // those of jobs not yet begun with `here`, if given. False when memory
+  // ran out finding them (the lists are then incomplete).
   bool Finish(PolygonRuns* here);
 
  private:
   void Work();
-  bool Take(PartsBlock& block, PolygonRuns& polygons);
+  bool Take(const RunsJob& job, PolygonRuns& polygons);
 
   PolygonRuns polygons_;
   SharedFill* fill_;
-  HandOff<PartsBlock*> blocks_;
+  HandOff<RunsJob> jobs_;
   std::atomic<bool> outOfMemory_ = false;
   std::thread worker_;  // last: started once the rest is made
+};
+
+// Finds the runs of jobs given in turn, and fills the array given: on a
+// second thread once one is started, and at the end on the calling thread
+// too. The jobs' shapes and lists must outlive it.
+class RunsFinder {
+ public:
+  RunsFinder(const Library& library, int32_t rule, const Grid& grid, const ArrayFill& fill);
+
+  // Starts the second thread, unless it runs; where none can start, all is
+  // done at the end. Throws std::bad_alloc.
+  void Start();
+
+  // The job's runs, found on the second thread when it runs, else at the
+  // end. Throws std::bad_alloc.
+  void Add(const RunsJob& job);
+
+  // Fills what is left of the array, finds the runs of the jobs not yet
+  // begun, and waits for the rest. False when memory ran out.
+  bool Finish();
+
+ private:
+  Library library_;
+  int32_t rule_;
+  Grid grid_;
+  SharedFill fill_;
+  std::vector<RunsJob> kept_;             // added before the second thread started
+  std::optional<RunsPipeline> pipeline_;  // last: done with the rest before it goes
 };
 
 }  // namespace nivrafill::binding

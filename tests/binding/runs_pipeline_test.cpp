@@ -94,7 +94,7 @@ TEST(RunsPipeline, FindsTheRunsTheCallingThreadWouldFind) {
         RunsPipeline pipeline(kLibrary, rule, kGrid, &fill);
         for (int b = 0; b < 40; ++b) {
           blocks.push_back(RandomBlock(random, 30));
-          pipeline.Hand(*blocks.back());
+          pipeline.Hand({blocks.back()->View(), &blocks.back()->Runs});
         }
         while (fill.FillChunk()) {
         }
@@ -116,7 +116,7 @@ TEST(RunsPipeline, FindsTheRunsTheCallingThreadWouldFind) {
 }
 
 // A reader that fails part way leaves the pipeline to its destructor, which
-// waits for the blocks handed before their memory goes.
+// waits for the jobs handed before their memory goes.
 TEST(RunsPipeline, LeftUnfinishedItStillEndsTheBlocksHanded) {
   std::mt19937 random(5);
   std::vector<std::unique_ptr<PartsBlock>> blocks;
@@ -124,13 +124,47 @@ TEST(RunsPipeline, LeftUnfinishedItStillEndsTheBlocksHanded) {
     RunsPipeline pipeline(kLibrary, NIVRA_PIXELS_CENTRES, kGrid, nullptr);
     for (int b = 0; b < 8; ++b) {
       blocks.push_back(RandomBlock(random, 30));
-      pipeline.Hand(*blocks.back());
+      pipeline.Hand({blocks.back()->View(), &blocks.back()->Runs});
     }
   }
   for (const auto& block : blocks) EXPECT_EQ(block->Runs.Counts.size(), 20u);
   RunsPipeline idle(kLibrary, NIVRA_PIXELS_CENTRES, kGrid, nullptr);
   EXPECT_TRUE(idle.Finish(nullptr));
   EXPECT_TRUE(idle.Finish(nullptr));
+}
+
+// All shapes read at once, cut into pieces found on both threads: the same
+// runs, in the same order, as found here in one go; each piece but the last
+// holds at least the points asked for, and no shape is cut.
+TEST(RunsFinder, FindsThePiecesRunsOnBothThreadsInOrder) {
+  std::mt19937 random(9);
+  const std::unique_ptr<PartsBlock> all = RandomBlock(random, 1000);
+  const std::vector<Parts> pieces = SplitParts(all->View(), 500);
+  ASSERT_GT(pieces.size(), 10u);
+  size_t shapes = 0;
+  for (const Parts& piece : pieces) {
+    ASSERT_EQ(piece.ShapeParts.data(), all->ShapeParts.data() + shapes);
+    shapes += piece.ShapeParts.size();
+  }
+  EXPECT_EQ(shapes, all->ShapeParts.size());
+  std::vector<RunList> lists(pieces.size());
+  std::vector<uint32_t> out(300'007);
+  {
+    RunsFinder finder(kLibrary, NIVRA_PIXELS_CENTRES, kGrid, {out.data(), out.size(), sizeof(uint32_t), 42});
+    finder.Start();
+    for (size_t i = 0; i < pieces.size(); ++i) finder.Add({pieces[i], &lists[i]});
+    ASSERT_TRUE(finder.Finish());
+  }
+  EXPECT_EQ(std::count(out.begin(), out.end(), 42u), std::ssize(out));
+  RunList joined, expected;
+  for (const RunList& list : lists) {
+    joined.Runs.insert(joined.Runs.end(), list.Runs.begin(), list.Runs.end());
+    joined.Counts.insert(joined.Counts.end(), list.Counts.begin(), list.Counts.end());
+  }
+  PolygonRuns here(kLibrary, NIVRA_PIXELS_CENTRES, kGrid);
+  AppendRuns(all->View(), here, expected);
+  EXPECT_EQ(joined.Counts, expected.Counts);
+  EXPECT_EQ(Tuples(joined.Runs), Tuples(expected.Runs));
 }
 
 }  // namespace
