@@ -4,57 +4,18 @@
 
 #include <algorithm>
 #include <memory>
-#include <random>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "polygon_runs.h"
+#include "random_shapes.h"
 
 namespace nivrafill::binding {
 namespace {
 
-const Library kLibrary{Nivra_CreateContext, Nivra_DestroyContext, Nivra_SetPixelRule,
-                       Nivra_InitBitmap,    Nivra_SetMatrix,      Nivra_FillPolygonRuns};
-
-// 300 x 200 pixels, y up; the shapes below reach past every side of it.
+// 300 x 200 pixels, y up; the random shapes reach past every side of it.
 constexpr Grid kGrid{300, 200, 1.3, -1.1, 5, 210};
-
-void AddPart(PartsBlock& block, PartKind kind, std::vector<WorldPoint> points) {
-  block.Points.insert(block.Points.end(), points.begin(), points.end());
-  block.Counts.push_back(static_cast<int32_t>(points.size()));
-  block.Kinds.push_back(kind);
-}
-
-std::vector<WorldPoint> RandomRing(std::mt19937& random, int size) {
-  std::uniform_real_distribution<double> x(-10, 250), y(-10, 200);
-  std::vector<WorldPoint> ring;
-  for (int i = 0; i < size; ++i) ring.push_back({x(random), y(random)});
-  ring.push_back(ring.front());
-  return ring;
-}
-
-// Shapes in turn: a polygon, a polygon with a hole and a line, one skipped.
-std::unique_ptr<PartsBlock> RandomBlock(std::mt19937& random, int shapes) {
-  auto block = std::make_unique<PartsBlock>();
-  for (int s = 0; s < shapes; ++s) {
-    switch (s % 3) {
-      case 0:
-        AddPart(*block, kExterior, RandomRing(random, 9));
-        block->ShapeParts.push_back(1);
-        break;
-      case 1:
-        AddPart(*block, kExterior, RandomRing(random, 6));
-        AddPart(*block, kHole, RandomRing(random, 4));
-        AddPart(*block, kLine, RandomRing(random, 3));
-        block->ShapeParts.push_back(3);
-        break;
-      default:
-        block->ShapeParts.push_back(-1);
-    }
-  }
-  return block;
-}
 
 using RunTuple = std::tuple<int32_t, int32_t, int32_t>;
 
