@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "cores.h"
+
 namespace nivrafill::binding {
 namespace {
 
@@ -98,6 +100,9 @@ void BurnShapes(const Parts& parts, std::span<const NivraRun> runs, const int32_
   if (static_cast<size_t>(grid.Width) * static_cast<size_t>(grid.Height) * target.ItemSize < kTwoThreadBytes) {
     return BurnRows(burn, all);
   }
+  const BusyCore busy;
+  const SpareCore spare;
+  if (!spare) return BurnRows(burn, all);
   int64_t middle = 0;
   try {
     middle = MiddleRow(burn);

@@ -133,9 +133,13 @@ RunsFinder::RunsFinder(const Library& library, int32_t rule, const Grid& grid, c
 
 void RunsFinder::Start() {
   if (pipeline_) return;
+  spare_.emplace();
   try {
-    pipeline_.emplace(library_, rule_, grid_, &fill_);
+    if (*spare_) pipeline_.emplace(library_, rule_, grid_, &fill_);
   } catch (const std::system_error&) {
+  }
+  if (!pipeline_) {
+    spare_.reset();
     return;
   }
   for (const RunsJob& job : kept_) pipeline_->Hand(job);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "cores.h"
 #include "hand_off.h"
 #include "nivrafill.h"
 
@@ -200,14 +201,14 @@ class RunsPipeline {
 };
 
 // Finds the runs of jobs given in turn, and fills the array given: on a
-// second thread once one is started, and at the end on the calling thread
-// too. The jobs' shapes and lists must outlive it.
+// second thread once one is started (while a core is free), and at the end
+// on the calling thread too. The jobs' shapes and lists must outlive it.
 class RunsFinder {
  public:
   RunsFinder(const Library& library, int32_t rule, const Grid& grid, const ArrayFill& fill);
 
-  // Starts the second thread, unless it runs; where none can start, all is
-  // done at the end. Throws std::bad_alloc.
+  // Starts the second thread, unless it runs; where no core is free or no
+  // thread can start, all is done at the end. Throws std::bad_alloc.
   void Start();
 
   // The job's runs, found on the second thread when it runs, else at the
@@ -219,11 +220,13 @@ class RunsFinder {
   bool Finish();
 
  private:
+  BusyCore busy_;
   Library library_;
   int32_t rule_;
   Grid grid_;
   SharedFill fill_;
-  std::vector<RunsJob> kept_;             // added before the second thread started
+  std::vector<RunsJob> kept_;  // added before the second thread started
+  std::optional<SpareCore> spare_;
   std::optional<RunsPipeline> pipeline_;  // last: done with the rest before it goes
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "burn.h"
@@ -40,28 +41,59 @@ std::vector<uint8_t> BurnedInTurn(const Parts& shapes, const RunList& runs, cons
 // Each pixel goes to the band of its row: the two threads burn what one
 // burns, whether lines are walked as all_touched walks them or not, and with
 // polygons' rings walked or not.
-TEST(BurnShapes, TwoBandsOnTwoThreadsBurnWhatOneThreadBurns) {
-  std::mt19937 random(3);
-  // A few large shapes under many small ones, as on a map, some of them on
-  // the rows where the bands meet.
-  const std::unique_ptr<PartsBlock> shapes = RandomBlock(random, 30);
-  const std::unique_ptr<PartsBlock> small = RandomBlock(random, 12000, 1.5);
-  shapes->Points.insert(shapes->Points.end(), small->Points.begin(), small->Points.end());
-  shapes->Counts.insert(shapes->Counts.end(), small->Counts.begin(), small->Counts.end());
-  shapes->Kinds.insert(shapes->Kinds.end(), small->Kinds.begin(), small->Kinds.end());
-  shapes->ShapeParts.insert(shapes->ShapeParts.end(), small->ShapeParts.begin(), small->ShapeParts.end());
-  PolygonRuns polygons(kLibrary, NIVRA_PIXELS_CENTRES, kLarge);
-  RunList runs;
-  AppendRuns(shapes->View(), polygons, runs);
-  std::vector<uint8_t> table(shapes->ShapeParts.size() + 1);
-  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(1 + i % 251);
+// A few large shapes under many small ones, as on a map, some of them on
+// the rows where the bands meet, with their runs and values.
+class ManyShapes : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::mt19937 random(3);
+    shapes_ = RandomBlock(random, 30);
+    const std::unique_ptr<PartsBlock> small = RandomBlock(random, 12000, 1.5);
+    shapes_->Points.insert(shapes_->Points.end(), small->Points.begin(), small->Points.end());
+    shapes_->Counts.insert(shapes_->Counts.end(), small->Counts.begin(), small->Counts.end());
+    shapes_->Kinds.insert(shapes_->Kinds.end(), small->Kinds.begin(), small->Kinds.end());
+    shapes_->ShapeParts.insert(shapes_->ShapeParts.end(), small->ShapeParts.begin(), small->ShapeParts.end());
+    PolygonRuns polygons(kLibrary, NIVRA_PIXELS_CENTRES, kLarge);
+    AppendRuns(shapes_->View(), polygons, runs_);
+    table_.resize(shapes_->ShapeParts.size() + 1);
+    for (size_t i = 0; i < table_.size(); ++i) table_[i] = static_cast<uint8_t>(1 + i % 251);
+  }
+
+  std::vector<uint8_t> Burned(bool allTouched, bool walkRings) const {
+    std::vector<uint8_t> out(size_t{kLarge.Width} * kLarge.Height);
+    BurnShapes(shapes_->View(), runs_.Runs, runs_.Counts.data(), {out.data(), table_.data(), 1}, kLarge, allTouched,
+               walkRings);
+    return out;
+  }
+
+  std::vector<uint8_t> BurnedInTurn(bool allTouched, bool walkRings) const {
+    return nivrafill::binding::BurnedInTurn(shapes_->View(), runs_, table_, allTouched, walkRings);
+  }
+
+  std::unique_ptr<PartsBlock> shapes_;
+  RunList runs_;
+  std::vector<uint8_t> table_;
+};
+
+// Each pixel goes to the band of its row: the two threads burn what one
+// burns, whether lines are walked as all_touched walks them or not, and with
+// polygons' rings walked or not.
+TEST_F(ManyShapes, TwoBandsOnTwoThreadsBurnWhatOneThreadBurns) {
   for (const auto& [allTouched, walkRings] : {std::pair{false, false}, {true, false}, {true, true}}) {
     SCOPED_TRACE(testing::Message() << "all_touched " << allTouched << ", rings walked " << walkRings);
-    std::vector<uint8_t> out(size_t{kLarge.Width} * kLarge.Height);
-    BurnShapes(shapes->View(), runs.Runs, runs.Counts.data(), {out.data(), table.data(), 1}, kLarge, allTouched,
-               walkRings);
-    EXPECT_EQ(out, BurnedInTurn(shapes->View(), runs, table, allTouched, walkRings));
+    EXPECT_EQ(Burned(allTouched, walkRings), BurnedInTurn(allTouched, walkRings));
   }
+}
+
+// Calls on more threads than there are cores share them: some burn on one
+// thread, some on two, and each burns what one thread burns.
+TEST_F(ManyShapes, CallsOnManyThreadsAtOnceBurnWhatOneThreadBurns) {
+  const std::vector<uint8_t> expected = BurnedInTurn(true, true);
+  std::vector<std::vector<uint8_t>> burned(4);
+  std::vector<std::thread> threads;
+  for (auto& out : burned) threads.emplace_back([&] { out = Burned(true, true); });
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& out : burned) EXPECT_EQ(out, expected);
 }
 
 }  // namespace
