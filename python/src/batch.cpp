@@ -38,7 +38,6 @@
 #include <new>
 #include <optional>
 #include <span>
-#include <system_error>
 #include <string>
 #include <string_view>
 #include <vector>
