@@ -1207,6 +1207,9 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
   const Owned shapes(PySequence_Fast(given, "shapes must be a sequence"));
   if (shapes.Object == nullptr) return nullptr;
   const Py_ssize_t count = PySequence_Fast_GET_SIZE(shapes.Object);
+  // Other forms than dicts are most often all of one other kind: answered
+  // before a second thread starts filling an array that is not used then.
+  if (dictsOnly && count > 0 && !PyDict_CheckExact(PySequence_Fast_GET_ITEM(shapes.Object, 0))) Py_RETURN_NONE;
   Blocks blocks;
   std::optional<RunsFinder> runs;  // declared after the blocks: done with them before they go
   GeoJsonParts reader;
