@@ -32,11 +32,10 @@ def median_times(runs, repeats, results=None, warm_up=True):
     each run lands in `results` when given."""
     wall = {name: [] for name in runs}
     cpu = {name: [] for name in runs}
-    for name, run in runs.items():
-        if warm_up:
-            result = run()
-            if results is not None:
-                results[name] = result
+    for name, run in runs.items() if warm_up else ():
+        result = run()
+        if results is not None:
+            results[name] = result
     for _ in range(repeats):
         for name, run in runs.items():
             wall_start, cpu_start = time.perf_counter(), time.process_time()
