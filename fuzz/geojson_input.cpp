@@ -1,9 +1,9 @@
 #include "geojson_input.h"
 
-#include "antimeridian.h"
-#include "band_drawing.h"
-#include "geojson.h"
-#include "style.h"
+#include "sources/antimeridian.h"
+#include "drawing/band_drawing.h"
+#include "sources/geojson.h"
+#include "style/style.h"
 
 #include <simdjson.h>
 
@@ -29,14 +29,11 @@ void CheckShape(const Shape& shape) {
 
 std::string ReadAndDraw(const uint8_t* data, size_t size) {
   const simdjson::padded_string json(reinterpret_cast<const char*>(data), size);
-  Options options;
-  options.colorBy = "name";
-  options.pattern = "diagonal";
-  options.patternWhere = PropertyMatch{"id", "1"};
-  options.outline = Rgb{0, 0, 0};
+  const StyleSettings style{
+      .outline = Rgb{0, 0, 0}, .colorBy = "name", .pattern = "diagonal", .patternWhere = PropertyMatch{"id", "1"}};
   GeoData geo;
   try {
-    geo = ParseGeoJson(json, "input", WantedProperties(options).Names());
+    geo = ParseGeoJson(json, "input", WantedProperties(style).Names());
   } catch (const InputError& error) {
     return error.what();
   }
@@ -50,7 +47,7 @@ std::string ReadAndDraw(const uint8_t* data, size_t size) {
   Canvas canvas = AllocateBandedCanvas(48, 24);
   const std::optional<Bounds> bounds = BoundsOf(geo.features);
   const View view = bounds ? FitBoxIntoImage(*bounds, canvas.width, canvas.height) : View{1, -1, 0, 0};
-  DrawMapInBands(geo.features, AllFeatures(geo.features), MakeStyle(options, geo.features), view, Rgb{255, 255, 255},
+  DrawMapInBands(geo.features, AllFeatures(geo.features), MakeStyle(style, geo.features), view, Rgb{255, 255, 255},
                  canvas, 1, false);
   return "features " + std::to_string(geo.features.size()) + " points " + std::to_string(points);
 }

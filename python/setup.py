@@ -3,8 +3,9 @@
 `pip install ./python` configures the `python` preset of CMakePresets.json
 (the library as every other build makes it, the renderer's tile code and the
 binding's modules) and packages what it builds: nivrafill/libnivrafill.so.1
-(loaded with ctypes), the modules nivrafill._batch (batched helpers) and
-nivrafill._tiles (the renderer's tiles), and nivrafill-render-gis.so (GIS
+(loaded with ctypes), the modules nivrafill._batch (batched helpers),
+nivrafill._hatches (the renderer's hatches) and nivrafill._tiles (the
+renderer's tiles), and nivrafill-render-gis.so (GIS
 sources through GDAL, loaded when one is read). Needs cmake, a C++20
 compiler, Python's headers and the renderer's libraries (DEBIAN_PACKAGES).
 
@@ -94,7 +95,7 @@ class BuildThroughCMake(build_ext):
         existing = os.environ.get(BUILD_VARIABLE)
         if existing:
             build = ROOT / existing
-            commands = [[cmake, "--build", str(build), "--parallel", jobs, "--target", "_batch", "_tiles"]]
+            commands = [[cmake, "--build", str(build), "--parallel", jobs, "--target", "_batch", "_hatches", "_tiles"]]
             failure = f"could not bring the modules of {build} ({BUILD_VARIABLE}) up to date"
         else:
             # The preset's own build tree, build/python, kept between runs:
@@ -120,6 +121,6 @@ class BuildThroughCMake(build_ext):
 
 # Built by CMake (python/CMakeLists.txt); named here so that the wheel is
 # one for this platform and Python.
-modules = [Extension("nivrafill._batch", sources=[]), Extension("nivrafill._tiles", sources=[])]
+modules = [Extension(f"nivrafill.{name}", sources=[]) for name in ("_batch", "_hatches", "_tiles")]
 
 setup(ext_modules=modules, cmdclass={"build_ext": BuildThroughCMake})

@@ -7,7 +7,7 @@ as `nivrafill-render tiles` with the same zooms and style, into a directory
     render_pyramid("countries.geojson", "tiles", range(0, 7))                  # here
     render_pyramid("countries.geojson", "tiles", range(0, 7), client=Client())  # on Dask
     render_pyramid("countries.geojson", "world.mbtiles", range(0, 5), color_by="name",
-                   options=["--pattern", "diagonal", "--pattern-where", "name=Antarctica"])
+                   pattern="diagonal", pattern_where="name=Antarctica")
 
 On a cluster each task draws a meta-tile (`block_size` tiles a side) and
 each worker reads the source once (a file all workers see, or a database
@@ -25,7 +25,7 @@ import threading
 import uuid
 from collections import OrderedDict
 from pathlib import Path
-from typing import Any, Dict, Iterable, List, Optional, Sequence, Tuple, Union
+from typing import Any, Dict, Iterable, List, Optional, Tuple, Union
 
 from ._color import ColorLike, color
 from . import _tiles
@@ -34,16 +34,54 @@ Source = Union[str, os.PathLike, Dict[str, Any]]
 Block = Tuple[int, int, int, int]  # z, x, y, size: a meta-tile
 
 
+# The style and source keywords, each with the command's option for it.
+_OPTIONS = {
+    "fill": "--fill",
+    "outline": "--outline",
+    "background": "--background",
+    "color_by": "--color-by",
+    "palette": "--palette",
+    "pattern": "--pattern",
+    "pattern_color": "--pattern-color",
+    "pattern_where": "--pattern-where",
+    "transparent": "--transparent",
+    "thick_outline": "--thick-outline",
+    "xor": "--xor",
+    "dither": "--dither",
+    "layer": "--layer",
+    "where": "--where",
+    "sql": "--sql",
+    "antimeridian": "--antimeridian",
+    "compression": "--compression",
+}
+_COLORS = {"fill", "outline", "background", "pattern_color"}
+_FLAGS = {"transparent", "thick_outline", "xor", "dither"}
+
+
 def _hex(value: ColorLike) -> str:
     rgb = color(value)  # red in bits 0-7
     return f"#{rgb & 0xFF:02x}{rgb >> 8 & 0xFF:02x}{rgb >> 16 & 0xFF:02x}"
 
 
-def _zoom_range(zooms: Iterable[int]) -> str:
+def _zoom_range(zooms: Iterable[int]) -> Tuple[int, int]:
     levels = sorted(set(int(z) for z in zooms))
     if not levels or levels != list(range(levels[0], levels[-1] + 1)):
         raise ValueError(f"zoom levels must be one unbroken range, not {levels}")
-    return f"{levels[0]}-{levels[-1]}"
+    return levels[0], levels[-1]
+
+
+def _checked(style: Dict[str, Any]) -> Dict[str, Any]:
+    unknown = sorted(set(style) - set(_OPTIONS))
+    if unknown:
+        raise TypeError(f"unknown style keyword{'s' if len(unknown) > 1 else ''}: {', '.join(unknown)}")
+    return {name: value for name, value in style.items() if value is not None}
+
+
+def _absolute(source: Union[str, os.PathLike]) -> str:
+    """A source that names an existing file made absolute, so that workers
+    started elsewhere read the same file."""
+    name = os.fspath(source)
+    return os.path.abspath(name) if os.path.exists(name) else name
 
 
 def command_arguments(
@@ -51,46 +89,53 @@ def command_arguments(
     out: Union[str, os.PathLike],
     zooms: Iterable[int],
     *,
-    fill: Optional[ColorLike] = None,
-    outline: Optional[ColorLike] = None,
-    background: ColorLike = "#ffffff",
-    color_by: Optional[str] = None,
-    options: Sequence[str] = (),
     jobs: Optional[int] = None,
+    **style: Any,
 ) -> List[str]:
     """The `nivrafill-render` command line (without the program's name) that
-    draws the same pyramid as render_pyramid with these arguments. A source
-    that names an existing file is made absolute, so that workers started
-    elsewhere read the same file."""
-    name = os.fspath(source)
-    if os.path.exists(name):
-        name = os.path.abspath(name)
-    arguments = ["tiles", name, "-o", os.path.abspath(os.fspath(out)), "--zoom", _zoom_range(zooms), "--quiet"]
-    arguments += ["--background", _hex(background)]
-    if fill is not None:
-        arguments += ["--fill", _hex(fill)]
-    if outline is not None:
-        arguments += ["--outline", _hex(outline)]
-    if color_by is not None:
-        arguments += ["--color-by", color_by]
+    draws the same pyramid as render_pyramid with these arguments."""
+    low, high = _zoom_range(zooms)
+    arguments = ["tiles", _absolute(source), "-o", os.path.abspath(os.fspath(out)), "--zoom", f"{low}-{high}", "--quiet"]
+    for name, value in _checked(style).items():
+        option = _OPTIONS[name]
+        if name in _FLAGS:
+            arguments += [option] if value else []
+        elif name in _COLORS:
+            arguments += [option, _hex(value)]
+        elif name == "palette":
+            arguments += [option, ",".join(_hex(v) for v in value)]
+        else:
+            arguments += [option, str(value)]
     if jobs is not None:
         arguments += ["-j", str(int(jobs))]
-    return arguments + [str(option) for option in options]
+    return arguments
+
+
+def _settings(source: str, out: Union[str, os.PathLike], zooms: Iterable[int], style: Dict[str, Any]) -> Dict[str, Any]:
+    """_tiles.Pyramid's keywords: the style as given, colours as the package's integers."""
+    settings = {name: color(value) if name in _COLORS else value for name, value in _checked(style).items()}
+    if "palette" in settings:
+        settings["palette"] = [color(v) for v in settings["palette"]]
+    return {"source": _absolute(source), "out": os.path.abspath(os.fspath(out)), "zooms": _zoom_range(zooms), **settings}
+
+
+def _key(settings: Dict[str, Any]) -> Tuple[Any, ...]:
+    return tuple(sorted((name, tuple(v) if isinstance(v, list) else v) for name, v in settings.items()))
 
 
 # A worker's sources, read once and kept for its next tasks (the few most
 # recent), whichever of its threads asks first.
-_PREPARED: "OrderedDict[Tuple[str, ...], Any]" = OrderedDict()
+_PREPARED: "OrderedDict[Tuple[Any, ...], Any]" = OrderedDict()
 _PREPARED_LOCK = threading.Lock()
 _PREPARED_KEPT = 2
 
 
-def _prepared(arguments: Tuple[str, ...], run: str) -> Any:
-    key = (arguments, run)
+def _prepared(settings: Dict[str, Any], run: str) -> Any:
+    key = (_key(settings), run)
     with _PREPARED_LOCK:
         pyramid = _PREPARED.get(key)
         if pyramid is None:
-            pyramid = _tiles.Pyramid(list(arguments))
+            pyramid = _tiles.Pyramid(**settings)
             _PREPARED[key] = pyramid
             while len(_PREPARED) > _PREPARED_KEPT:
                 _PREPARED.popitem(last=False)
@@ -98,19 +143,19 @@ def _prepared(arguments: Tuple[str, ...], run: str) -> Any:
         return pyramid
 
 
-def render_block(arguments: Sequence[str], run: str, block: Block) -> List[Tuple[int, int, int, bytes]]:
+def render_block(settings: Dict[str, Any], run: str, block: Block) -> List[Tuple[int, int, int, bytes]]:
     """The tiles of a meta-tile with something on them, as (z, x, y, PNG):
     the unit of work a Dask worker runs. The source is read on the first call
     of a run (a token of render_pyramid's call, so that a source changed
     since is read again) in this process."""
-    return _prepared(tuple(arguments), run).render_block(tuple(block))
+    return _prepared(settings, run).render_block(tuple(block))
 
 
-def write_block(arguments: Sequence[str], run: str, block: Block) -> Tuple[int, int]:
+def write_block(settings: Dict[str, Any], run: str, block: Block) -> Tuple[int, int]:
     """The same tiles written straight into the output directory the
-    arguments name (a file system the worker shares with the caller);
+    settings name (a file system the worker shares with the caller);
     returns the tiles written and those left out as empty."""
-    return _prepared(tuple(arguments), run).write_block(tuple(block))
+    return _prepared(settings, run).write_block(tuple(block))
 
 
 def render_pyramid(
@@ -119,14 +164,10 @@ def render_pyramid(
     zooms: Iterable[int],
     client: Any = None,
     *,
-    fill: Optional[ColorLike] = None,
-    outline: Optional[ColorLike] = None,
-    background: ColorLike = "#ffffff",
-    color_by: Optional[str] = None,
-    options: Sequence[str] = (),
     jobs: Optional[int] = None,
     block_size: int = 16,
     workers_write: bool = True,
+    **style: Any,
 ) -> int:
     """Writes the Web-Mercator tiles of `source` at the zoom levels `zooms`
     (one unbroken range) into `out`, a directory (out/z/x/y.png and
@@ -135,43 +176,37 @@ def render_pyramid(
     written. Returns the number of tiles written.
 
     `source` is a GeoJSON file, any vector source nivrafill-render reads
-    (a GeoPackage, "PG:..." with options=["--sql", ...]), or a GeoJSON
-    mapping (written to a temporary file first). Style: `fill`, `outline`,
-    `background`, `color_by`, and any other option of the command in
-    `options`. Without `client` the tiles are drawn here on `jobs` threads
-    (default: one per core). With `client`, a dask.distributed.Client, each
-    task draws a meta-tile of `block_size` tiles a side on a worker, which
-    reads the source once; a directory's tiles are written by the workers
-    (`workers_write`, when they see `out` as this process does), an MBTiles
-    file's tiles come back and are written here."""
+    (a GeoPackage, "PG:..." with sql="SELECT ..."), or a GeoJSON mapping
+    (written to a temporary file first). The style and source keywords are
+    the command's options: fill, outline, background, pattern_color (colours
+    as nivrafill takes them), palette (a list of colours), color_by,
+    pattern, pattern_where ("KEY=VALUE"), transparent, thick_outline, xor,
+    dither (True or False), layer, where, sql, antimeridian ("auto",
+    "split", "keep") and compression (0-9). Without `client` the tiles are
+    drawn here on `jobs` threads (default: one per core). With `client`, a
+    dask.distributed.Client, each task draws a meta-tile of `block_size`
+    tiles a side on a worker, which reads the source once; a directory's
+    tiles are written by the workers (`workers_write`, when they see `out`
+    as this process does), an MBTiles file's tiles come back and are written
+    here."""
     with _source_file(source) as name:
-        arguments = command_arguments(
-            name,
-            out,
-            zooms,
-            fill=fill,
-            outline=outline,
-            background=background,
-            color_by=color_by,
-            options=options,
-            jobs=jobs,
-        )
+        settings = _settings(name, out, zooms, style)
         # Here too: the tile choice, and what the output's viewers are told.
-        pyramid = _tiles.Pyramid(arguments)
+        pyramid = _tiles.Pyramid(**settings, **({} if jobs is None else {"jobs": int(jobs)}))
         if client is None:
             written, _ = pyramid.render()
             return written
         in_place = workers_write and Path(out).suffix.lower() != ".mbtiles"
-        return _render_on_cluster(client, pyramid, tuple(arguments), block_size, in_place)
+        return _render_on_cluster(client, pyramid, settings, block_size, in_place)
 
 
-def _render_on_cluster(client: Any, pyramid: Any, arguments: Tuple[str, ...], block_size: int, in_place: bool) -> int:
+def _render_on_cluster(client: Any, pyramid: Any, settings: Dict[str, Any], block_size: int, in_place: bool) -> int:
     from distributed import as_completed
 
     output = pyramid.open_output()
     run = uuid.uuid4().hex
     task = write_block if in_place else render_block
-    futures = [client.submit(task, arguments, run, block, pure=False) for block in pyramid.blocks(block_size)]
+    futures = [client.submit(task, settings, run, block, pure=False) for block in pyramid.blocks(block_size)]
     written = 0
     try:
         for future in as_completed(futures):

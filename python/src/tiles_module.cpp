@@ -1,34 +1,33 @@
 // nivrafill._tiles: the tile renderer of nivrafill-render, for Python.
 //
-// Pyramid(arguments): the command line of `nivrafill-render tiles` (without
-// the program's name); the source is read, cut at the antimeridian,
-// projected and styled once, as the command does.
+// Pyramid(source, out, zooms, **style): the settings of `nivrafill-render
+// tiles` as keywords (see kPyramidKeywords; colours as the package's
+// integers); the source is read, cut at the antimeridian, projected and
+// styled once, as the command does.
 //   .tile_count                the tiles the zooms may show
 //   .blocks(size)              meta-tiles (z, x, y, size) that hold them
 //   .render_block(block)       [(z, x, y, png bytes)] of its tiles with something on them
-//   .write_block(block)        (written, empty): the same written into the directory -o names
-//   .render()                  (written, empty): the whole pyramid into -o, on -j threads
-//   .open_output()             the output -o names, for tiles drawn elsewhere
+//   .write_block(block)        (written, empty): the same written into the directory `out` names
+//   .render()                  (written, empty): the whole pyramid into `out`, on `jobs` threads
+//   .open_output()             the output `out` names, for tiles drawn elsewhere
 // Output: .put(z, x, y, png), .commit() (writes the web page or the MBTiles
-// metadata; an MBTiles file's tiles are there only then). One thread at a time.
-// hatch_names(), hatch_tile(name): the renderer's named hatches.
+// metadata; an MBTiles file's tiles are there only then); from any thread.
 //
 // Drawing and reading run without the GIL; a Pyramid is read-only once made,
 // so threads draw blocks of one at the same time.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include "antimeridian.h"
-#include "options.h"
-#include "patterns.h"
-#include "png_writer.h"
-#include "pyramid_output.h"
-#include "source.h"
-#include "tile_blocks.h"
-#include "tiles.h"
+#include "images/png_writer.h"
+#include "pyramid/make_output.h"
+#include "pyramid/pyramid_output.h"
+#include "pyramid/render_tiles.h"
+#include "tiles/tile_blocks.h"
 
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,12 +36,12 @@ namespace {
 
 using namespace nivra::render;
 
-// C++ errors as Python's: a bad command line or input is the caller's
+// C++ errors as Python's: bad settings or input are the caller's
 // ValueError, a file that cannot be written an OSError.
 void SetPythonError() {
   try {
     throw;
-  } catch (const UsageError& error) {
+  } catch (const std::invalid_argument& error) {
     PyErr_SetString(PyExc_ValueError, error.what());
   } catch (const InputError& error) {
     PyErr_SetString(PyExc_ValueError, error.what());
@@ -90,71 +89,182 @@ class CollectingSink : public TileSink {
   int compression_;
 };
 
+// A pyramid's settings beside what they prepared.
+struct Pyramid {
+  PreparedTiles prepared;
+  PyramidSettings output;
+  Jobs jobs;
+};
+
 struct PyramidObject {
   PyObject_HEAD;
-  PreparedTiles* prepared;
+  Pyramid* pyramid;
 };
 
 struct OutputObject {
   PyObject_HEAD;
+  // Held by put and commit, which run without the GIL: a commit never frees
+  // the sink under a put of another thread.
+  std::mutex* lock;
   PyramidOutput* output;
   TileSink* sink;
   PyramidInfo* info;
 };
 
-std::optional<std::vector<std::string>> Arguments(PyObject* sequence) {
-  PyObject* fast = PySequence_Fast(sequence, "the arguments must be a sequence of str");
-  if (!fast) return std::nullopt;
-  std::vector<std::string> arguments{"nivrafill-render"};
-  for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(fast); ++i) {
-    Py_ssize_t size = 0;
-    const char* text = PyUnicode_AsUTF8AndSize(PySequence_Fast_GET_ITEM(fast, i), &size);
-    if (!text) {
-      Py_DECREF(fast);
-      return std::nullopt;
-    }
-    arguments.emplace_back(text, static_cast<size_t>(size));
+// The package's colour integer: red in bits 0-7.
+std::optional<Rgb> ColorOf(PyObject* value, const char* name) {
+  if (value == Py_None) return std::nullopt;
+  const long rgb = PyLong_AsLong(value);
+  if ((rgb == -1 && PyErr_Occurred()) || rgb < 0 || rgb > 0xffffff) {
+    PyErr_Clear();
+    throw std::invalid_argument(std::string(name) + " is a colour integer 0x000000..0xFFFFFF");
   }
-  Py_DECREF(fast);
-  return arguments;
+  return Rgb{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb >> 16)};
 }
 
-int PyramidInit(PyObject* self, PyObject* args, PyObject*) {
-  PyObject* sequence = nullptr;
-  if (!PyArg_ParseTuple(args, "O", &sequence)) return -1;
-  if (reinterpret_cast<PyramidObject*>(self)->prepared) {
+std::optional<std::string> TextOf(PyObject* value, const char* name) {
+  if (value == Py_None) return std::nullopt;
+  Py_ssize_t size = 0;
+  const char* text = PyUnicode_Check(value) ? PyUnicode_AsUTF8AndSize(value, &size) : nullptr;
+  if (!text) {
+    PyErr_Clear();
+    throw std::invalid_argument(std::string(name) + " is a str");
+  }
+  return std::string(text, static_cast<size_t>(size));
+}
+
+Antimeridian AntimeridianOf(const std::string& mode) {
+  if (mode == "auto") return Antimeridian::kAuto;
+  if (mode == "split") return Antimeridian::kSplit;
+  if (mode == "keep") return Antimeridian::kKeep;
+  throw std::invalid_argument("antimeridian is 'auto', 'split' or 'keep', not '" + mode + "'");
+}
+
+// Python objects read while the GIL is held: their values only.
+struct PyramidKeywords {
+  std::string source;
+  std::string out;
+  ZoomRange zooms{};
+  PyObject* fill = Py_None;
+  PyObject* outline = Py_None;
+  PyObject* background = Py_None;
+  PyObject* colorBy = Py_None;
+  PyObject* palette = Py_None;
+  PyObject* pattern = Py_None;
+  PyObject* patternColor = Py_None;
+  PyObject* patternWhere = Py_None;
+  int transparent = 0;
+  int thickOutline = 0;
+  int xorFill = 0;
+  int dither = 0;
+  PyObject* layer = Py_None;
+  PyObject* where = Py_None;
+  PyObject* sql = Py_None;
+  const char* antimeridian = "auto";
+  int compression = 6;
+  int jobs = 0;  // 0: one per core
+};
+
+StyleSettings StyleOf(const PyramidKeywords& k) {
+  StyleSettings style;
+  style.fill = ColorOf(k.fill, "fill");
+  style.outline = ColorOf(k.outline, "outline");
+  style.background = ColorOf(k.background, "background").value_or(style.background);
+  style.colorBy = TextOf(k.colorBy, "color_by");
+  if (k.palette != Py_None) {
+    PyObject* fast = PySequence_Fast(k.palette, "palette is a sequence of colours");
+    if (!fast) {
+      PyErr_Clear();
+      throw std::invalid_argument("palette is a sequence of colours");
+    }
+    const std::unique_ptr<PyObject, void (*)(PyObject*)> owned(fast, [](PyObject* o) { Py_DECREF(o); });
+    for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(fast); ++i) {
+      style.palette.push_back(*ColorOf(PySequence_Fast_GET_ITEM(fast, i), "a palette's colour"));
+    }
+  }
+  style.pattern = TextOf(k.pattern, "pattern");
+  if (style.pattern) PatternId(*style.pattern);  // throws std::invalid_argument for an unknown one
+  style.patternColor = ColorOf(k.patternColor, "pattern_color").value_or(style.patternColor);
+  if (const std::optional<std::string> match = TextOf(k.patternWhere, "pattern_where")) {
+    const size_t equals = match->find('=');
+    if (equals == std::string::npos || equals == 0) throw std::invalid_argument("pattern_where is 'KEY=VALUE'");
+    style.patternWhere = PropertyMatch{match->substr(0, equals), match->substr(equals + 1)};
+  }
+  if ((style.patternWhere || k.transparent) && !style.pattern) {
+    throw std::invalid_argument("pattern_where and transparent need pattern");
+  }
+  style.transparentPattern = k.transparent != 0;
+  style.thickOutline = k.thickOutline != 0;
+  style.xorFill = k.xorFill != 0;
+  style.dither = k.dither != 0;
+  return style;
+}
+
+int PyramidInit(PyObject* self, PyObject* args, PyObject* kwargs) {
+  static const char* names[] = {
+      "source",  "out",           "zooms",         "fill",        "outline",       "background", "color_by", "palette",
+      "pattern", "pattern_color", "pattern_where", "transparent", "thick_outline", "xor",        "dither",   "layer",
+      "where",   "sql",           "antimeridian",  "compression", "jobs",          nullptr};
+  PyramidKeywords k;
+  const char* source = nullptr;
+  const char* out = nullptr;
+  if (!PyArg_ParseTupleAndKeywords(args, kwargs, "ss(ii)|$OOOOOOOOppppOOOsii", const_cast<char**>(names), &source, &out,
+                                   &k.zooms.min, &k.zooms.max, &k.fill, &k.outline, &k.background, &k.colorBy,
+                                   &k.palette, &k.pattern, &k.patternColor, &k.patternWhere, &k.transparent,
+                                   &k.thickOutline, &k.xorFill, &k.dither, &k.layer, &k.where, &k.sql, &k.antimeridian,
+                                   &k.compression, &k.jobs)) {
+    return -1;
+  }
+  if (reinterpret_cast<PyramidObject*>(self)->pyramid) {
     // Other threads may be drawing from it.
     PyErr_SetString(PyExc_RuntimeError, "a Pyramid is made once");
     return -1;
   }
-  const std::optional<std::vector<std::string>> arguments = Arguments(sequence);
-  if (!arguments) return -1;
-  PreparedTiles* prepared = nullptr;
-  const bool ok = WithoutGil([&] {
-    std::vector<char*> argv;
-    for (const std::string& argument : *arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    const Options options = ParseOptions(static_cast<int>(argv.size()), argv.data());
-    if (!options.tiles || options.help) throw UsageError("the arguments must be those of nivrafill-render tiles");
-    GeoData data = ReadSource(options);
-    SplitFeaturesAtAntimeridian(options.antimeridian, data.features);
-    prepared = new PreparedTiles(options, std::move(data));
-  });
-  if (!ok) return -1;
-  reinterpret_cast<PyramidObject*>(self)->prepared = prepared;
+  SourceQuery query;
+  StyleSettings style;
+  PyramidSettings output;
+  Jobs jobs;
+  try {
+    if (k.zooms.min < 0 || k.zooms.min > k.zooms.max || k.zooms.max > kMaxZoom) {
+      throw std::invalid_argument("zooms are MIN, MAX with 0 <= MIN <= MAX <= " + std::to_string(kMaxZoom));
+    }
+    if (k.compression < 0 || k.compression > 9) throw std::invalid_argument("compression is a zlib level, 0 to 9");
+    if (k.jobs < 0 || k.jobs > 256) throw std::invalid_argument("jobs is a number of threads, 1 to 256");
+    style = StyleOf(k);
+    query = {.input = source,
+             .layer = TextOf(k.layer, "layer"),
+             .where = TextOf(k.where, "where"),
+             .sql = TextOf(k.sql, "sql"),
+             .antimeridian = AntimeridianOf(k.antimeridian)};
+    if (query.sql && query.layer) throw std::invalid_argument("sql reads its own result: layer does not apply");
+    output = {out, k.compression};
+    jobs.threads = k.jobs > 0 ? k.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  } catch (...) {
+    SetPythonError();
+    return -1;
+  }
+  Pyramid* pyramid = nullptr;
+  if (!WithoutGil([&] { pyramid = new Pyramid{PreparedTiles(query, style, k.zooms), output, jobs}; })) return -1;
+  reinterpret_cast<PyramidObject*>(self)->pyramid = pyramid;
   return 0;
 }
 
 void PyramidDealloc(PyObject* self) {
-  delete reinterpret_cast<PyramidObject*>(self)->prepared;
+  delete reinterpret_cast<PyramidObject*>(self)->pyramid;
   PyTypeObject* type = Py_TYPE(self);
   type->tp_free(self);
   Py_DECREF(type);
 }
 
+const Pyramid* Made(PyObject* self) {
+  const Pyramid* pyramid = reinterpret_cast<PyramidObject*>(self)->pyramid;
+  if (!pyramid) PyErr_SetString(PyExc_RuntimeError, "the Pyramid was not made");
+  return pyramid;
+}
+
 const PreparedTiles* Prepared(PyObject* self) {
-  const PreparedTiles* prepared = reinterpret_cast<PyramidObject*>(self)->prepared;
-  if (!prepared) PyErr_SetString(PyExc_RuntimeError, "the Pyramid was not made");
-  return prepared;
+  const Pyramid* pyramid = Made(self);
+  return pyramid ? &pyramid->prepared : nullptr;
 }
 
 PyObject* PyramidTileCount(PyObject* self, void*) {
@@ -189,9 +299,10 @@ PyObject* PyramidBlocks(PyObject* self, PyObject* args) {
 PyObject* PyramidRenderBlock(PyObject* self, PyObject* args) {
   TileBlock block{};
   if (!PyArg_ParseTuple(args, "(iiii)", &block.z, &block.x, &block.y, &block.size)) return nullptr;
-  const PreparedTiles* prepared = Prepared(self);
-  if (!prepared) return nullptr;
-  CollectingSink sink(prepared->options().compression);
+  const Pyramid* pyramid = Made(self);
+  if (!pyramid) return nullptr;
+  const PreparedTiles* prepared = &pyramid->prepared;
+  CollectingSink sink(pyramid->output.compression);
   if (!WithoutGil([&] {
         TileRenderer renderer = prepared->Renderer();
         RenderTileBlock(*prepared, renderer, block, sink);
@@ -215,16 +326,17 @@ PyObject* PyramidRenderBlock(PyObject* self, PyObject* args) {
 PyObject* PyramidWriteBlock(PyObject* self, PyObject* args) {
   TileBlock block{};
   if (!PyArg_ParseTuple(args, "(iiii)", &block.z, &block.x, &block.y, &block.size)) return nullptr;
-  const PreparedTiles* prepared = Prepared(self);
-  if (!prepared) return nullptr;
-  if (prepared->options().pyramidFormat != PyramidFormat::kDirectory) {
+  const Pyramid* pyramid = Made(self);
+  if (!pyramid) return nullptr;
+  const PreparedTiles* prepared = &pyramid->prepared;
+  if (PyramidFormatOf(pyramid->output.output) != PyramidFormat::kDirectory) {
     PyErr_SetString(PyExc_ValueError, "only a directory's tiles are written block by block; use render_block");
     return nullptr;
   }
   TileCounts counts{0, 0};
   if (!WithoutGil([&] {
         // A directory's tiles are files of their own: any process writes them.
-        const std::unique_ptr<TileSink> sink = MakePyramidOutput(prepared->options())->SinkForWorker(0);
+        const std::unique_ptr<TileSink> sink = MakePyramidOutput(pyramid->output)->SinkForWorker(0);
         TileRenderer renderer = prepared->Renderer();
         counts = RenderTileBlock(*prepared, renderer, block, *sink);
         sink->Finish();
@@ -235,24 +347,25 @@ PyObject* PyramidWriteBlock(PyObject* self, PyObject* args) {
 }
 
 PyObject* PyramidRender(PyObject* self, PyObject*) {
-  const PreparedTiles* prepared = Prepared(self);
-  if (!prepared) return nullptr;
+  const Pyramid* pyramid = Made(self);
+  if (!pyramid) return nullptr;
   TileCounts counts{0, 0};
-  if (!WithoutGil([&] { counts = RenderTiles(*prepared); })) return nullptr;
+  if (!WithoutGil([&] { counts = RenderTiles(pyramid->prepared, pyramid->output, pyramid->jobs); })) return nullptr;
   return Py_BuildValue("(nn)", static_cast<Py_ssize_t>(counts.written), static_cast<Py_ssize_t>(counts.empty));
 }
 
 extern PyTypeObject* outputType;
 
 PyObject* PyramidOpenOutput(PyObject* self, PyObject*) {
-  const PreparedTiles* prepared = Prepared(self);
-  if (!prepared) return nullptr;
+  const Pyramid* pyramid = Made(self);
+  if (!pyramid) return nullptr;
   PyObject* object = PyType_GenericAlloc(outputType, 0);
   if (!object) return nullptr;
   auto* output = reinterpret_cast<OutputObject*>(object);
   try {
-    output->info = new PyramidInfo(prepared->Info());
-    output->output = MakePyramidOutput(prepared->options()).release();
+    output->lock = new std::mutex;
+    output->info = new PyramidInfo(DescribePyramid(pyramid->prepared));
+    output->output = MakePyramidOutput(pyramid->output).release();
     output->sink = output->output->SinkForWorker(0).release();
   } catch (...) {
     SetPythonError();
@@ -267,25 +380,33 @@ void OutputDealloc(PyObject* self) {
   delete output->sink;
   delete output->output;  // uncommitted: its temporary files go
   delete output->info;
+  delete output->lock;
   PyTypeObject* type = Py_TYPE(self);
   type->tp_free(self);
   Py_DECREF(type);
 }
 
-bool OutputOpen(const OutputObject* output) {
-  if (output->sink) return true;
-  PyErr_SetString(PyExc_ValueError, "the output is committed");
-  return false;
+// The sink, under the output's lock; throws once the output is committed.
+TileSink& OpenSink(const OutputObject* output) {
+  if (!output->sink) throw std::invalid_argument("the output is committed");
+  return *output->sink;
 }
 
 PyObject* OutputPut(PyObject* self, PyObject* args) {
   Tile tile{};
   Py_buffer png;
   if (!PyArg_ParseTuple(args, "iiiy*", &tile.z, &tile.x, &tile.y, &png)) return nullptr;
+  if (tile.z < 0 || tile.z > kMaxZoom || tile.x < 0 || tile.y < 0 || tile.x >= (1 << tile.z) ||
+      tile.y >= (1 << tile.z)) {
+    PyBuffer_Release(&png);
+    PyErr_Format(PyExc_ValueError, "no tile %d/%d/%d in a pyramid of zooms 0 to %d", tile.z, tile.x, tile.y, kMaxZoom);
+    return nullptr;
+  }
   auto* output = reinterpret_cast<OutputObject*>(self);
-  const bool ok = OutputOpen(output) && WithoutGil([&] {
-                    output->sink->PutPng(tile, {static_cast<const char*>(png.buf), static_cast<size_t>(png.len)});
-                  });
+  const bool ok = WithoutGil([&] {
+    const std::lock_guard lock(*output->lock);
+    OpenSink(output).PutPng(tile, {static_cast<const char*>(png.buf), static_cast<size_t>(png.len)});
+  });
   PyBuffer_Release(&png);
   if (!ok) return nullptr;
   Py_RETURN_NONE;
@@ -293,9 +414,9 @@ PyObject* OutputPut(PyObject* self, PyObject* args) {
 
 PyObject* OutputCommit(PyObject* self, PyObject*) {
   auto* output = reinterpret_cast<OutputObject*>(self);
-  if (!OutputOpen(output)) return nullptr;
   if (!WithoutGil([&] {
-        output->sink->Finish();
+        const std::lock_guard lock(*output->lock);
+        OpenSink(output).Finish();
         delete output->sink;
         output->sink = nullptr;
         output->output->Commit(*output->info);
@@ -305,41 +426,14 @@ PyObject* OutputCommit(PyObject* self, PyObject*) {
   Py_RETURN_NONE;
 }
 
-PyObject* HatchNames(PyObject*, PyObject*) {
-  const std::vector<std::string_view> names = HatchPatternNames();
-  PyObject* tuple = PyTuple_New(static_cast<Py_ssize_t>(names.size()));
-  if (!tuple) return nullptr;
-  for (size_t i = 0; i < names.size(); ++i) {
-    PyObject* name = PyUnicode_FromStringAndSize(names[i].data(), static_cast<Py_ssize_t>(names[i].size()));
-    if (!name) {
-      Py_DECREF(tuple);
-      return nullptr;
-    }
-    PyTuple_SET_ITEM(tuple, static_cast<Py_ssize_t>(i), name);
-  }
-  return tuple;
-}
-
-PyObject* HatchTileBytes(PyObject*, PyObject* args) {
-  const char* name = nullptr;
-  if (!PyArg_ParseTuple(args, "s", &name)) return nullptr;
-  try {
-    const HatchTile tile = HatchPatternTile(name);
-    return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(tile.data()), static_cast<Py_ssize_t>(tile.size()));
-  } catch (const std::invalid_argument& error) {
-    PyErr_SetString(PyExc_ValueError, error.what());
-    return nullptr;
-  }
-}
-
 PyMethodDef kPyramidMethods[] = {
     {"blocks", PyramidBlocks, METH_VARARGS, "blocks(size) -> [(z, x, y, size)]: the meta-tiles that hold tiles"},
     {"render_block", PyramidRenderBlock, METH_VARARGS,
      "render_block((z, x, y, size)) -> [(z, x, y, png)]: the block's tiles with something on them"},
     {"write_block", PyramidWriteBlock, METH_VARARGS,
-     "write_block((z, x, y, size)) -> (written, empty): the block's tiles into the directory -o names"},
-    {"render", PyramidRender, METH_NOARGS, "render() -> (written, empty): the pyramid into -o, on -j threads"},
-    {"open_output", PyramidOpenOutput, METH_NOARGS, "open_output() -> Output: the output -o names"},
+     "write_block((z, x, y, size)) -> (written, empty): the block's tiles into the directory `out` names"},
+    {"render", PyramidRender, METH_NOARGS, "render() -> (written, empty): the pyramid into `out`, on `jobs` threads"},
+    {"open_output", PyramidOpenOutput, METH_NOARGS, "open_output() -> Output: the output `out` names"},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -355,7 +449,7 @@ PyMethodDef kOutputMethods[] = {
 };
 
 PyType_Slot kPyramidSlots[] = {
-    {Py_tp_doc, const_cast<char*>("Pyramid(arguments): a source read and prepared once for tiles")},
+    {Py_tp_doc, const_cast<char*>("Pyramid(source, out, zooms, **style): a source read and prepared once for tiles")},
     {Py_tp_new, reinterpret_cast<void*>(PyType_GenericNew)},
     {Py_tp_init, reinterpret_cast<void*>(PyramidInit)},
     {Py_tp_dealloc, reinterpret_cast<void*>(PyramidDealloc)},
@@ -376,17 +470,11 @@ PyType_Spec kOutputSpec = {"nivrafill._tiles.Output", sizeof(OutputObject), 0, P
 
 PyTypeObject* outputType = nullptr;  // made once, at import
 
-PyMethodDef kFunctions[] = {
-    {"hatch_names", HatchNames, METH_NOARGS, "hatch_names() -> the renderer's hatch names"},
-    {"hatch_tile", HatchTileBytes, METH_VARARGS, "hatch_tile(name) -> 8x8 bytes, 1 where the hatch's colour goes"},
-    {nullptr, nullptr, 0, nullptr},
-};
-
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
                        "_tiles",
                        "The tile renderer of nivrafill-render.",
                        -1,
-                       kFunctions,
+                       nullptr,
                        nullptr,
                        nullptr,
                        nullptr,

@@ -83,8 +83,8 @@ def the_commands(tmp_path, source, out, zooms, style):
 STYLES = [
     ("defaults", "tiles", {}),
     ("colours, thick outlines, a transparent hatch", "tiles",
-     {"color_by": "name", "outline": "#202020",
-      "options": ["--thick-outline", "--pattern", "diagcross", "--pattern-where", "name=frame", "--transparent"]}),
+     {"color_by": "name", "outline": "#202020", "thick_outline": True, "pattern": "diagcross",
+      "pattern_where": "name=frame", "transparent": True}),
     ("one MBTiles file", "world.mbtiles", {"fill": (200, 80, 40), "background": "#0000ff"}),
 ]
 
@@ -151,3 +151,53 @@ def test_a_local_cluster_writes_the_commands_bytes_reading_the_source_once_per_w
 def test_zooms_beyond_the_pyramid_or_not_one_range_are_refused(tmp_path, zooms):
     with pytest.raises(ValueError, match="zoom"):
         tiles.render_pyramid(WORLD, tmp_path, zooms)
+
+
+def test_unknown_style_keywords_are_named(tmp_path):
+    with pytest.raises(TypeError, match="colour_by"):
+        tiles.render_pyramid(WORLD, tmp_path, [0], colour_by="name")
+
+
+def test_pyramids_made_on_threads_at_once_are_each_their_own(tmp_path):
+    """Nothing of one call's settings reaches another's (the settings are
+    never a command line parsed with process-wide state)."""
+    from concurrent.futures import ThreadPoolExecutor
+
+    source = tmp_path / "world.geojson"
+    source.write_text(json.dumps(WORLD), encoding="utf-8")
+    colours = ["#ff0000", "#00ff00", "#0000ff", "#ffff00"]
+
+    def draw(i):
+        out = tmp_path / f"t{i % 4}-{i}"
+        tiles.render_pyramid(source, out, [1, 2], fill=colours[i % 4], jobs=1)
+        return i % 4, contents(out)
+
+    with ThreadPoolExecutor(4) as pool:
+        results = list(pool.map(draw, range(16)))
+    for colour, files in results:
+        assert files == dict(results)[colour] and files != {}
+    assert len({str(sorted(files.items())) for _, files in results}) == 4
+
+
+def test_an_output_refuses_tiles_outside_the_pyramid_and_puts_after_its_commit(tmp_path):
+    from nivrafill import _tiles
+
+    pyramid = _tiles.Pyramid(json_file(tmp_path), str(tmp_path / "out.mbtiles"), (0, 1))
+    output = pyramid.open_output()
+    for z, x, y in ((40, 0, 0), (-1, 0, 0), (1, 2, 0), (1, 0, -1)):
+        with pytest.raises(ValueError, match="no tile"):
+            output.put(z, x, y, b"png")
+    output.put(0, 0, 0, b"png")
+    output.commit()
+    with pytest.raises(ValueError, match="committed"):
+        output.put(0, 0, 0, b"png")
+    with sqlite3.connect(tmp_path / "out.mbtiles") as db:
+        assert db.execute("SELECT zoom_level, tile_column, tile_row, tile_data FROM tiles").fetchall() == [
+            (0, 0, 0, b"png")
+        ]
+
+
+def json_file(tmp_path):
+    source = tmp_path / "world.geojson"
+    source.write_text(json.dumps(WORLD), encoding="utf-8")
+    return str(source)

@@ -1,7 +1,7 @@
 // The antimeridian cut on its own: which rings are cut, into what pieces,
 // and when --antimeridian cuts them.
-#include "antimeridian.h"
-#include "geo_data.h"
+#include "sources/antimeridian.h"
+#include "data/geo_data.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +124,8 @@ TEST_P(AntimeridianMode, CutsTheCrossingRingAsTheModeSays) {
   const Ring crossing{{170, 0}, {-170, 0}, {-170, 10}, {170, 10}, {170, 0}};
   const Ring other{{0, 0}, {10, 0}, {0, expected.highestY}, {0, 0}};
   std::vector<Feature> features{{0, {crossing, {5}}, {}}, {1, {other, {4}}, {}}};
-  EXPECT_EQ(SplitFeaturesAtAntimeridian(expected.mode, features), expected.cut);
+  const bool inDegrees = LooksLikeDegrees(*BoundsOf(features));
+  EXPECT_EQ(SplitFeaturesAtAntimeridian(expected.mode, inDegrees, features), expected.cut);
   EXPECT_EQ(features[0].shape.RingCount(), expected.cut == 0 ? 1 : 2);
 }
 

@@ -1,11 +1,11 @@
 // Bands drawn on threads at once against the image drawn whole, in this
 // process, so that ThreadSanitizer sees the threads.
-#include "band_drawing.h"
-#include "drawing_context.h"
-#include "geojson.h"
-#include "options.h"
+#include "drawing/band_drawing.h"
+#include "drawing/drawing_context.h"
+#include "sources/geojson.h"
+#include "cli/options.h"
 #include "real_map.h"
-#include "style.h"
+#include "style/style.h"
 
 #include <gtest/gtest.h>
 #include <simdjson.h>
@@ -18,35 +18,35 @@ namespace {
 
 using namespace nivra::render;
 
-Options OptionsOf(const std::vector<std::string>& arguments) {
+CommandLine OptionsOf(const std::vector<std::string>& arguments) {
   std::vector<std::string> line = {"nivrafill-render", "in.geojson", "-o", "out.png"};
   line.insert(line.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : line) argv.push_back(argument.data());
-  return ParseOptions(static_cast<int>(argv.size()), argv.data());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
-GeoData ParseCountries(const Options& options) {
+GeoData ParseCountries(const StyleSettings& style) {
   const std::string json = CountriesAsGeoJson();
   const std::string padded = json + std::string(simdjson::SIMDJSON_PADDING, ' ');
-  return ParseGeoJson(std::string_view(padded.data(), json.size()), "countries", WantedProperties(options).Names());
+  return ParseGeoJson(std::string_view(padded.data(), json.size()), "countries", WantedProperties(style).Names());
 }
 
 class Bands : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(Bands, OnThreeThreadsGiveTheImageDrawnWhole) {
-  const Options options = OptionsOf(GetParam().arguments);
-  const GeoData data = ParseCountries(options);
-  const MapStyle style = MakeStyle(options, data.features);
-  const View view = options.bbox ? MapBoxOntoImage(*options.bbox, options.width, options.height)
-                                 : FitBoxIntoImage(*BoundsOf(data.features), options.width, options.height);
+  const CommandLine line = OptionsOf(GetParam().arguments);
+  const ImageSettings& options = line.image;
+  const GeoData data = ParseCountries(line.style);
+  const MapStyle style = MakeStyle(line.style, data.features);
+  const View view = ImageView(options, options.bbox ? options.bbox : BoundsOf(data.features));
 
-  Canvas whole = MakeCanvas(options.width, options.height, options.background);
+  Canvas whole = MakeCanvas(options.width, options.height, line.style.background);
   const std::vector<size_t> all = AllFeatures(data.features);
   DrawMap(DrawingContext().Get(), data.features, all, style, view, WholeCanvas(whole), false);
 
   Canvas banded = AllocateBandedCanvas(options.width, options.height);
-  DrawMapInBands(data.features, all, style, view, options.background, banded, 3, false);
+  DrawMapInBands(data.features, all, style, view, line.style.background, banded, 3, false);
 
   int differingRows = 0;
   for (int32_t y = 0; y < options.height; ++y) {

@@ -1,8 +1,8 @@
 // The colours of a canvas for a palette: in the order they appear, none
 // missed where a run of eight pixels is passed over at once, and nothing
 // beyond 256.
-#include "canvas.h"
-#include "color_table.h"
+#include "drawing/canvas.h"
+#include "drawing/color_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Where a JSON value ends, found without parsing: the GeoJSON reader cuts a
 // FeatureCollection into features by it.
-#include "json_scan.h"
+#include "sources/json_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Each feature's colour and hatch from the properties the run asked for by
 // name: --color-by's and --pattern-where's, one property or two.
-#include "style.h"
+#include "style/style.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ class StyleOf : public ::testing::TestWithParam<StyleCase> {};
 
 TEST_P(StyleOf, ReadsEachPropertyByName) {
   const StyleCase& expected = GetParam();
-  Options options;
+  StyleSettings options;
   options.colorBy = expected.colorBy;
   options.patternWhere = expected.patternWhere;
   options.pattern = "diagonal";

@@ -1,5 +1,5 @@
 // RunOnThreads: each index once, and a task's exception in the caller.
-#include "thread_pool.h"
+#include "support/thread_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // Blocks of tiles drawn from one prepared source on threads at once, in this
 // process, so that ThreadSanitizer sees the threads: the same tiles as one
 // thread drawing every candidate in turn.
-#include "geojson.h"
-#include "options.h"
-#include "png_writer.h"
+#include "images/png_writer.h"
 #include "real_map.h"
-#include "style.h"
-#include "thread_pool.h"
-#include "tile_blocks.h"
+#include "style/style.h"
+#include "support/thread_pool.h"
+#include "tiles/tile_blocks.h"
 
 #include <gtest/gtest.h>
-#include <simdjson.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -24,19 +24,13 @@ using namespace nivra::render;
 using TileKey = std::tuple<int, int, int>;
 using Pngs = std::map<TileKey, std::string>;
 
-Options TileOptions(const std::vector<std::string>& arguments) {
-  std::vector<std::string> line = {"nivrafill-render", "tiles", "in.geojson", "-o", "out", "--quiet"};
-  line.insert(line.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& argument : line) argv.push_back(argument.data());
-  return ParseOptions(static_cast<int>(argv.size()), argv.data());
-}
-
-PreparedTiles PrepareCountries(const Options& options) {
-  const std::string json = CountriesAsGeoJson();
-  const std::string padded = json + std::string(simdjson::SIMDJSON_PADDING, ' ');
-  return PreparedTiles(options, ParseGeoJson(std::string_view(padded.data(), json.size()), "countries",
-                                             WantedProperties(options).Names()));
+PreparedTiles PrepareCountries(const StyleSettings& style, ZoomRange zooms) {
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / ("tile_blocks_" + std::to_string(::getpid()) + ".geojson");
+  std::ofstream(file) << CountriesAsGeoJson();
+  PreparedTiles prepared({.input = file.string()}, style, zooms);
+  std::filesystem::remove(file);
+  return prepared;
 }
 
 class Collect : public TileSink {
@@ -55,9 +49,11 @@ class Collect : public TileSink {
 };
 
 TEST(TileBlocks, OnTwoThreadsGiveTheTilesOfOneThreadTileByTile) {
-  const Options options = TileOptions({"--zoom", "0-4", "--color-by", "name", "--outline", "#404040", "--pattern",
-                                       "diagonal", "--pattern-where", "name=Antarctica"});
-  const PreparedTiles prepared = PrepareCountries(options);
+  const PreparedTiles prepared = PrepareCountries({.outline = Rgb{0x40, 0x40, 0x40},
+                                                   .colorBy = "name",
+                                                   .pattern = "diagonal",
+                                                   .patternWhere = PropertyMatch{"name", "Antarctica"}},
+                                                  {0, 4});
   Pngs serial;
   std::mutex serialLock;
   Collect serialSink(serial, serialLock);

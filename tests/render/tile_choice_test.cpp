@@ -1,10 +1,11 @@
 // Which tiles a pyramid draws: those some feature's bounds come within
 // three pixels of, zoom by zoom, column by column.
-#include "tile_choice.h"
-#include "web_mercator.h"
+#include "tiles/tile_choice.h"
+#include "tiles/web_mercator.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -33,7 +34,16 @@ TEST_P(CandidateTilesOf, AreTheTilesTheExtentsComeNear) {
   const ChoiceCase& expected = GetParam();
   std::vector<Extent> extents;
   for (const Bounds& whole : expected.extents) extents.push_back({whole, {whole}});
-  EXPECT_EQ(CandidateTiles(expected.minZoom, expected.maxZoom, extents), expected.tiles);
+  const CandidateTiles candidates({expected.minZoom, expected.maxZoom}, extents);
+  EXPECT_EQ(candidates.List(), expected.tiles);
+  // The marks answer for every tile, and for none beyond the zooms.
+  size_t marked = 0;
+  for (int z = expected.minZoom - 1; z <= expected.maxZoom + 1; ++z) {
+    for (int x = -1; x <= (1 << std::max(z, 0)); ++x) {
+      for (int y = -1; y <= (1 << std::max(z, 0)); ++y) marked += candidates.Contains({z, x, y});
+    }
+  }
+  EXPECT_EQ(marked, expected.tiles.size());
 }
 
 // At zoom 2 a tile is 64 units across and three pixels are 0.75.

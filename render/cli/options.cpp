@@ -1,0 +1,453 @@
+#include "cli/options.h"
+
+#include "style/patterns.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <thread>
+
+namespace nivra::render {
+namespace {
+
+// Sides beyond this do not fit the library's 32-bit row stride comfortably.
+constexpr int32_t kMaxSide = 32767;
+
+enum LongOnly : int {
+  kFill = 256,
+  kBackground,
+  kOutline,
+  kThickOutline,
+  kColorBy,
+  kPalette,
+  kPattern,
+  kPatternColor,
+  kPatternWhere,
+  kTransparent,
+  kXor,
+  kDither,
+  kTiming,
+  kCompression,
+  kNoWorldFile,
+  kAntimeridian,
+  kZoom,
+  kCreationOption,
+  kBurn,
+  kNodata,
+  kLayer,
+  kWhere,
+  kSql,
+  kTargetCrs,
+};
+
+constexpr option kLongOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"size", required_argument, nullptr, 's'},
+    {"bbox", required_argument, nullptr, 'b'},
+    {"fill", required_argument, nullptr, kFill},
+    {"background", required_argument, nullptr, kBackground},
+    {"outline", required_argument, nullptr, kOutline},
+    {"thick-outline", no_argument, nullptr, kThickOutline},
+    {"color-by", required_argument, nullptr, kColorBy},
+    {"palette", required_argument, nullptr, kPalette},
+    {"pattern", required_argument, nullptr, kPattern},
+    {"pattern-color", required_argument, nullptr, kPatternColor},
+    {"pattern-where", required_argument, nullptr, kPatternWhere},
+    {"transparent", no_argument, nullptr, kTransparent},
+    {"xor", no_argument, nullptr, kXor},
+    {"dither", no_argument, nullptr, kDither},
+    {"timing", no_argument, nullptr, kTiming},
+    {"compression", required_argument, nullptr, kCompression},
+    {"no-world-file", no_argument, nullptr, kNoWorldFile},
+    {"antimeridian", required_argument, nullptr, kAntimeridian},
+    {"zoom", required_argument, nullptr, kZoom},
+    {"co", required_argument, nullptr, kCreationOption},
+    {"burn", required_argument, nullptr, kBurn},
+    {"nodata", required_argument, nullptr, kNodata},
+    {"layer", required_argument, nullptr, kLayer},
+    {"where", required_argument, nullptr, kWhere},
+    {"sql", required_argument, nullptr, kSql},
+    {"t-srs", required_argument, nullptr, kTargetCrs},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The command line as read, before its values go to their stages.
+struct Parsed {
+  CommandLine line;
+  std::string output;
+  int compression = 6;
+  std::optional<std::string> burn;
+  std::optional<uint32_t> nodata;
+  bool sizeOrBboxGiven = false;
+};
+
+template <typename Number>
+bool ParseWhole(std::string_view text, Number& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size();
+}
+
+void ParseSize(std::string_view text, ImageSettings& image) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos || !ParseWhole(text.substr(0, x), image.width) ||
+      !ParseWhole(text.substr(x + 1), image.height) || image.width < 1 || image.height < 1 || image.width > kMaxSide ||
+      image.height > kMaxSide) {
+    throw UsageError("--size wants WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide) + ", not '" +
+                     std::string(text) + "'");
+  }
+}
+
+Bounds ParseBbox(std::string_view text) {
+  double values[4];
+  size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = i < 3 ? text.find(',', start) : text.size();
+    if (comma == std::string_view::npos || !ParseWhole(text.substr(start, comma - start), values[i]) ||
+        !std::isfinite(values[i])) {
+      throw UsageError("--bbox wants four numbers MINX,MINY,MAXX,MAXY, not '" + std::string(text) + "'");
+    }
+    start = comma + 1;
+  }
+  const Bounds box{values[0], values[1], values[2], values[3]};
+  if (!(box.minX < box.maxX && box.minY < box.maxY)) {
+    throw UsageError("--bbox wants MINX < MAXX and MINY < MAXY, not '" + std::string(text) + "'");
+  }
+  return box;
+}
+
+PropertyMatch ParsePropertyMatch(std::string_view text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    throw UsageError("--pattern-where wants KEY=VALUE, not '" + std::string(text) + "'");
+  }
+  return {std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
+}
+
+// A whole number from `low` to `high`; else a usage error that begins with `wanted`.
+int ParseNumberIn(std::string_view text, int low, int high, const std::string& wanted) {
+  int number = 0;
+  if (!ParseWhole(text, number) || number < low || number > high) {
+    throw UsageError(wanted + " from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
+                     std::string(text) + "'");
+  }
+  return number;
+}
+
+Antimeridian ParseAntimeridian(std::string_view text) {
+  if (text == "auto") return Antimeridian::kAuto;
+  if (text == "split") return Antimeridian::kSplit;
+  if (text == "keep") return Antimeridian::kKeep;
+  throw UsageError("--antimeridian wants auto, split or keep, not '" + std::string(text) + "'");
+}
+
+ZoomRange ParseZoom(std::string_view text) {
+  const size_t dash = text.find('-');
+  const std::string_view last = dash == std::string_view::npos ? text : text.substr(dash + 1);
+  ZoomRange zooms{-1, -1};
+  if (!ParseWhole(text.substr(0, dash), zooms.min) || !ParseWhole(last, zooms.max) || zooms.min < 0 ||
+      zooms.min > zooms.max || zooms.max > kMaxZoom) {
+    throw UsageError("--zoom wants MIN-MAX (or one zoom), 0 <= MIN <= MAX <= " + std::to_string(kMaxZoom) + ", not '" +
+                     std::string(text) + "'");
+  }
+  return zooms;
+}
+
+bool EndsWith(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  std::string end(name.substr(name.size() - suffix.size()));
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == suffix;
+}
+
+std::string ParseCreationOption(std::string_view text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    throw UsageError("--co wants KEY=VALUE (a GDAL creation option), not '" + std::string(text) + "'");
+  }
+  return std::string(text);
+}
+
+uint32_t ParseNodata(std::string_view text) {
+  uint32_t value = 0;
+  if (!ParseWhole(text, value)) {
+    throw UsageError("--nodata wants a whole number from 0 to 4294967295, not '" + std::string(text) + "'");
+  }
+  return value;
+}
+
+// Turns a value parser's std::invalid_argument into a usage error.
+template <typename Parse>
+auto AsUsage(Parse parse) {
+  try {
+    return parse();
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(error.what());
+  }
+}
+
+void ApplyOption(int code, std::string_view value, Parsed& parsed) {
+  CommandLine& line = parsed.line;
+  StyleSettings& style = line.style;
+  SourceQuery& source = line.source;
+  switch (code) {
+    case 'o':
+      parsed.output = value;
+      break;
+    case 's':
+      ParseSize(value, line.image);
+      break;
+    case 'b':
+      line.image.bbox = ParseBbox(value);
+      break;
+    case kFill:
+      style.fill = AsUsage([&] { return ParseColor(value); });
+      break;
+    case kBackground:
+      style.background = AsUsage([&] { return ParseColor(value); });
+      break;
+    case kOutline:
+      style.outline = AsUsage([&] { return ParseColor(value); });
+      break;
+    case kThickOutline:
+      style.thickOutline = true;
+      break;
+    case kColorBy:
+      style.colorBy = value;
+      break;
+    case kPalette:
+      style.palette = AsUsage([&] { return ParseColorList(value); });
+      break;
+    case kPattern:
+      AsUsage([&] { return PatternId(value); });
+      style.pattern = value;
+      break;
+    case kPatternColor:
+      style.patternColor = AsUsage([&] { return ParseColor(value); });
+      break;
+    case kPatternWhere:
+      style.patternWhere = ParsePropertyMatch(value);
+      break;
+    case kTransparent:
+      style.transparentPattern = true;
+      break;
+    case kXor:
+      style.xorFill = true;
+      break;
+    case kDither:
+      style.dither = true;
+      break;
+    case kTiming:
+      line.timing = true;
+      break;
+    case kCompression:
+      parsed.compression = ParseNumberIn(value, 0, 9, "--compression wants a level");
+      break;
+    case kNoWorldFile:
+      line.image.worldFile = false;
+      break;
+    case kAntimeridian:
+      source.antimeridian = ParseAntimeridian(value);
+      break;
+    case kZoom:
+      line.zooms = ParseZoom(value);
+      break;
+    case kCreationOption:
+      line.image.creationOptions.push_back(ParseCreationOption(value));
+      break;
+    case kBurn:
+      parsed.burn = value;
+      break;
+    case kNodata:
+      parsed.nodata = ParseNodata(value);
+      break;
+    case kLayer:
+      source.layer = value;
+      break;
+    case kWhere:
+      source.where = value;
+      break;
+    case kSql:
+      source.sql = value;
+      break;
+    case kTargetCrs:
+      source.targetCrs = value;
+      break;
+    case 'j':
+      line.jobs.threads = ParseNumberIn(value, 1, 256, "-j wants a number of threads");
+      break;
+    case 'q':
+      line.quiet = true;
+      break;
+    case 'h':
+      line.help = true;
+      break;
+  }
+}
+
+std::string UnknownOption(char** argv) {
+  return std::string("unknown option or missing value: '") + argv[optind - 1] + "'";
+}
+
+// Tiles are 256x256 in Web Mercator, placed by their names. The output's
+// format follows from its name.
+void CheckTiles(const Parsed& parsed) {
+  const CommandLine& line = parsed.line;
+  if (parsed.output.empty() || parsed.output == "-") {
+    throw UsageError("no output directory: give -o DIR (or -o NAME.mbtiles)");
+  }
+  if (line.zooms.min < 0) throw UsageError("tiles need --zoom MIN-MAX");
+  if (parsed.sizeOrBboxGiven) throw UsageError("tiles are 256x256 in Web Mercator: --size and --bbox do not apply");
+  if (parsed.burn || parsed.nodata || !line.image.creationOptions.empty()) {
+    throw UsageError("--burn, --nodata and --co are for GeoTIFF images");
+  }
+  if (line.source.targetCrs) throw UsageError("tiles are in Web Mercator: --t-srs does not apply");
+}
+
+// --burn writes numbers, not colours.
+void CheckBurn(const Parsed& parsed) {
+  if (parsed.nodata && !parsed.burn) throw UsageError("--nodata is for --burn");
+  if (!parsed.burn) return;
+  if (ImageFormatOf(parsed.output) != ImageFormat::kGeoTiff) {
+    throw UsageError("--burn writes a GeoTIFF: name the output *.tif");
+  }
+  const StyleSettings& style = parsed.line.style;
+  if (style.fill || style.outline || style.colorBy || style.pattern || style.xorFill || style.dither) {
+    throw UsageError(
+        "--burn writes the property's values: --fill, --outline, --color-by, --pattern, --xor and "
+        "--dither do not apply");
+  }
+}
+
+// Whatever the name says, the file is in that format: another suffix would
+// mislead every program that opens it. The format follows from the name.
+void CheckImageOutput(const Parsed& parsed) {
+  if (parsed.output.empty()) throw UsageError("no output file: give -o OUTPUT.png or -o OUTPUT.tif");
+  const bool geoTiff = ImageFormatOf(parsed.output) == ImageFormat::kGeoTiff;
+  if (!geoTiff && parsed.output != "-" && !EndsWith(parsed.output, ".png")) {
+    throw UsageError("the output is a PNG: name it *.png (or - for standard output), or a GeoTIFF: *.tif; not '" +
+                     parsed.output + "'");
+  }
+  if (!parsed.line.image.creationOptions.empty() && !geoTiff) {
+    throw UsageError("--co is for GeoTIFF outputs (*.tif)");
+  }
+}
+
+void CheckComplete(const Parsed& parsed, int positionalCount) {
+  const CommandLine& line = parsed.line;
+  if (positionalCount != 1) throw UsageError("expected one input file, got " + std::to_string(positionalCount));
+  if ((line.style.patternWhere || line.style.transparentPattern) && !line.style.pattern) {
+    throw UsageError("--pattern-where and --transparent need --pattern");
+  }
+  if (line.source.sql && line.source.layer) throw UsageError("--sql reads its own result: --layer does not apply");
+  if (line.tiles) return CheckTiles(parsed);
+  if (line.zooms.min >= 0) throw UsageError("--zoom is for tiles");
+  CheckImageOutput(parsed);
+  CheckBurn(parsed);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  Parsed parsed;
+  CommandLine& line = parsed.line;
+  line.jobs.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (argc > 1 && std::string_view(argv[1]) == "tiles") {
+    line.tiles = true;
+    --argc;  // the subcommand takes the program name's place for getopt
+    ++argv;
+  }
+  optind = 0;  // glibc: a full restart, so the parser can be called again
+  opterr = 0;
+  for (int code; (code = getopt_long(argc, argv, "o:s:b:j:qh", kLongOptions, nullptr)) != -1;) {
+    if (code == '?' || code == ':') throw UsageError(UnknownOption(argv));
+    parsed.sizeOrBboxGiven = parsed.sizeOrBboxGiven || code == 's' || code == 'b';
+    ApplyOption(code, optarg ? optarg : "", parsed);
+  }
+  if (line.help) return line;
+  CheckComplete(parsed, argc - optind);
+  line.source.input = argv[optind];
+  line.source.forTiles = line.tiles;
+  line.source.showProgress = !line.quiet;
+  line.jobs.showProgress = !line.quiet;
+  (line.tiles ? line.pyramid.output : line.image.output) = parsed.output;
+  line.pyramid.compression = line.image.compression = parsed.compression;
+  if (parsed.burn) line.image.burn = BurnSettings{*parsed.burn, parsed.nodata};
+  return line;
+}
+
+std::string HelpText() {
+  return "Usage: nivrafill-render INPUT -o OUTPUT.png|OUTPUT.tif [OPTION]...\n"
+         "       nivrafill-render tiles INPUT -o DIR|NAME.mbtiles --zoom MIN-MAX [-j N] [OPTION]...\n"
+         "Draws the polygons of INPUT into a PNG or a GeoTIFF with NIVRAFILL. INPUT is\n"
+         "a GeoJSON file (Polygon, MultiPolygon, in Features, FeatureCollections and\n"
+         "GeometryCollections) or any vector source GDAL opens: a GeoPackage,\n"
+         "Shapefile, FlatGeobuf or KML file, a directory, a PostGIS database\n"
+         "(PG:\"dbname=... host=...\"). Curves are drawn as lines; other geometry types\n"
+         "are skipped and counted. Images are drawn in the source's CRS (or --t-srs).\n"
+         "'tiles' draws Web-Mercator XYZ tiles instead, 256x256 (tiles with nothing on\n"
+         "them are not written): into DIR/Z/X/Y.png with DIR/index.html, a web map of\n"
+         "them (Leaflet, written beside it: no network needed), or into one MBTiles\n"
+         "file when -o ends in .mbtiles.\n"
+         "\n"
+         "  -o, --output FILE          PNG, or GeoTIFF when it ends in .tif (replaced only\n"
+         "                             when all went well); - for a PNG on standard output\n"
+         "  -s, --size WIDTHxHEIGHT    image size in pixels (default 1024x512)\n"
+         "      --layer NAME           the source's layer to draw (needed when it has several)\n"
+         "      --where EXPRESSION     draw only the features the attribute filter selects\n"
+         "      --sql SELECT...        draw the result of this query on the source\n"
+         "      --t-srs CRS            images: draw in this CRS (EPSG:3857, WKT, PROJ)\n"
+         "  -b, --bbox MINX,MINY,MAXX,MAXY\n"
+         "                             world box shown: its corners land on the centres\n"
+         "                             of the corner pixels, MINX left, MAXY top (y up);\n"
+         "                             default: the data's bounds, aspect kept, centred\n"
+         "      --fill #RRGGBB         polygon colour (default #d9d9d9)\n"
+         "      --background #RRGGBB   image colour (default #ffffff)\n"
+         "      --outline #RRGGBB      draw outlines in this colour (default: none)\n"
+         "      --thick-outline        five-pixel outlines instead of one-pixel ones\n"
+         "      --color-by PROPERTY    a colour per distinct value of the feature property,\n"
+         "                             in order of first appearance; features without it\n"
+         "                             take --fill\n"
+         "      --palette #RRGGBB,...  colours for --color-by (default: 12 light colours)\n"
+         "      --pattern NAME         hatch the polygons: " +
+         PatternNames() +
+         "\n"
+         "      --pattern-color #RRGGBB  hatch colour (default #000000)\n"
+         "      --pattern-where KEY=VALUE  hatch only features whose property KEY is VALUE\n"
+         "      --transparent          hatch lines only, over what lies below: the fill when\n"
+         "                             --fill or --color-by gives one, else what was drawn\n"
+         "                             before; without it the gaps take the polygon's colour\n"
+         "      --xor                  mix fills by complementing xor: overlaps cancel\n"
+         "      --dither               reduce the finished image to eight colours\n"
+         "      --antimeridian auto|split|keep\n"
+         "                             cut rings whose edges jump by more than 180 degrees\n"
+         "                             of longitude at +-180 (auto: when all data lies in\n"
+         "                             -180..180, -90..90; default)\n"
+         "      --compression 0-9      zlib level of the PNG (default 6); images of up to\n"
+         "                             256 colours are written with a palette\n"
+         "      --co KEY=VALUE         GeoTIFF: a GDAL creation option of the GTiff driver\n"
+         "                             (default COMPRESS=DEFLATE); may be repeated\n"
+         "      --burn PROPERTY        GeoTIFF: write the feature property's whole numbers\n"
+         "                             (0 to 4294967295) into one UInt8, UInt16 or UInt32\n"
+         "                             band, the narrowest that holds them, instead of colours\n"
+         "      --nodata N             --burn: the value where no feature lies (default 0)\n"
+         "      --no-world-file        write no OUTPUT.pgw (the world file that places the\n"
+         "                             image for GIS programs)\n"
+         "      --zoom MIN-MAX         tiles: the zoom levels, 0 to " +
+         std::to_string(kMaxZoom) +
+         "\n"
+         "  -j, --jobs N               threads that draw and encode (default: one per\n"
+         "                             core); the output is the same for every N\n"
+         "      --timing               print how long reading, drawing and encoding took\n"
+         "  -q, --quiet                no progress bars and no notes on stderr (warnings stay)\n"
+         "  -h, --help                 show this help\n"
+         "\n"
+         "Exit status: 0 on success, 1 when the input or output fails, 2 on a bad command line.\n";
+}
+
+}  // namespace nivra::render

@@ -1,0 +1,25 @@
+#include "drawing/view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace nivra::render {
+
+View MapBoxOntoImage(const Bounds& box, int32_t width, int32_t height) {
+  const double scaleX = (width - 1) / (box.maxX - box.minX);
+  const double scaleY = -(height - 1) / (box.maxY - box.minY);  // y up in the world, down in the image
+  return {scaleX, scaleY, -box.minX * scaleX, -box.maxY * scaleY};
+}
+
+View FitBoxIntoImage(const Bounds& box, int32_t width, int32_t height) {
+  const double spanX = box.maxX - box.minX;
+  const double spanY = box.maxY - box.minY;
+  const double fitX = spanX > 0 ? (width - 1) / spanX : std::numeric_limits<double>::infinity();
+  const double fitY = spanY > 0 ? (height - 1) / spanY : std::numeric_limits<double>::infinity();
+  const double scale = std::isinf(std::min(fitX, fitY)) ? 1.0 : std::min(fitX, fitY);  // a lone point
+  return {scale, -scale, (width - 1) / 2.0 - scale * (box.minX + box.maxX) / 2,
+          (height - 1) / 2.0 + scale * (box.minY + box.maxY) / 2};
+}
+
+}  // namespace nivra::render

@@ -1,0 +1,28 @@
+// Where the world lands in the image: the library's transform, fitted to a
+// box.
+#ifndef NIVRA_RENDER_VIEW_H
+#define NIVRA_RENDER_VIEW_H
+
+#include "data/geometry.h"
+
+#include <cstdint>
+
+namespace nivra::render {
+
+// The library's world-to-pixel transform: device = scale * world + offset.
+struct View {
+  double scaleX;
+  double scaleY;
+  double offsetX;
+  double offsetY;
+};
+
+// The box's corners land on the centres of the corner pixels: MINX on
+// column 0, MAXX on the last column, MAXY on row 0, MINY on the last row.
+View MapBoxOntoImage(const Bounds& box, int32_t width, int32_t height);
+// The box as large as fits with one scale for x and y, centred.
+View FitBoxIntoImage(const Bounds& box, int32_t width, int32_t height);
+
+}  // namespace nivra::render
+
+#endif

@@ -1,0 +1,34 @@
+#include "images/image.h"
+
+#include "gis/gis.h"
+#include "images/png_writer.h"
+
+#include <cctype>
+
+namespace nivra::render {
+
+ImageFormat ImageFormatOf(const std::string& output) {
+  std::string lower = output;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.ends_with(".tif") || lower.ends_with(".tiff") ? ImageFormat::kGeoTiff : ImageFormat::kPng;
+}
+
+View ImageView(const ImageSettings& settings, const std::optional<Bounds>& viewBox) {
+  if (!viewBox) return {1, -1, 0, 0};
+  return settings.bbox ? MapBoxOntoImage(*viewBox, settings.width, settings.height)
+                       : FitBoxIntoImage(*viewBox, settings.width, settings.height);
+}
+
+void WriteImage(const ImageSettings& settings, const Canvas& canvas, const std::optional<BurnValues>& burn,
+                const Georeference& where, const Jobs& jobs, OutputFile& output) {
+  if (burn) {
+    Gis().writeGeoTiffValues(BurnedValues(canvas, *burn, settings.burn->nodata.value_or(0)), where,
+                             settings.creationOptions, output);
+  } else if (ImageFormatOf(settings.output) == ImageFormat::kGeoTiff) {
+    Gis().writeGeoTiff(canvas, where, settings.creationOptions, output);
+  } else {
+    WritePng(canvas, output, {settings.compression, jobs.showProgress, jobs.threads});
+  }
+}
+
+}  // namespace nivra::render

@@ -1,0 +1,53 @@
+// A picture of the features: where the world lands in it, and how it is
+// written (PNG, or GeoTIFF of colours or of burned values).
+#ifndef NIVRA_RENDER_IMAGE_H
+#define NIVRA_RENDER_IMAGE_H
+
+#include "drawing/burn.h"
+#include "drawing/canvas.h"
+#include "drawing/view.h"
+#include "gis/geotiff_writer.h"
+#include "support/output_file.h"
+#include "support/thread_pool.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nivra::render {
+
+enum class ImageFormat { kPng, kGeoTiff };
+
+// GeoTIFF: a feature property's whole numbers instead of colours.
+struct BurnSettings {
+  std::string property{};
+  std::optional<uint32_t> nodata{};  // where no feature lies (default 0)
+};
+
+struct ImageSettings {
+  std::string output{};  // NAME.png, NAME.tif, or kStandardOutput for a PNG
+  int32_t width = 1024;
+  int32_t height = 512;
+  std::optional<Bounds> bbox{};  // the world shown; none: the data's bounds
+  int compression = 6;         // PNG: zlib's level
+  bool worldFile = true;       // PNG: NAME.pgw (and NAME.prj) beside it
+  std::vector<std::string> creationOptions{};  // GeoTIFF: GDAL's KEY=VALUE, as given
+  std::optional<BurnSettings> burn{};
+};
+
+// The output's format, by its name: GeoTIFF for *.tif and *.tiff.
+ImageFormat ImageFormatOf(const std::string& output);
+
+// Where `viewBox` lands in the image: onto its corner pixels when the
+// settings give the box, else fitted with one scale.
+View ImageView(const ImageSettings& settings, const std::optional<Bounds>& viewBox);
+
+// Writes the canvas (or, with `burn`, the values it numbers) into `output`'s
+// temporary file; throws OutputError.
+void WriteImage(const ImageSettings& settings, const Canvas& canvas, const std::optional<BurnValues>& burn,
+                const Georeference& where, const Jobs& jobs, OutputFile& output);
+
+}  // namespace nivra::render
+
+#endif
