@@ -2,6 +2,7 @@
 
 #include "AtlasDirectory.h"
 #include "TextConversion.h"
+#include "portable/PathEdits.h"
 
 #include <windows.h>
 
@@ -9,6 +10,11 @@ namespace {
 
 constexpr wchar_t DataDirValue[] = L"DataDir";
 constexpr REGSAM View32 = KEY_WOW64_32KEY;
+
+// Software\NIVRA\<name>\1.0, each backslash added only where missing.
+std::string DataDirKey(const std::string& name) {
+  return AddTrailingBackslash(AddTrailingBackslash("Software\\NIVRA") + name) + "1.0";
+}
 
 // An open registry key, closed with the object.
 class RegistryKey {
@@ -57,8 +63,8 @@ bool WriteValue(HKEY root, const std::string& key, const std::string& dir) {
                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
-}  // namespace
-
+// HKEY_CURRENT_USER's value where only it names a directory holding the file
+// list, else HKEY_LOCAL_MACHINE's (empty when it has none).
 std::string ReadDataDir(const std::string& key) {
   std::string machine = ReadValue(HKEY_LOCAL_MACHINE, key);
   if (HoldsFileList(machine)) return machine;
@@ -66,6 +72,14 @@ std::string ReadDataDir(const std::string& key) {
   return HoldsFileList(user) ? user : machine;
 }
 
-void WriteDataDir(const std::string& key, const std::string& dir) {
+}  // namespace
+
+std::string StartDataDir(const std::string& name, const std::string& atlasDir) {
+  std::string dir = atlasDir.empty() ? ReadDataDir(DataDirKey(name)) : atlasDir;
+  return dir.empty() ? dir : AddTrailingBackslash(dir);
+}
+
+void RememberDataDir(const std::string& name, const std::string& dir) {
+  const std::string key = DataDirKey(name);
   if (!WriteValue(HKEY_LOCAL_MACHINE, key, dir)) WriteValue(HKEY_CURRENT_USER, key, dir);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The installation checks run before the atlas opens: the data file list,
 // the atlas's own COM component, the MapX version.
-#include "LaunchOptions.h"
-#include "Localization.h"
 #include "Warning.h"
+#include "portable/LaunchOptions.h"
+#include "portable/Localization.h"
 
 class InstallationCheck {
  public:

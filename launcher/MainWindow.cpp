@@ -3,12 +3,11 @@
 #include "AtlasDirectory.h"
 #include "DataDirRegistry.h"
 #include "FileSystemPaths.h"
-#include "PageLinks.h"
-#include "PathEdits.h"
 #include "ProgramIcon.h"
 #include "SearchDialog.h"
 #include "TextConversion.h"
 #include "com/Automation.h"
+#include "portable/PageLinks.h"
 #include "ui/DocumentHostSite.h"
 #include "ui/WebBrowserEvents.h"
 
@@ -32,11 +31,6 @@ const ui::FormLayout MainWindowLayout{.className = L"TfrmMainForm",
 
 // Posted to itself: a page asked for a new window.
 constexpr UINT OpenPendingPageMessage = WM_APP + 1;
-
-// Software\NIVRA\<name>\1.0, each backslash added only where missing.
-std::string DataDirKey(const std::string& name) {
-  return AddTrailingBackslash(AddTrailingBackslash("Software\\NIVRA") + name) + "1.0";
-}
 
 }  // namespace
 
@@ -100,10 +94,8 @@ void MainWindow::OpenPendingPage() {
 }
 
 bool MainWindow::OpenAtlas(SplashWindow& splash) {
-  const std::string key = DataDirKey(options_.Name());
-  std::string dir = options_.AtlasDir();
-  if (dir.empty()) dir = ReadDataDir(key);
-  if (!dir.empty()) dir = AddTrailingBackslash(dir);
+  const std::string& name = options_.Name();
+  std::string dir = StartDataDir(name, options_.AtlasDir());
 
   if (!HoldsFileList(dir)) {
     SearchDialog dialog(Handle(), FullPath(dir + FileListName), language_, warning_);
@@ -114,7 +106,7 @@ bool MainWindow::OpenAtlas(SplashWindow& splash) {
     if (dialog.ShowModal() != ui::ModalResult::Ok) return false;
     splash.Repaint();
     dir = dialog.ConfirmedDirectory();
-    WriteDataDir(key, dir);
+    RememberDataDir(name, dir);
   }
   // A plain file path, not a file: URL; the page is the control's affair,
   // but a control that refuses to navigate at all is reported.

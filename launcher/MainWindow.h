@@ -2,11 +2,11 @@
 // The launcher's main window: it finds the atlas data directory and shows
 // the atlas's start page in the WebBrowser control that fills it.
 #include "FloatMessages.h"
-#include "LaunchOptions.h"
-#include "Localization.h"
 #include "SplashWindow.h"
 #include "Warning.h"
 #include "com/EventConnection.h"
+#include "portable/LaunchOptions.h"
+#include "portable/Localization.h"
 #include "ui/ActiveXControl.h"
 #include "ui/Form.h"
 

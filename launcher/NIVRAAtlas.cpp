@@ -1,12 +1,12 @@
 // The launcher's entry: its start, step by step.
 #include "FloatMessages.h"
 #include "InstallationCheck.h"
-#include "LaunchOptions.h"
-#include "Localization.h"
 #include "MainWindow.h"
 #include "SplashWindow.h"
 #include "Warning.h"
 #include "com/ComSupport.h"
+#include "portable/LaunchOptions.h"
+#include "portable/Localization.h"
 #include "ui/MessageLoop.h"
 
 #include <memory>

@@ -2,10 +2,10 @@
 
 #include "AtlasDirectory.h"
 #include "FileSystemPaths.h"
-#include "PathEdits.h"
 #include "ProgramIcon.h"
 #include "TextConversion.h"
-#include "TextFormat.h"
+#include "portable/PathEdits.h"
+#include "portable/TextFormat.h"
 
 namespace {
 

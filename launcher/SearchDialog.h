@@ -1,8 +1,8 @@
 #pragma once
 // The modal dialog that asks for the atlas data directory when none is
 // known: it closes with OK only when the directory holds the file list.
-#include "Localization.h"
 #include "Warning.h"
+#include "portable/Localization.h"
 #include "ui/Button.h"
 #include "ui/Form.h"
 #include "ui/Label.h"

@@ -1,7 +1,7 @@
 #include "Warning.h"
 
 #include "TextConversion.h"
-#include "TextFormat.h"
+#include "portable/TextFormat.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The monitor the user started the program on, where its windows open.
-#include "ui/Placement.h"
+#include "portable/Placement.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 // The program's own command line (UTF-16) reaches the option scan as UTF-8;
 // the scan itself is tested natively (tests/launcher_portable).
-#include "LaunchOptions.h"
+#include "portable/LaunchOptions.h"
 
 #include <gtest/gtest.h>
 

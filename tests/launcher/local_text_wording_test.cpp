@@ -1,6 +1,6 @@
 // The wording of the texts the launcher shows, compared through the
 // platform's own Windows-1251 table.
-#include "Localization.h"
+#include "portable/Localization.h"
 
 #include <windows.h>
 

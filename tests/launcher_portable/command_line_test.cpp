@@ -1,5 +1,5 @@
 // The launcher's own split of a command line into arguments.
-#include "CommandLine.h"
+#include "portable/CommandLine.h"
 
 #include <gtest/gtest.h>
 

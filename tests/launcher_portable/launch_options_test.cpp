@@ -1,6 +1,6 @@
 // The launcher's options, from a whole command line (UTF-8) and from
 // arguments already split.
-#include "LaunchOptions.h"
+#include "portable/LaunchOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The launcher's text table: its bytes, its duplicates and placeholders,
 // and the choice of language, also on codes no user gives.
-#include "Localization.h"
+#include "portable/Localization.h"
 
 #include <gtest/gtest.h>
 

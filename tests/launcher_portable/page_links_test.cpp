@@ -1,5 +1,5 @@
 // Where a page's request for a new window goes, by its URL.
-#include "PageLinks.h"
+#include "portable/PageLinks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The text-only edits of paths, also on input no user gives: under
 // AddressSanitizer and UndefinedBehaviorSanitizer a read past a string fails
 // the run.
-#include "PathEdits.h"
+#include "portable/PathEdits.h"
 
 #include <gtest/gtest.h>
 

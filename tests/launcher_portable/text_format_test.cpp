@@ -1,7 +1,7 @@
 // Filling the placeholders of a text, also on input no user gives: under
 // AddressSanitizer and UndefinedBehaviorSanitizer a read past a string fails
 // the run.
-#include "TextFormat.h"
+#include "portable/TextFormat.h"
 
 #include <gtest/gtest.h>
 

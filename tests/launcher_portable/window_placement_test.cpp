@@ -1,6 +1,6 @@
 // Where the launcher's windows open on desktops of several monitors: on the
 // monitor at the start point, centred in its work area.
-#include "ui/Placement.h"
+#include "portable/Placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PageLinks.h"
+#include "portable/PageLinks.h"
 
 #include <algorithm>
 #include <string>

@@ -27,6 +27,8 @@ class LaunchOptions {
   // assertion.
   LaunchOptions() = default;
   // From the program's command line (Windows), as the UTF-8 line below.
+  // Defined with the Windows units, in LaunchOptionsCommandLine.cpp: the
+  // conversion to UTF-8 asks the platform.
   static LaunchOptions FromCommandLine(const wchar_t* commandLine);
   // From a whole command line (UTF-8), split by SplitCommandLine; the first
   // argument, the program's path, is no option.

@@ -1,4 +1,4 @@
-#include "PathEdits.h"
+#include "portable/PathEdits.h"
 
 std::string AddTrailingBackslash(const std::string& path) {
   if (!path.empty() && path.back() == '\\') return path;

@@ -1,4 +1,4 @@
-#include "ui/Placement.h"
+#include "portable/Placement.h"
 
 #include <algorithm>
 #include <cstdint>

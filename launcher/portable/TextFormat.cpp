@@ -1,4 +1,4 @@
-#include "TextFormat.h"
+#include "portable/TextFormat.h"
 
 std::wstring FormatText(std::wstring_view format, const std::vector<std::wstring>& args) {
   std::wstring text;

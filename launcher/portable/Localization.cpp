@@ -1,6 +1,6 @@
 // Compiled with -fexec-charset=CP1251: the literals below are stored as
 // Windows-1251 bytes while this file stays readable UTF-8.
-#include "Localization.h"
+#include "portable/Localization.h"
 
 #include <array>
 

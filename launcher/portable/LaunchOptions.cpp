@@ -1,8 +1,8 @@
 // The option scan over a command line in UTF-8; LaunchOptionsCommandLine.cpp
 // takes it from the platform's command line.
-#include "LaunchOptions.h"
+#include "portable/LaunchOptions.h"
 
-#include "CommandLine.h"
+#include "portable/CommandLine.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "portable/CommandLine.h"
 
 namespace {
 
