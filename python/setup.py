@@ -4,8 +4,8 @@
 (the library as every other build makes it, the renderer's tile code and the
 binding's modules) and packages what it builds: nivrafill/libnivrafill.so.1
 (loaded with ctypes), the modules nivrafill._batch (batched helpers),
-nivrafill._hatches (the renderer's hatches) and nivrafill._tiles (the
-renderer's tiles), and nivrafill-render-gis.so (GIS
+nivrafill._rules (rules shared with the renderer) and nivrafill._tiles
+(the renderer's tiles), and nivrafill-render-gis.so (GIS
 sources through GDAL, loaded when one is read). Needs cmake, a C++20
 compiler, Python's headers and the renderer's libraries (DEBIAN_PACKAGES).
 
@@ -95,7 +95,7 @@ class BuildThroughCMake(build_ext):
         existing = os.environ.get(BUILD_VARIABLE)
         if existing:
             build = ROOT / existing
-            commands = [[cmake, "--build", str(build), "--parallel", jobs, "--target", "_batch", "_hatches", "_tiles"]]
+            commands = [[cmake, "--build", str(build), "--parallel", jobs, "--target", "_batch", "_rules", "_tiles"]]
             failure = f"could not bring the modules of {build} ({BUILD_VARIABLE}) up to date"
         else:
             # The preset's own build tree, build/python, kept between runs:
@@ -121,6 +121,6 @@ class BuildThroughCMake(build_ext):
 
 # Built by CMake (python/CMakeLists.txt); named here so that the wheel is
 # one for this platform and Python.
-modules = [Extension(f"nivrafill.{name}", sources=[]) for name in ("_batch", "_hatches", "_tiles")]
+modules = [Extension(f"nivrafill.{name}", sources=[]) for name in ("_batch", "_rules", "_tiles")]
 
 setup(ext_modules=modules, cmdclass={"build_ext": BuildThroughCMake})

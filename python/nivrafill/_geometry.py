@@ -69,20 +69,6 @@ def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
     return points, _without_empty(counts)
 
 
-def shapes_arrays(polygons: list) -> Tuple[np.ndarray, np.ndarray, np.ndarray]:
-    """All polygons' points and ring counts one after another, and each one's number of rings."""
-    if polygons and all(_is_shapely(polygon) for polygon in polygons):
-        return _flat_arrays(_batch.flatten_wkb(_wkb_of_each(polygons)))
-    geometries = [_geometry_of(polygon) for polygon in polygons]
-    if polygons and all(type(geometry) is dict or isinstance(geometry, Mapping) for geometry in geometries):
-        return _flat_arrays(_batch.flatten_geojson(geometries))
-    arrays = [polygon_arrays(polygon) for polygon in polygons]
-    shape_rings = np.fromiter((len(counts) for _, counts in arrays), dtype=np.int32, count=len(arrays))
-    if not arrays:
-        return np.empty((0, 2)), np.empty(0, dtype=np.int32), shape_rings
-    return np.concatenate([points for points, _ in arrays]), np.concatenate([c for _, c in arrays]), shape_rings
-
-
 def _geometry_of(polygon: PolygonLike) -> Any:
     """The __geo_interface__ of an object that has one; anything else as it is."""
     # Dicts, the commonest shapes, skip the attribute look-up that fails.

@@ -8,7 +8,7 @@ from typing import Optional, Sequence, Tuple, Union
 
 import numpy as np
 
-from . import _core
+from . import _core, _rules
 from ._color import ColorLike, color
 from ._geometry import PolygonLike
 from .hatches import hatch_id
@@ -138,6 +138,4 @@ def box_matrix(bbox: Sequence[float], width: int, height: int) -> Matrix:
         raise ValueError(
             f"a bbox needs at least 2x2 pixels (its corners land on the corner pixels' centres), not {width}x{height}"
         )
-    scale_x = (width - 1) / (max_x - min_x)
-    scale_y = -(height - 1) / (max_y - min_y)
-    return (scale_x, scale_y, -min_x * scale_x, -max_y * scale_y)
+    return _rules.box_view((min_x, min_y, max_x, max_y), width, height)

@@ -5,11 +5,11 @@ from __future__ import annotations
 
 import numpy as np
 
-from . import _core, _hatches
+from . import _core, _rules
 
 _SIZE = 8
 
-HATCHES = tuple(_hatches.names())
+HATCHES = tuple(_rules.hatch_names())
 
 # Ids from the bottom of the int32 range, next to the id Canvas uses for
 # solid painting, away from the small ids users register.
@@ -24,7 +24,7 @@ def _known(name: str) -> str:
 
 def tile(name: str) -> np.ndarray:
     """The hatch's 8x8 tile: 1 where the pattern colour goes, 0 elsewhere."""
-    return np.frombuffer(_hatches.tile(_known(name)), dtype=np.uint8).reshape(_SIZE, _SIZE).copy()
+    return np.frombuffer(_rules.hatch_tile(_known(name)), dtype=np.uint8).reshape(_SIZE, _SIZE).copy()
 
 
 def hatch_id(name: str) -> int:

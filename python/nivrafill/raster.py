@@ -11,7 +11,7 @@ from typing import Any, Iterable, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
-from . import _batch, _core
+from . import _batch, _core, _rules
 from ._geometry import shapes_parts
 
 # rasterio's dtypes (with GDAL 3.5 or later, 64-bit integers too), and int8.
@@ -259,19 +259,7 @@ def _can_cast(values: np.ndarray, dtype: np.dtype) -> bool:
 
 def _minimum_dtype(values: np.ndarray) -> np.dtype:
     """The smallest dtype rasterio chooses for the values."""
-    low, high = values.min(), values.max()
-    if values.dtype.kind in "iu":
-        if low >= 0:
-            for name in ("uint8", "uint16", "uint32"):
-                if high <= np.iinfo(name).max:
-                    return np.dtype(name)
-            return np.dtype("uint64")
-        for name in ("int16", "int32"):
-            if low >= np.iinfo(name).min and high <= np.iinfo(name).max:
-                return np.dtype(name)
-        return np.dtype("int64")
-    limit = np.finfo(np.float32).max
-    return np.dtype("float32" if -limit <= low and high <= limit else "float64")
+    return np.dtype(_rules.narrowest_type(values.min(), values.max(), values.dtype.kind in "iu"))
 
 
 def _geometries_and_values(shapes, default_value, fill, values) -> Tuple[list, list]:

@@ -12,10 +12,11 @@ from __future__ import annotations
 
 import json
 import os
-import re
 from typing import Any, Dict, Iterator, List, NamedTuple, Optional, Union
 
 import numpy as np
+
+from . import _rules
 
 
 class Feature(NamedTuple):
@@ -117,5 +118,5 @@ def _feature(feature) -> Feature:
 
 
 def _redacted(text: str) -> str:
-    """A text without the password of a connection string in it, for messages."""
-    return re.sub(r"(password\s*=\s*)('[^']*'|\S+)", r"\1***", text, flags=re.IGNORECASE)
+    """A text without the passwords of connection strings and URIs in it, for messages."""
+    return _rules.redacted(text)

@@ -1,19 +1,20 @@
 #include "polygon_runs.h"
 
+#include "drawing/view.h"
+
 #include <cstring>
 #include <new>
 #include <system_error>
 
 namespace nivrafill::binding {
 
-// Pixel (i, j) of the grid is centred on the library's device point (i, j):
-// its matrix is the grid's, half a pixel back.
 PolygonRuns::PolygonRuns(const Library& library, int32_t rule, const Grid& grid)
     : library_(library), context_(library.CreateContext()) {
   if (context_ == nullptr) throw std::bad_alloc();
   library.SetPixelRule(context_, rule);
   library.InitBitmap(context_, grid.Width, 0, grid.Height, nullptr);
-  library.SetMatrix(context_, grid.ScaleX, grid.ScaleY, grid.OffsetX - 0.5, grid.OffsetY - 0.5);
+  const nivra::render::View view = nivra::render::ViewOfGrid(grid.ScaleX, grid.ScaleY, grid.OffsetX, grid.OffsetY);
+  library.SetMatrix(context_, view.scaleX, view.scaleY, view.offsetX, view.offsetY);
 }
 
 std::span<const NivraRun> PolygonRuns::Of(const WorldPoint* points, const int32_t* counts, int32_t rings) {

@@ -22,6 +22,7 @@
 #include "pyramid/make_output.h"
 #include "pyramid/pyramid_output.h"
 #include "pyramid/render_tiles.h"
+#include "support/redact.h"
 #include "tiles/tile_blocks.h"
 
 #include <memory>
@@ -44,7 +45,8 @@ void SetPythonError() {
   } catch (const std::invalid_argument& error) {
     PyErr_SetString(PyExc_ValueError, error.what());
   } catch (const InputError& error) {
-    PyErr_SetString(PyExc_ValueError, error.what());
+    // It may name the source, a connection string, or quote GDAL's message about one.
+    PyErr_SetString(PyExc_ValueError, Redacted(error.what()).c_str());
   } catch (const OutputError& error) {
     PyErr_SetString(PyExc_OSError, error.what());
   } catch (const std::bad_alloc&) {
@@ -336,7 +338,7 @@ PyObject* PyramidWriteBlock(PyObject* self, PyObject* args) {
   TileCounts counts{0, 0};
   if (!WithoutGil([&] {
         // A directory's tiles are files of their own: any process writes them.
-        const std::unique_ptr<TileSink> sink = MakePyramidOutput(pyramid->output)->SinkForWorker(0);
+        const std::unique_ptr<TileSink> sink = MakePyramidOutput(pyramid->output)->NewSink();
         TileRenderer renderer = prepared->Renderer();
         counts = RenderTileBlock(*prepared, renderer, block, *sink);
         sink->Finish();
@@ -366,7 +368,7 @@ PyObject* PyramidOpenOutput(PyObject* self, PyObject*) {
     output->lock = new std::mutex;
     output->info = new PyramidInfo(DescribePyramid(pyramid->prepared));
     output->output = MakePyramidOutput(pyramid->output).release();
-    output->sink = output->output->SinkForWorker(0).release();
+    output->sink = output->output->NewSink().release();
   } catch (...) {
     SetPythonError();
     Py_DECREF(object);

@@ -85,10 +85,18 @@ def test_what_cannot_be_read_is_a_value_error_that_says_why(shapes, call, messag
         call(shapes)
 
 
-def test_a_failing_connection_never_shows_its_password():
+@pytest.mark.parametrize(
+    "source, shown",
+    [
+        ("PG:host=127.0.0.1 port=1 dbname=world user=nivra password=s3cret connect_timeout=2", "password=***"),
+        ("PG:password='s3cret \\' s3cret' host=127.0.0.1 port=1 dbname=world connect_timeout=2", "password=***"),
+        ("PG:postgresql://nivra:s3cret@127.0.0.1:1/world?connect_timeout=2", "nivra:***@"),
+    ],
+)
+def test_a_failing_connection_never_shows_its_password(source, shown):
     with pytest.raises(ValueError) as raised:
-        nivrafill.read("PG:host=127.0.0.1 port=1 dbname=world user=nivra password=s3cret connect_timeout=2")
-    assert "s3cret" not in str(raised.value) and "password=***" in str(raised.value)
+        nivrafill.read(source)
+    assert "s3cret" not in str(raised.value) and shown in str(raised.value)
 
 
 @pytest.mark.skipif(not POSTGIS, reason="needs the PostGIS server scripts/test-postgis.sh starts")

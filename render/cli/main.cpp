@@ -13,6 +13,7 @@
 #include "sources/source.h"
 #include "style/style.h"
 #include "support/output_file.h"
+#include "support/redact.h"
 
 #include <chrono>
 #include <cstdio>
@@ -85,7 +86,7 @@ int Render(const CommandLine& line) {
   const std::optional<Bounds> viewBox = image.bbox ? image.bbox : data.bounds;
   const View view = ImageView(image, viewBox);
   for (const std::string& warning : Warnings(line, data, style)) {
-    std::cerr << kProgram << ": warning: " << warning << '\n';
+    std::cerr << kProgram << ": warning: " << Redacted(warning) << '\n';
   }
   const double prepareMs = clock.Lap();
   DrawMapInBands(data.features, burn ? burn->order : AllFeatures(data.features), style, view,
@@ -149,7 +150,8 @@ int main(int argc, char** argv) {
   try {
     return line.tiles ? RenderTilePyramid(line) : Render(line);
   } catch (const std::runtime_error& error) {  // InputError, OutputError: the message says where
-    std::cerr << kProgram << ": " << error.what() << '\n';
+    // It may name the source, a connection string, or quote GDAL's message about one.
+    std::cerr << kProgram << ": " << Redacted(error.what()) << '\n';
   } catch (const std::bad_alloc&) {
     std::cerr << kProgram << ": out of memory (is --size too large?)\n";
   }

@@ -17,6 +17,13 @@ struct View {
   double offsetY;
 };
 
+// A grid's transform, as GDAL and rasterio give it (pixel i spans [i, i + 1)
+// of its device coordinates), as the library's view, whose pixel centres lie
+// on whole device coordinates: half a pixel back.
+inline View ViewOfGrid(double scaleX, double scaleY, double offsetX, double offsetY) {
+  return {scaleX, scaleY, offsetX - 0.5, offsetY - 0.5};
+}
+
 // The box's corners land on the centres of the corner pixels: MINX on
 // column 0, MAXX on the last column, MAXY on row 0, MINY on the last row.
 View MapBoxOntoImage(const Bounds& box, int32_t width, int32_t height);

@@ -1,6 +1,7 @@
 #include "gis/geotiff_writer.h"
 
 #include "drawing/color_table.h"
+#include "data/value_types.h"
 #include "gis/gdal_session.h"
 
 #include <cpl_string.h>
@@ -95,8 +96,16 @@ void WriteRgbBands(const Canvas& canvas, GDALDataset& dataset, const OutputFile&
   }
 }
 
+// Burned values are whole numbers 0 to 2^32-1: one of the unsigned types.
 GDALDataType NarrowestFor(uint32_t largest) {
-  return largest <= 0xff ? GDT_Byte : largest <= 0xffff ? GDT_UInt16 : GDT_UInt32;
+  switch (NarrowestType(0, largest, true)) {
+    case ValueType::kUInt8:
+      return GDT_Byte;
+    case ValueType::kUInt16:
+      return GDT_UInt16;
+    default:
+      return GDT_UInt32;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
-#include <cctype>
 #include <memory>
 
 namespace nivra::render {
@@ -16,24 +15,8 @@ struct DatasetClose {
 };
 using Dataset = std::unique_ptr<GDALDataset, DatasetClose>;
 
-// The source as messages name it: a connection's password left out
-// (libpq's keyword=value form: the value quoted or up to a space).
-std::string SourceName(const std::string& source) {
-  std::string lower = source;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const size_t keyword = lower.find("password");
-  if (keyword == std::string::npos) return source;
-  size_t at = source.find_first_not_of(" \t", keyword + 8);
-  if (at == std::string::npos || source[at] != '=') return source;
-  at = source.find_first_not_of(" \t", at + 1);
-  if (at == std::string::npos) return source;
-  const size_t end = source[at] == '\'' ? source.find('\'', at + 1) : source.find_first_of(" \t", at);
-  const size_t stop = end == std::string::npos ? source.size() : end + (source[at] == '\'' ? 1 : 0);
-  return source.substr(0, keyword) + "password=***" + source.substr(stop);
-}
-
 [[noreturn]] void Fail(const VectorQuery& query, const std::string& what) {
-  throw InputError(SourceName(query.source) + ": " + what);
+  throw InputError(query.source + ": " + what);
 }
 
 Dataset Open(const VectorQuery& query) {

@@ -29,9 +29,9 @@ struct ImageSettings {
   std::string output{};  // NAME.png, NAME.tif, or kStandardOutput for a PNG
   int32_t width = 1024;
   int32_t height = 512;
-  std::optional<Bounds> bbox{};  // the world shown; none: the data's bounds
-  int compression = 6;         // PNG: zlib's level
-  bool worldFile = true;       // PNG: NAME.pgw (and NAME.prj) beside it
+  std::optional<Bounds> bbox{};                // the world shown; none: the data's bounds
+  int compression = 6;                         // PNG: zlib's level
+  bool worldFile = true;                       // PNG: NAME.pgw (and NAME.prj) beside it
   std::vector<std::string> creationOptions{};  // GeoTIFF: GDAL's KEY=VALUE, as given
   std::optional<BurnSettings> burn{};
 };

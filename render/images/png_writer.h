@@ -23,8 +23,6 @@ struct PngSettings {
 void WritePng(const Canvas& canvas, const OutputFile& output, const PngSettings& settings);
 // The PNG's bytes, for a container such as MBTiles; throws OutputError.
 std::string EncodePng(const Canvas& canvas, const PngSettings& settings);
-// The PNG's bytes, for a container such as MBTiles; throws OutputError.
-std::string EncodePng(const Canvas& canvas, const PngSettings& settings);
 
 }  // namespace nivra::render
 

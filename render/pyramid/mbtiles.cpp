@@ -38,7 +38,7 @@ class Mbtiles : public PyramidOutput {
     insert_.emplace(db_, "INSERT INTO tiles VALUES (?, ?, ?, ?)");
   }
 
-  std::unique_ptr<TileSink> SinkForWorker(int) override { return std::make_unique<Sink>(*this); }
+  std::unique_ptr<TileSink> NewSink() override { return std::make_unique<Sink>(*this); }
 
   void Commit(const PyramidInfo& info) override {
     insert_.reset();

@@ -38,7 +38,7 @@ class PyramidOutput {
  public:
   virtual ~PyramidOutput() = default;
   // A sink for one thread, made before its first tile.
-  virtual std::unique_ptr<TileSink> SinkForWorker(int worker) = 0;
+  virtual std::unique_ptr<TileSink> NewSink() = 0;
   // After every sink has finished; throws OutputError.
   virtual void Commit(const PyramidInfo& info) = 0;
 };

@@ -29,7 +29,7 @@ TileCounts RenderTiles(const PreparedTiles& prepared, const PyramidSettings& set
   Progress progress("tiles", prepared.Tiles().size(), jobs.showProgress);
   // A sink per thread, as each may write at the same time as the others.
   std::vector<std::unique_ptr<TileSink>> sinks;
-  for (size_t i = 0; i < threads; ++i) sinks.push_back(output->SinkForWorker(static_cast<int>(i)));
+  for (size_t i = 0; i < threads; ++i) sinks.push_back(output->NewSink());
   std::mutex progressLock;
   RunOnThreads(static_cast<int>(threads), blocks.size(), [&](int thread, size_t block) {
     const auto own = static_cast<size_t>(thread);

@@ -59,7 +59,7 @@ class TileDirectory : public PyramidOutput {
     std::filesystem::create_directories(root_);
   }
 
-  std::unique_ptr<TileSink> SinkForWorker(int) override { return std::make_unique<DirectorySink>(root_, compression_); }
+  std::unique_ptr<TileSink> NewSink() override { return std::make_unique<DirectorySink>(root_, compression_); }
 
   // index.html from its template, and Leaflet beside it.
   void Commit(const PyramidInfo& info) override {

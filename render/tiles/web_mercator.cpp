@@ -15,9 +15,8 @@ WorldPoint Project(const WorldPoint& degrees) {
 double TileWorldSize(int zoom) { return kTileSize / std::ldexp(1.0, zoom); }
 
 View TileView(const Tile& tile) {
-  // Tile pixel i spans [i, i + 1); the library's pixel centres lie on whole numbers.
   const double scale = std::ldexp(1.0, tile.z);
-  return {scale, scale, -tile.x * kTileSize - 0.5, -tile.y * kTileSize - 0.5};
+  return ViewOfGrid(scale, scale, -tile.x * kTileSize, -tile.y * kTileSize);
 }
 
 }  // namespace nivra::render

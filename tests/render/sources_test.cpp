@@ -196,6 +196,17 @@ TEST(Connection, PasswordStaysOutOfTheMessage) {
   EXPECT_NE(run.err.find("PG:dbname=none host=127.0.0.1 port=1 password=*** user=me: cannot open"), std::string::npos)
       << run.err;
   EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << run.err;
+  // The URI form, a quoted password with an escaped quote, and the tiles' path.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"PG:postgresql://me:s3cret@127.0.0.1:1/none?connect_timeout=5", "-o", "{dir}/a.png"},
+        std::vector<std::string>{R"(PG:password='s3cret \' s3cret' dbname=none host=127.0.0.1 port=1)", "-o",
+                                 "{dir}/b.png"},
+        std::vector<std::string>{"tiles", "PG:dbname=none host=127.0.0.1 port=1 password=s3cret", "-o", "{dir}/t",
+                                 "--zoom", "0"}}) {
+    const RunResult other = scratch.Render(arguments);
+    EXPECT_EQ(other.status, 1) << other.err;
+    EXPECT_EQ(other.err.find("s3cret"), std::string::npos) << other.err;
+  }
 }
 
 // ---- CRS: read, reprojected, written.
