@@ -91,7 +91,10 @@ def rasterize(
     if out is None:
         out = early if early is not None and early.dtype == target else np.full((height, width), fill, dtype=target)
     if merge == "add":
-        _add(out, table[1:], grid, all_touched, walk_rings, parts)
+        # GDAL adds the values as given (doubles), not as the dtype holds them.
+        values = np.zeros(len(geometries), dtype=np.float64)
+        values[valid] = burned_values.astype(np.float64)
+        _add(out, values, grid, all_touched, walk_rings, parts)
         return out
     # Written in place where out allows it, else through an aligned, packed copy.
     writable = np.require(out, requirements=["C", "A", "W"])
@@ -138,22 +141,14 @@ def _parts(geometries: list, grid: Optional[tuple], rule: str, early: Optional[n
 
 
 def _add(out, values, grid, all_touched, walk_rings, parts) -> None:
-    """out += each shape's value on each of its pixels, held to the dtype's range."""
-    width, height, pixel_transform = grid
-    pixels, shapes = _batch.shape_pixels(width, height, pixel_transform, all_touched, walk_rings, *parts)
-    pixels = np.frombuffer(pixels, dtype=np.int64)
-    shapes = np.frombuffer(shapes, dtype=np.int32)
-    if not len(pixels):
-        return
-    touched = np.unique(pixels)
-    sums = np.bincount(pixels, weights=values[shapes].astype(np.float64), minlength=height * width)[touched]
-    flat = out.reshape(-1) if out.flags.c_contiguous else None
-    current = (flat if flat is not None else out.ravel())[touched].astype(np.float64) + sums
-    if out.dtype.kind in "iu":
-        limits = np.iinfo(out.dtype)
-        current = np.clip(np.round(current), limits.min, limits.max)
-    rows, columns = np.divmod(touched, width)
-    out[rows, columns] = current.astype(out.dtype)
+    """out += each shape's value on each of its pixels, in out's dtype, rounded
+    and held to its range after each addition."""
+    native = out.dtype.newbyteorder("=")
+    writable = np.require(np.asarray(out), dtype=native, requirements=["C", "A", "W"])
+    _batch.add_values(writable.reshape(-1).view(np.uint8), native.kind, native.itemsize, *grid, all_touched,
+                      walk_rings, *parts, values)
+    if writable is not out:
+        out[...] = writable
 
 
 def _transform_given_third(transform, fill, out):

@@ -14,12 +14,11 @@
 // another on a context in one call.
 //
 // flatten_parts_geojson, flatten_parts_wkb, polygon_runs, burn_values,
-// shape_pixels: rasterize's path. Shapes of every kind become parts
+// add_values: rasterize's path. Shapes of every kind become parts
 // (polygons, lines, points); polygons' pixels come from the library as runs,
 // found on a second thread while the GeoJSON reader reads on. The parts are
 // burned in order as gdal_rasterize burns them, each shape's value written
-// straight into the array of values; for merge_alg add, each shape's pixels
-// instead.
+// straight into the array of values; for merge_alg add, added to it.
 //
 // contains: Fill_PointInPolygon's answer for many points in one call. The
 // polygon's edges are bucketed once per call by the rows of y they span, so
@@ -1297,49 +1296,6 @@ PyObject* FlattenPartsWkb(PyObject*, PyObject* given) {
   return PartsResult(pointBytes.Object, counts, kinds, shapeParts);
 }
 
-// For merge_alg add, which pixels of a line add its value, as gdal_rasterize
-// has them: with all_touched, a segment's pixel once, and not when the
-// segment before burned it (Bresenham's segments never repeat a pixel).
-class LineAdds {
- public:
-  LineAdds(bool allTouched, std::vector<int64_t>& out) : allTouched_(allTouched), out_(out) {}
-
-  void Start() {
-    segment_ = -1;
-    previous_.clear();
-    current_.clear();
-  }
-
-  void Plot(int64_t pixel, int32_t segment) {
-    if (segment != segment_) NextSegment(segment);
-    if (allTouched_) {
-      if (std::find(current_.begin(), current_.end(), pixel) != current_.end() ||
-          std::binary_search(previous_.begin(), previous_.end(), pixel))
-        return;
-      current_.push_back(pixel);
-    }
-    out_.push_back(pixel);
-  }
-
- private:
-  void NextSegment(int32_t segment) {
-    // A segment that burned nothing (off the grid) leaves nothing to skip.
-    if (segment == segment_ + 1) {
-      previous_.swap(current_);
-    } else {
-      previous_.clear();
-    }
-    segment_ = segment;
-    current_.clear();
-    std::sort(previous_.begin(), previous_.end());
-  }
-
-  bool allTouched_;
-  std::vector<int64_t>& out_;
-  int32_t segment_ = -1;
-  std::vector<int64_t> previous_, current_;
-};
-
 struct PartBuffers {
   Py_buffer points{}, counts{}, kinds{}, shapeParts{}, runs{}, runCounts{}, table{}, out{};
   ~PartBuffers() {
@@ -1467,63 +1423,41 @@ PyObject* BurnValues(PyObject*, PyObject* args) {
   Py_RETURN_NONE;
 }
 
-// shape_pixels: for merge_alg add, the pixels each shape burns, as flat
-// indices (row * width + column) and the shape of each, a pixel as many
-// times as gdal_rasterize adds the shape's value to it.
-PyObject* ShapePixels(PyObject*, PyObject* args) {
+// add_values: for merge_alg add, each shape's value (a float64 per shape)
+// added to out, an array of width x height numbers of kind 'i', 'u' or 'f'
+// and the item size given, as gdal_rasterize adds.
+PyObject* AddValues(PyObject*, PyObject* args) {
   Grid grid;
   int allTouched = 0, walkRings = 0;
+  int kind = 0;
+  Py_ssize_t size = 0;
   PartBuffers b;
-  if (!PyArg_ParseTuple(args, "ii(dddd)ppy*y*y*y*y*y*:shape_pixels", &grid.Width, &grid.Height, &grid.ScaleX,
-                        &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &allTouched, &walkRings, &b.points, &b.counts,
-                        &b.kinds, &b.shapeParts, &b.runs, &b.runCounts))
+  if (!PyArg_ParseTuple(args, "w*Cnii(dddd)ppy*y*y*y*y*y*y*:add_values", &b.out, &kind, &size, &grid.Width,
+                        &grid.Height, &grid.ScaleX, &grid.ScaleY, &grid.OffsetX, &grid.OffsetY, &allTouched, &walkRings,
+                        &b.points, &b.counts, &b.kinds, &b.shapeParts, &b.runs, &b.runCounts, &b.table))
     return nullptr;
   const char* problem = CheckParts(b);
-  if (problem == nullptr && (grid.Width < 1 || grid.Height < 1)) problem = "the grid must hold a pixel";
+  const bool known = ((kind == 'i' || kind == 'u') && (size == 1 || size == 2 || size == 4 || size == 8)) ||
+                     (kind == 'f' && (size == 4 || size == 8));
+  if (problem == nullptr && !known) problem = "values are integers of 1, 2, 4 or 8 bytes, or floats of 4 or 8";
+  if (problem == nullptr && b.table.len != b.shapeParts.len / 4 * 8) problem = "the values are a float64 per shape";
+  if (problem == nullptr && (grid.Width < 1 || grid.Height < 1 || b.out.len / size / grid.Width < grid.Height))
+    problem = "out must hold width x height values";
+  if (problem == nullptr &&
+      (reinterpret_cast<uintptr_t>(b.out.buf) % size != 0 || reinterpret_cast<uintptr_t>(b.table.buf) % 8 != 0))
+    problem = "out and the values must be aligned to their items";
   if (problem == nullptr) problem = CheckRuns(b, grid);
   if (problem != nullptr) {
     PyErr_SetString(PyExc_ValueError, problem);
     return nullptr;
   }
-  std::vector<int64_t> pixels;
-  std::vector<int32_t> shapes;
-  bool outOfMemory = false;
   Py_BEGIN_ALLOW_THREADS;
-  try {
-    RunCursor polygons(static_cast<const NivraRun*>(b.runs.buf), static_cast<const int32_t*>(b.runCounts.buf));
-    LineAdds line(allTouched != 0, pixels);
-    ForEachPart(b.View(), [&](size_t s, const WorldPoint* points, const int32_t* counts, int32_t rings, PartKind kind) {
-      if (kind <= kHole) {
-        for (const NivraRun& run : polygons.Next()) {
-          for (int64_t x = run.X1; x <= run.X2; ++x) pixels.push_back(int64_t{run.Y} * grid.Width + x);
-        }
-        // With all_touched, gdal_rasterize adds a polygon's value over the
-        // pixels whose centre is inside (the runs then), and again along
-        // each ring as along a line.
-        for (int32_t r = 0; walkRings && r < rings; points += counts[r++]) {
-          line.Start();
-          BurnPart(
-              grid, points, counts[r], kLine, true,
-              [&](int64_t x, int64_t y, int32_t segment) { line.Plot(y * grid.Width + x, segment); }, true);
-        }
-      } else if (kind == kPoints) {
-        BurnPart(grid, points, counts[0], kind, allTouched != 0,
-                 [&](int64_t x, int64_t y, int32_t) { pixels.push_back(y * grid.Width + x); });
-      } else {
-        line.Start();
-        BurnPart(grid, points, counts[0], kind, allTouched != 0,
-                 [&](int64_t x, int64_t y, int32_t segment) { line.Plot(y * grid.Width + x, segment); });
-      }
-      shapes.resize(pixels.size(), static_cast<int32_t>(s));
-    });
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;
-  }
+  AddShapes(b.View(), {static_cast<const NivraRun*>(b.runs.buf), static_cast<size_t>(Items<NivraRun>(b.runs))},
+            static_cast<const int32_t*>(b.runCounts.buf),
+            {b.out.buf, static_cast<char>(kind), static_cast<size_t>(size)}, static_cast<const double*>(b.table.buf),
+            grid, allTouched != 0, walkRings != 0);
   Py_END_ALLOW_THREADS;
-  if (outOfMemory) return PyErr_NoMemory();
-  const Owned pixelBytes(BytesOf(pixels)), shapeBytes(BytesOf(shapes));
-  if (pixelBytes.Object == nullptr || shapeBytes.Object == nullptr) return nullptr;
-  return PyTuple_Pack(2, pixelBytes.Object, shapeBytes.Object);
+  Py_RETURN_NONE;
 }
 
 // split_pairs: a list of (geometry, value) tuples, every value an int or a
@@ -1594,9 +1528,9 @@ PyMethodDef kMethods[] = {
     {"burn_values", BurnValues, METH_VARARGS,
      "burn_values(out, itemsize, width, height, pixel_transform, all_touched, walk_rings, points, counts, kinds, "
      "parts_per_shape, runs, runs_per_polygon, table): each shape's value table[i + 1] over its pixels, in order"},
-    {"shape_pixels", ShapePixels, METH_VARARGS,
-     "shape_pixels(width, height, pixel_transform, all_touched, walk_rings, points, counts, kinds, parts_per_shape, "
-     "runs, runs_per_polygon) -> (flat pixel indices as int64, shape of each as int32)"},
+    {"add_values", AddValues, METH_VARARGS,
+     "add_values(out, kind, itemsize, width, height, pixel_transform, all_touched, walk_rings, points, counts, kinds, "
+     "parts_per_shape, runs, runs_per_polygon, values): each shape's value values[i] added over its pixels, in order"},
     {"split_pairs", SplitPairs, METH_O,
      "split_pairs(items) -> (geometries, values as int64 or float64 bytes, 'q' or 'd'), or None: (geometry, "
      "number) tuples"},
@@ -1609,7 +1543,7 @@ PyModuleDef kModule = {
     PyModuleDef_HEAD_INIT,
     "nivrafill._batch",
     "The binding's compiled helpers: flatten_rings, flatten_geojson, flatten_wkb, fill_shapes, contains and "
-    "rasterize's split_pairs, flatten_parts_geojson, flatten_parts_wkb, polygon_runs, burn_values, shape_pixels",
+    "rasterize's split_pairs, flatten_parts_geojson, flatten_parts_wkb, polygon_runs, burn_values, add_values",
     -1,
     kMethods,
     nullptr,

@@ -211,6 +211,24 @@ struct BurnTarget {
 void BurnShapes(const Parts& parts, std::span<const NivraRun> runs, const int32_t* runCounts, const BurnTarget& target,
                 const Grid& grid, bool allTouched, bool walkRings);
 
+// Where merge_alg add writes: an array of the grid's size of one of NumPy's
+// numbers ('i' or 'u' integers, 'f' floats, of ItemSize bytes), aligned and
+// in this machine's byte order.
+struct AddTarget {
+  void* Out = nullptr;
+  char Kind = 'f';
+  size_t ItemSize = 8;
+};
+
+// Every shape's value (values[i], as a double) added to each pixel it burns,
+// as gdal_rasterize adds: in the array's type, rounded and held to its
+// range after each addition; a polygon over its runs (and, with walkRings,
+// again along its rings), lines and points as they burn, a pixel of a line
+// with all_touched once even where two of its segments meet. Throws
+// std::bad_alloc.
+void AddShapes(const Parts& parts, std::span<const NivraRun> runs, const int32_t* runCounts, const AddTarget& target,
+               const double* values, const Grid& grid, bool allTouched, bool walkRings);
+
 }  // namespace nivrafill::binding
 
 #endif

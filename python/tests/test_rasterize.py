@@ -489,3 +489,45 @@ def test_all_touched_polygons_edges_on_pixel_borders_as_rasterio(offset):
         ours = nivrafill.rasterize(shapes, (8, 8), transform=UNIT, all_touched=True, merge_alg=merge_alg)
         theirs = rasterio_features.rasterize(shapes, (8, 8), transform=UNIT, all_touched=True, merge_alg=merge_alg)
         np.testing.assert_array_equal(ours, theirs)
+
+
+# Sums that leave the dtype's range part way: GDAL holds each addition to the
+# range (30000 + 30000 - 30000 is 2767 in int16), and adds the values as
+# given to float32 sums.
+ADDED_VALUES = {
+    "uint8": [200, 100, 3, 250, 1],
+    "int16": [30000, 30000, -30000, 5, 1],
+    "uint16": [60000, 6000, 1, 2, 3],
+    "int32": [2**31 - 10, 20, -(2**31) + 5, 3, -2],
+    "uint32": [2**32 - 5, 10, 1, 2, 3],
+    "int64": [2**40, 3, -(2**41), -5, 3],
+    "uint64": [2**40, 3, 1, 2, 3],
+    "float32": [9731.1234567, 0.1111111, 1e30, -3.3, 1e38],
+    "float64": [0.1, 0.2, 1e300, -0.3, 1e308],
+}
+
+
+@pytest.mark.parametrize("all_touched", [False, True])
+@pytest.mark.parametrize("dtype", ADDED_VALUES)
+def test_add_holds_each_addition_to_the_dtype_as_gdal_does(dtype, all_touched):
+    shapes = [
+        shapely.geometry.box(0, 0, 6, 6),
+        shapely.geometry.box(2, 2, 8, 8),
+        shapely.geometry.Point(3.5, 4.5),
+        shapely.geometry.LineString([(0, 7.5), (8, 0.2), (1, 1)]),
+        shapely.geometry.box(1.6, 1.6, 5, 5),
+    ]
+    pairs = list(zip(shapes, ADDED_VALUES[dtype]))
+    kwargs = dict(transform=Affine(1, 0, 0, 0, -1, 8), dtype=dtype, all_touched=all_touched)
+    ours = nivrafill.rasterize(pairs, (8, 8), merge_alg="add", **kwargs)
+    theirs = rasterio_features.rasterize(pairs, (8, 8), merge_alg=MergeAlg.add, **kwargs)
+    np.testing.assert_array_equal(ours.view(np.uint8), theirs.view(np.uint8))  # bit for bit, NaNs and all
+
+
+def test_add_holds_64_bit_sums_to_the_range_where_gdal_wraps_them():
+    # GDAL 3.6 turns 2^62 + 2^62 into -2^63 (and 2^63 + 2^63 into 0 in
+    # uint64); the sums are held at the top instead.
+    for dtype, value in (("int64", 2**62), ("uint64", 2**63)):
+        pairs = [(shapely.geometry.box(0, 0, 2, 2), value)] * 2
+        ours = nivrafill.rasterize(pairs, (2, 2), transform=UNIT, merge_alg="add", dtype=dtype)
+        assert (ours == np.iinfo(dtype).max).all()

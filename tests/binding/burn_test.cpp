@@ -2,6 +2,7 @@
 // threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <thread>
@@ -94,6 +95,30 @@ TEST_F(ManyShapes, CallsOnManyThreadsAtOnceBurnWhatOneThreadBurns) {
   for (auto& out : burned) threads.emplace_back([&] { out = Burned(true, true); });
   for (std::thread& thread : threads) thread.join();
   for (const auto& out : burned) EXPECT_EQ(out, expected);
+}
+
+// merge_alg add in two bands: each pixel takes every value that reaches it,
+// held to 255 after each addition, as one thread adding them in turn.
+TEST_F(ManyShapes, TwoBandsAddWhatOneThreadAddsInTurn) {
+  std::vector<double> values(table_.begin() + 1, table_.end());
+  std::vector<uint8_t> added(size_t{kLarge.Width} * kLarge.Height, 3);
+  AddShapes(shapes_->View(), runs_.Runs, runs_.Counts.data(), {added.data(), 'u', 1}, values.data(), kLarge, false,
+            false);
+
+  std::vector<uint8_t> expected(added.size(), 3);
+  RunCursor polygons(runs_.Runs.data(), runs_.Counts.data());
+  ForEachPart(shapes_->View(), [&](size_t s, const WorldPoint* points, const int32_t* counts, int32_t, PartKind kind) {
+    auto add = [&](int64_t x, int64_t y, int32_t) {
+      uint8_t& pixel = expected[static_cast<size_t>(y * kLarge.Width + x)];
+      pixel = static_cast<uint8_t>(std::min(255, pixel + table_[s + 1]));
+    };
+    if (kind > kHole) return BurnPart(kLarge, points, counts[0], kind, false, add);
+    for (const NivraRun& run : polygons.Next()) {
+      for (int32_t x = run.X1; x <= run.X2; ++x) add(x, run.Y, 0);
+    }
+  });
+  EXPECT_EQ(added, expected);
+  EXPECT_GT(std::count(added.begin(), added.end(), 255), 1000);  // sums held to the range, often
 }
 
 }  // namespace
