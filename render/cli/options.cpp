@@ -2,8 +2,6 @@
 
 #include "style/patterns.h"
 
-#include <getopt.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -43,39 +41,60 @@ enum LongOnly : int {
   kTargetCrs,
 };
 
-constexpr option kLongOptions[] = {
-    {"output", required_argument, nullptr, 'o'},
-    {"size", required_argument, nullptr, 's'},
-    {"bbox", required_argument, nullptr, 'b'},
-    {"fill", required_argument, nullptr, kFill},
-    {"background", required_argument, nullptr, kBackground},
-    {"outline", required_argument, nullptr, kOutline},
-    {"thick-outline", no_argument, nullptr, kThickOutline},
-    {"color-by", required_argument, nullptr, kColorBy},
-    {"palette", required_argument, nullptr, kPalette},
-    {"pattern", required_argument, nullptr, kPattern},
-    {"pattern-color", required_argument, nullptr, kPatternColor},
-    {"pattern-where", required_argument, nullptr, kPatternWhere},
-    {"transparent", no_argument, nullptr, kTransparent},
-    {"xor", no_argument, nullptr, kXor},
-    {"dither", no_argument, nullptr, kDither},
-    {"timing", no_argument, nullptr, kTiming},
-    {"compression", required_argument, nullptr, kCompression},
-    {"no-world-file", no_argument, nullptr, kNoWorldFile},
-    {"antimeridian", required_argument, nullptr, kAntimeridian},
-    {"zoom", required_argument, nullptr, kZoom},
-    {"co", required_argument, nullptr, kCreationOption},
-    {"burn", required_argument, nullptr, kBurn},
-    {"nodata", required_argument, nullptr, kNodata},
-    {"layer", required_argument, nullptr, kLayer},
-    {"where", required_argument, nullptr, kWhere},
-    {"sql", required_argument, nullptr, kSql},
-    {"t-srs", required_argument, nullptr, kTargetCrs},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"help", no_argument, nullptr, 'h'},
-    {nullptr, 0, nullptr, 0},
+struct OptionName {
+  std::string_view name;  // the long name, without "--"
+  char letter;            // its one-letter form, or 0
+  bool takesValue;
+  int code;
 };
+
+// Long names are taken whole, never by a prefix: --tr is not --transparent.
+constexpr OptionName kOptions[] = {
+    {"output", 'o', true, 'o'},
+    {"size", 's', true, 's'},
+    {"bbox", 'b', true, 'b'},
+    {"fill", 0, true, kFill},
+    {"background", 0, true, kBackground},
+    {"outline", 0, true, kOutline},
+    {"thick-outline", 0, false, kThickOutline},
+    {"color-by", 0, true, kColorBy},
+    {"palette", 0, true, kPalette},
+    {"pattern", 0, true, kPattern},
+    {"pattern-color", 0, true, kPatternColor},
+    {"pattern-where", 0, true, kPatternWhere},
+    {"transparent", 0, false, kTransparent},
+    {"xor", 0, false, kXor},
+    {"dither", 0, false, kDither},
+    {"timing", 0, false, kTiming},
+    {"compression", 0, true, kCompression},
+    {"no-world-file", 0, false, kNoWorldFile},
+    {"antimeridian", 0, true, kAntimeridian},
+    {"zoom", 0, true, kZoom},
+    {"co", 0, true, kCreationOption},
+    {"burn", 0, true, kBurn},
+    {"nodata", 0, true, kNodata},
+    {"layer", 0, true, kLayer},
+    {"where", 0, true, kWhere},
+    {"sql", 0, true, kSql},
+    {"t-srs", 0, true, kTargetCrs},
+    {"jobs", 'j', true, 'j'},
+    {"quiet", 'q', false, 'q'},
+    {"help", 'h', false, 'h'},
+};
+
+const OptionName* LongOption(std::string_view name) {
+  for (const OptionName& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+const OptionName* ShortOption(char letter) {
+  for (const OptionName& option : kOptions) {
+    if (option.letter != 0 && option.letter == letter) return &option;
+  }
+  return nullptr;
+}
 
 // The command line as read, before its values go to their stages.
 struct Parsed {
@@ -290,10 +309,6 @@ void ApplyOption(int code, std::string_view value, Parsed& parsed) {
   }
 }
 
-std::string UnknownOption(char** argv) {
-  return std::string("unknown option or missing value: '") + argv[optind - 1] + "'";
-}
-
 // Tiles are 256x256 in Web Mercator, placed by their names. The output's
 // format follows from its name.
 void CheckTiles(const Parsed& parsed) {
@@ -351,27 +366,73 @@ void CheckComplete(const Parsed& parsed, int positionalCount) {
   CheckBurn(parsed);
 }
 
+// Options and their values into `parsed`, the rest as the inputs; options
+// and inputs in any order, and everything after "--" an input.
+std::vector<std::string> ScanArguments(const std::vector<std::string_view>& arguments, Parsed& parsed) {
+  std::vector<std::string> inputs;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--") {
+      inputs.insert(inputs.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+      break;
+    }
+    if (argument.size() < 2 || argument[0] != '-') {
+      inputs.emplace_back(argument);
+      continue;
+    }
+    // The value of an option that takes one: after '=' (long) or joined to
+    // the letter (short), else the next argument.
+    const auto valueAfter = [&](std::optional<std::string_view> joined) {
+      if (joined) return *joined;
+      if (i + 1 >= arguments.size()) throw UsageError("option '" + std::string(argument) + "' needs a value");
+      return arguments[++i];
+    };
+    if (argument.starts_with("--")) {
+      const size_t equals = argument.find('=');
+      const std::string_view name = argument.substr(2, equals == std::string_view::npos ? equals : equals - 2);
+      const OptionName* option = LongOption(name);
+      if (!option) throw UsageError("unknown option '--" + std::string(name) + "'");
+      const std::optional<std::string_view> joined =
+          equals == std::string_view::npos ? std::nullopt : std::optional(argument.substr(equals + 1));
+      if (!option->takesValue && joined) throw UsageError("option '--" + std::string(name) + "' takes no value");
+      parsed.sizeOrBboxGiven = parsed.sizeOrBboxGiven || option->code == 's' || option->code == 'b';
+      ApplyOption(option->code, option->takesValue ? valueAfter(joined) : "", parsed);
+      continue;
+    }
+    // Letters, as -qh; one that takes a value takes the rest, or the next argument.
+    for (size_t at = 1; at < argument.size(); ++at) {
+      const OptionName* option = ShortOption(argument[at]);
+      if (!option)
+        throw UsageError("unknown option '-" + std::string(1, argument[at]) + "' in '" + std::string(argument) + "'");
+      parsed.sizeOrBboxGiven = parsed.sizeOrBboxGiven || option->code == 's' || option->code == 'b';
+      if (!option->takesValue) {
+        ApplyOption(option->code, "", parsed);
+        continue;
+      }
+      const std::optional<std::string_view> joined =
+          at + 1 < argument.size() ? std::optional(argument.substr(at + 1)) : std::nullopt;
+      ApplyOption(option->code, valueAfter(joined), parsed);
+      break;
+    }
+  }
+  return inputs;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
   Parsed parsed;
   CommandLine& line = parsed.line;
   line.jobs.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  if (argc > 1 && std::string_view(argv[1]) == "tiles") {
+  std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+  if (!arguments.empty() && arguments.front() == "tiles") {
     line.tiles = true;
-    --argc;  // the subcommand takes the program name's place for getopt
-    ++argv;
+    arguments.erase(arguments.begin());
   }
-  optind = 0;  // glibc: a full restart, so the parser can be called again
-  opterr = 0;
-  for (int code; (code = getopt_long(argc, argv, "o:s:b:j:qh", kLongOptions, nullptr)) != -1;) {
-    if (code == '?' || code == ':') throw UsageError(UnknownOption(argv));
-    parsed.sizeOrBboxGiven = parsed.sizeOrBboxGiven || code == 's' || code == 'b';
-    ApplyOption(code, optarg ? optarg : "", parsed);
-  }
+  const std::vector<std::string> inputs = ScanArguments(arguments, parsed);
   if (line.help) return line;
-  CheckComplete(parsed, argc - optind);
-  line.source.input = argv[optind];
+  CheckComplete(parsed, static_cast<int>(inputs.size()));
+  line.source.input = inputs.front();
   line.source.forTiles = line.tiles;
   line.source.showProgress = !line.quiet;
   line.jobs.showProgress = !line.quiet;

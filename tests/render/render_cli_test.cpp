@@ -148,7 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"NoOutput", kGoodInput, {"{dir}/in.geojson"}, 2, "no output file"},
         FailureCase{"TwoInputs", kGoodInput, WithOut({"{dir}/in.geojson"}), 2, "expected one input file, got 2"},
-        FailureCase{"UnknownOption", kGoodInput, WithOut({"--frobnicate"}), 2, "unknown option"},
+        FailureCase{"UnknownOption", kGoodInput, WithOut({"--frobnicate"}), 2, "unknown option '--frobnicate'"},
+        // Never taken as an abbreviation of --transparent, and named as written.
+        FailureCase{"GdalsResolution", kGoodInput, WithOut({"--tr", "0.025", "0.025"}), 2, "unknown option '--tr'"},
+        FailureCase{"PrefixOfALongName", kGoodInput, WithOut({"--transp"}), 2, "unknown option '--transp'"},
+        FailureCase{"GdalsExtent", kGoodInput, WithOut({"-te", "1", "2", "3", "4"}), 2, "unknown option '-t' in '-te'"},
+        FailureCase{"ValueForAFlag", kGoodInput, WithOut({"--xor=yes"}), 2, "option '--xor' takes no value"},
+        FailureCase{"OptionWithoutItsValue", kGoodInput, WithOut({"--size"}), 2, "option '--size' needs a value"},
         FailureCase{"ZeroWidth", kGoodInput, WithOut({"--size", "0x10"}), 2, "--size wants WIDTHxHEIGHT"},
         FailureCase{"SizeWithoutHeight", kGoodInput, WithOut({"--size", "10x"}), 2, "--size wants"},
         FailureCase{"EmptyBbox", kGoodInput, WithOut({"--bbox", "0,0,0,1"}), 2, "MINX < MAXX"},
