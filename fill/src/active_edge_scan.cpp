@@ -29,7 +29,7 @@ void PaintRun(RunOutput& output, int32_t x1, int32_t x2, int32_t row, int32_t wi
 // join, and the crossings, ordered by column, are painted in pairs.
 void ActiveEdgeScan::Scan(std::vector<Edge>& table, RunOutput& output) {
   active_.Clear();
-  height_ = output.Height();
+  height_ = output.Plan().Height;
   if (table.empty()) return;
   const std::span<const Edge> edges = edgesByTop_.Order(table);
   size_t next = 0;
@@ -68,7 +68,7 @@ void ActiveEdgeScan::ScanQuietRows(int32_t first, int32_t last, RunOutput& outpu
     // Locals, which the pixel stores cannot alias: they stay in registers.
     ActiveEdge a = active_.At(0);
     ActiveEdge b = active_.At(1);
-    const int32_t width = output.Width();
+    const int32_t width = output.Plan().Width;
 #if defined(__SSE2__)
     // Both edges in one register: the same sums and roundings, half the
     // instructions.
@@ -114,11 +114,12 @@ void ActiveEdgeScan::PaintPairs(int32_t row, RunOutput& output) {
   // again after every run.
   const int32_t* columns = active_.Columns();
   const size_t count = active_.Size();
-  if (!output.JoinsRows()) {
+  const ScanPlan& plan = output.Plan();
+  if (!plan.JoinsRows) {
     for (size_t i = 0; i + 1 < count; i += 2) output.Span(columns[i], columns[i + 1], row);
     return;
   }
-  const int32_t width = output.Width();
+  const int32_t width = plan.Width;
   if (active_.JoinsWide()) {
     const size_t runs = active_.JoinPairs();
     const int32_t* first = active_.RunFirst();

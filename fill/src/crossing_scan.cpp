@@ -74,7 +74,7 @@ size_t CrossingScan::LinkBands(std::span<const Edge> edges, std::span<const Devi
 }
 
 void CrossingScan::Scan(std::span<const Edge> edges, std::span<const DeviceSegment> horizontals, RunOutput& output) {
-  int32_t firstRow = output.Height() - 1;
+  int32_t firstRow = output.Plan().Height - 1;
   int32_t lastRow = 0;
   for (const Edge& e : edges) {
     firstRow = std::min(firstRow, e.Top);
@@ -85,7 +85,7 @@ void CrossingScan::Scan(std::span<const Edge> edges, std::span<const DeviceSegme
     lastRow = std::max(lastRow, static_cast<int32_t>(s.Y0));
   }
   if (firstRow > lastRow) return;
-  Prepare(output.Width(), edges.size());
+  Prepare(output.Plan().Width, edges.size());
   const size_t bands = LinkBands(edges, horizontals, firstRow, lastRow);
   dirty_ = true;
   for (size_t b = 0; b < bands; ++b) {

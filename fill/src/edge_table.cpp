@@ -36,16 +36,17 @@ void EdgeTable::Read(const PolygonInput& poly, const ViewTransform& view, std::v
   edges_.clear();
   horizontals_.clear();
   edgeRows_ = 0;
-  height_ = output.Height();
+  const ScanPlan& plan = output.Plan();
+  height_ = plan.Height;
   for (std::span<const DevicePoint> points : DeviceRings(poly, view, ring)) {
     RingState state;
-    for (const DeviceSegment& s : RingSegments(points, output.JoinsRows())) {
+    for (const DeviceSegment& s : RingSegments(points, plan.JoinsRows)) {
       if (!s.IsHorizontal()) {
         AddEdge(s, state);
       } else if (keepHorizontals) {
         if (IsVisible(s, height_)) horizontals_.push_back(s);
       } else {
-        PaintHorizontal(s, height_, output);
+        PaintHorizontal(s, plan.Width, height_, output);
       }
     }
     CloseRing(state);

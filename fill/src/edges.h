@@ -58,12 +58,12 @@ inline bool IsVisible(const DeviceSegment& s, int32_t height) {
 // A horizontal segment is painted as one run of its row, when visible; one
 // within the target's columns, as most are, needs no clipping.
 template <class Output>
-inline void PaintHorizontal(const DeviceSegment& s, int32_t height, Output& output) {
+inline void PaintHorizontal(const DeviceSegment& s, int32_t width, int32_t height, Output& output) {
   if (!InnerRowsOf(height).Has(s.Y0)) return;
   const DeviceCoord left = std::min(s.X0, s.X1);
   const DeviceCoord right = std::max(s.X0, s.X1);
   const auto row = static_cast<int32_t>(s.Y0);
-  if (left >= 0 && right < output.Width()) {
+  if (left >= 0 && right < width) {
     output.SpanInside(static_cast<int32_t>(left), static_cast<int32_t>(right), row);
   } else {
     output.Span(ClampToInt32(left), ClampToInt32(right), row);

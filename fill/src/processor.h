@@ -1,6 +1,8 @@
 // The functions that have variants for processors beyond SSE2, in one table
-// filled once at load from what the processor offers (processor.cpp): call
-// sites call through it and never ask the processor themselves.
+// filled once at load from what the processor offers: call sites call
+// through it and never ask the processor themselves. Here at the bottom,
+// so that any file may call through it; the table is filled above every
+// file it names (processor_paths.cpp).
 #pragma once
 
 #include <cstddef>
@@ -58,6 +60,8 @@ struct ProcessorPaths {
 
 // What this processor offers; nothing where the variants are not compiled.
 ProcessorFeatures AskProcessor();
+
+// The table for a processor with these features (processor_paths.cpp).
 ProcessorPaths PathsFor(const ProcessorFeatures& features);
 // Each table a processor with these features can run, from the portable one
 // to its own: the tests compare every variant with the portable path.

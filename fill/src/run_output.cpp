@@ -2,10 +2,26 @@
 
 namespace nivrafill {
 
+namespace {
+
+ScanPlan PlanOf(Painter painter, bool xorMix, const SolidRuns& solid) {
+  return ScanPlan{
+      .Width = solid.Bitmap().Width,
+      .Height = solid.Bitmap().Height,
+      .JoinsRows = !xorMix,
+      .PaintsUnionInColumns = !xorMix && painter != Painter::Thick,
+      .LargerThanCaches = solid.LargerThanCaches(),
+      .Solid = painter == Painter::Solid ? &solid : nullptr,
+  };
+}
+
+}  // namespace
+
 RunOutput::RunOutput(const DrawingState& state, PaintCaches& caches)
     : painter_(state.Current),
       xor_(state.XorFill),
       solid_(state.Target, state.Pen, state.XorFill),
+      plan_(PlanOf(painter_, xor_, solid_)),
       bands_(caches.Bands) {
   if (painter_ == Painter::Pattern) {
     pattern_.emplace(state.Target, *state.SelectedTile, caches.Rows, state.Pen, state.Back, state.XorFill,
@@ -17,6 +33,7 @@ RunOutput::RunOutput(const DrawingState& state, PaintCaches& caches, std::vector
     : painter_(Painter::Collect),
       xor_(false),
       solid_(state.Target, state.Pen, false),
+      plan_(PlanOf(painter_, xor_, solid_)),
       bands_(caches.Bands),
       collected_(&collected) {}
 

@@ -1,6 +1,7 @@
 // Where the runs of one drawing call go, chosen once per call from the
 // current painter: solid runs written in place, runs of the selected tile,
-// or the five-pixel bands of a thick outline.
+// or the five-pixel bands of a thick outline. What the scans need to know
+// of it is settled then too (ScanPlan), so that they ask it only to paint.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,24 @@ struct PaintCaches {
   BandWindow Bands;
 };
 
+// What the scans of one call read of its output, in place of asking it on
+// every ring, segment or row.
+struct ScanPlan {
+  int32_t Width;
+  int32_t Height;
+  // Xor counts every segment by itself; otherwise vertices on one row may
+  // be given as one segment.
+  bool JoinsRows;
+  // True when each pixel is painted once however many runs cover it, and a
+  // run beyond the target's columns paints nothing. Not so for xor, nor for
+  // the bands, which reach two pixels past a run.
+  bool PaintsUnionInColumns;
+  // A bitmap much larger than the caches (SolidRuns::LargerThanCaches).
+  bool LargerThanCaches;
+  // The solid runs, when runs go straight to the bitmap in the pen colour.
+  const SolidRuns* Solid;
+};
+
 // Unless pixels are mixed by xor, painting a pixel twice changes nothing:
 // runs that touch on one row are then joined before they reach a tile or
 // the bands, and the bands of runs near each other are gathered and painted
@@ -37,10 +56,7 @@ class RunOutput {
   RunOutput(const RunOutput&) = delete;
   RunOutput& operator=(const RunOutput&) = delete;
 
-  int32_t Height() const { return solid_.Bitmap().Height; }
-  // Xor counts every segment by itself; otherwise vertices on one row may
-  // be given as one segment.
-  bool JoinsRows() const { return !xor_; }
+  const ScanPlan& Plan() const { return plan_; }
 
   // Span for a run known to lie within the target: 0 <= x1 <= x2 < width,
   // 0 <= y < height. Solid runs then skip the clipping.
@@ -60,16 +76,6 @@ class RunOutput {
       Span(x1, x2, y);
     }
   }
-
-  int32_t Width() const { return solid_.Bitmap().Width; }
-  // True when each pixel is painted once however many runs cover it, and a
-  // run beyond the target's columns paints nothing. Not so for xor, nor for
-  // the bands, which reach two pixels past a run.
-  bool PaintsUnionInColumns() const { return !xor_ && painter_ != Painter::Thick; }
-  bool LargerThanCaches() const { return solid_.LargerThanCaches(); }
-
-  // The solid runs, when runs go straight to the bitmap in the pen colour.
-  const SolidRuns* SolidPainter() const { return painter_ == Painter::Solid ? &solid_ : nullptr; }
 
   // Paints columns x1 .. x2 of row y, both included, clipped to the target.
   void Span(int32_t x1, int32_t x2, int32_t y) {
@@ -96,6 +102,7 @@ class RunOutput {
   const Painter painter_;
   const bool xor_;
   const SolidRuns solid_;
+  const ScanPlan plan_;
   std::optional<PatternPainter> pattern_;
   BandWindow& bands_;
   RunJoiner joiner_;

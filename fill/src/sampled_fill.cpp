@@ -47,8 +47,9 @@ double XAt(const auto& s, double y) { return s.X0 + (y - s.Y0) * (s.X1 - s.X0) /
 void SampledFill::Fill(const PolygonInput& poly, const ViewTransform& view, PixelRule rule, RunOutput& output) {
   ReadRings(poly, view, rule == PixelRule::Touched);
   runs_.clear();
-  if (!AddInsideRunsByRow(output.Width(), output.Height())) AddInsideRuns(output.Width(), output.Height());
-  if (rule == PixelRule::Touched) AddTouchedRuns(output.Width(), output.Height());
+  const ScanPlan& plan = output.Plan();
+  if (!AddInsideRunsByRow(plan.Width, plan.Height)) AddInsideRuns(plan.Width, plan.Height);
+  if (rule == PixelRule::Touched) AddTouchedRuns(plan.Width, plan.Height);
   PaintRuns(rule == PixelRule::Touched, output);
 }
 

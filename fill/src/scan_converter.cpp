@@ -14,14 +14,15 @@ constexpr size_t kFewEdges = 16;
 
 void ScanConverter::Fill(const PolygonInput& poly, const ViewTransform& view, std::vector<DevicePoint>& ring,
                          RunOutput& output) {
-  const bool mayScanCrossings = output.PaintsUnionInColumns() && output.Height() >= 2;
-  table_.Read(poly, view, ring, output, mayScanCrossings && output.LargerThanCaches());
+  const ScanPlan& plan = output.Plan();
+  const bool mayScanCrossings = plan.PaintsUnionInColumns && plan.Height >= 2;
+  table_.Read(poly, view, ring, output, mayScanCrossings && plan.LargerThanCaches);
   std::vector<Edge>& edges = table_.Edges();
   if (mayScanCrossings && edges.size() > kFewEdges &&
       table_.EdgeRows() <= kRowsPerEdge * static_cast<int64_t>(edges.size())) {
     crossings_.Scan(edges, table_.Horizontals(), output);
   } else {
-    for (const DeviceSegment& s : table_.Horizontals()) PaintHorizontal(s, output.Height(), output);
+    for (const DeviceSegment& s : table_.Horizontals()) PaintHorizontal(s, plan.Width, plan.Height, output);
     activeEdges_.Scan(edges, output);
   }
 }

@@ -31,7 +31,7 @@ bool IsInside(DeviceCoord x, DeviceCoord y, int32_t width, int32_t height) {
 
 void PaintSegment(const DeviceSegment& s, int32_t width, int32_t height, RunOutput& output) {
   if (s.IsHorizontal()) {
-    PaintHorizontal(s, height, output);
+    PaintHorizontal(s, width, height, output);
   } else if (IsInside(s.X0, s.Y0, width, height) && IsInside(s.X1, s.Y1, width, height)) {
     PaintSteepInside(output, static_cast<int32_t>(s.X0), static_cast<int32_t>(s.Y0), static_cast<int32_t>(s.X1),
                      static_cast<int32_t>(s.Y1));
@@ -40,10 +40,8 @@ void PaintSegment(const DeviceSegment& s, int32_t width, int32_t height, RunOutp
   }
 }
 
-void StrokeRing(std::span<const DevicePoint> ring, RunOutput& output) {
-  for (const DeviceSegment& s : RingSegments(ring, output.JoinsRows())) {
-    PaintSegment(s, output.Width(), output.Height(), output);
-  }
+void StrokeRing(std::span<const DevicePoint> ring, const ScanPlan& plan, RunOutput& output) {
+  for (const DeviceSegment& s : RingSegments(ring, plan.JoinsRows)) PaintSegment(s, plan.Width, plan.Height, output);
 }
 
 bool IsInside(std::span<const DevicePoint> ring, int32_t width, int32_t height) {
@@ -57,12 +55,12 @@ void StrokeInsidePortable(std::span<DevicePoint> ring, const SolidRuns& runs, in
 }
 
 void Stroke(const PolygonInput& poly, const ViewTransform& view, std::vector<DevicePoint>& ring, RunOutput& output) {
-  const SolidRuns* solid = output.SolidPainter();
+  const ScanPlan& plan = output.Plan();
   for (std::span<DevicePoint> points : DeviceRings(poly, view, ring)) {
-    if (solid != nullptr && IsInside(points, output.Width(), output.Height())) {
-      kProcessorPaths.StrokeInside(points, *solid, output.Height(), output.JoinsRows());
+    if (plan.Solid != nullptr && IsInside(points, plan.Width, plan.Height)) {
+      kProcessorPaths.StrokeInside(points, *plan.Solid, plan.Height, plan.JoinsRows);
     } else {
-      StrokeRing(points, output);
+      StrokeRing(points, plan, output);
     }
   }
 }
