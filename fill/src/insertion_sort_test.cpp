@@ -54,5 +54,24 @@ TEST(InsertionSort, SortsOnlyTheGivenRange) {
   EXPECT_EQ(values, (std::vector<int>{9, 1, 2, 3, 0}));
 }
 
+// Far out of order (many elements entering at the end, or reversed), the
+// sort falls back to a full one part way, and still sorts.
+TEST(SortNearlySorted, SortsWhateverTheOrder) {
+  std::vector<std::vector<int>> cases = {{}, {1}, {2, 1}, {1, 2, 3, 3, 0}};
+  std::vector<int> reversed(5000), entering(5000);
+  for (int i = 0; i < 5000; ++i) {
+    reversed[static_cast<size_t>(i)] = 5000 - i;
+    entering[static_cast<size_t>(i)] = i < 2500 ? 2 * i : 2 * (i - 2500) + 1;  // sorted, then a sorted tail
+  }
+  cases.push_back(reversed);
+  cases.push_back(entering);
+  for (std::vector<int>& values : cases) {
+    std::vector<int> expected = values;
+    std::sort(expected.begin(), expected.end());
+    SortNearlySorted(values.begin(), values.end(), std::less<int>());
+    EXPECT_EQ(values, expected) << "for " << values.size() << " values";
+  }
+}
+
 }  // namespace
 }  // namespace nivrafill

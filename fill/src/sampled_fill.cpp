@@ -159,7 +159,7 @@ bool SampledFill::AddInsideRunsByRow(int32_t width, int32_t height) {
   for (size_t r = 0, begin = 0; r < rows; begin = rowEnds_[r++]) {
     double* first = crossings_.data() + begin;
     double* last = crossings_.data() + rowEnds_[r];
-    InsertionSort(first, last, std::less<double>());
+    SortNearlySorted(first, last, std::less<double>());
     AddPairs(first, static_cast<size_t>(last - first), low + static_cast<int32_t>(r), width);
   }
   return true;
@@ -206,14 +206,24 @@ void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
       active_[kept++] = a;
     }
     active_.resize(kept);
+    const auto byX = [](const Active& a, const Active& b) { return a.X < b.X; };
+    SortNearlySorted(active_.begin(), active_.end(), byX);
+    entering_.clear();
     for (; next < byFirstRow_.size() && byFirstRow_[next].FirstRow <= y; ++next) {
       const Segment& s = segments_[byFirstRow_[next].Index];
       const int32_t last = LastCrossedRow(s.Y1, height);
       // Only on row 0: a segment wholly above the target.
       if (last < y) continue;
-      active_.push_back({s.X0, s.Y0, s.X1 - s.X0, s.Y1 - s.Y0, XAt(s, y), last});
+      entering_.push_back({s.X0, s.Y0, s.X1 - s.X0, s.Y1 - s.Y0, XAt(s, y), last});
     }
-    InsertionSort(active_.begin(), active_.end(), [](const Active& a, const Active& b) { return a.X < b.X; });
+    // Many may enter on one row (a star's spikes): sorted by themselves and
+    // merged in, never inserted one by one.
+    if (!entering_.empty()) {
+      std::sort(entering_.begin(), entering_.end(), byX);
+      merged_.resize(active_.size() + entering_.size());
+      std::merge(active_.begin(), active_.end(), entering_.begin(), entering_.end(), merged_.begin(), byX);
+      active_.swap(merged_);
+    }
     crossings_.resize(active_.size());
     for (size_t k = 0; k < active_.size(); ++k) crossings_[k] = active_[k].X;
     AddPairs(crossings_.data(), crossings_.size(), y, width);

@@ -45,7 +45,7 @@ class SampledFill {
   };
   std::vector<Starting> starting_, byFirstRow_;
   std::vector<uint32_t> rowEnds_;
-  std::vector<Active> active_;
+  std::vector<Active> active_, entering_, merged_;
   // A segment's crossed rows, First <= Last.
   struct RowSpan {
     int32_t First, Last;
