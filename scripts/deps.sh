@@ -17,6 +17,9 @@ native=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-de
 # Python binding (whose modules the native preset builds too), its tests and
 # the Debian package.
 native+=("${python[@]}" python3-pytest dpkg-dev)
+# The renderer's manual page: groff checks it (tools/check-man-page.sh), man
+# shows it.
+native+=(groff-base man-db)
 # The 32-bit Linux build of the library, its tests run through qemu-user
 # (no machine-wide binfmt set-up needed).
 native+=(gcc-multilib g++-multilib qemu-user-static)

@@ -11,8 +11,9 @@ cd "$root"
 jobs=$(nproc)
 stage() { printf '\n=== %s\n' "$*"; }
 
-stage "style: every C and C++ source as .clang-format has it"
+stage "style: every C and C++ source as .clang-format has it; the Markdown pages' relative links resolve"
 "$root/tools/format.sh" --check
+"$root/tools/check-doc-links.py"
 
 stage "native build and tests"
 cmake --preset native >/dev/null
