@@ -31,8 +31,9 @@ native+=(gdal-bin chromium postgresql-15-postgis-3)
 command -v npm >/dev/null || native+=(npm)
 # What the Python binding's tests and benchmarks compare with, read PNGs with
 # (Pillow) and spread tile pyramids over (Dask), and GDAL's binding that
-# nivrafill.read reads sources with.
-native+=(python3-rasterio python3-affine python3-shapely python3-matplotlib python3-pil python3-distributed python3-gdal)
+# nivrafill.read reads sources with; GeoPandas, whose frames the package takes.
+native+=(python3-rasterio python3-affine python3-shapely python3-matplotlib python3-pil python3-distributed python3-gdal
+         python3-geopandas)
 # Never wine32: on a machine without 32-bit support it breaks the wine command.
 windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
          wine wine64 xvfb xauth imagemagick)

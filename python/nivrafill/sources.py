@@ -60,14 +60,23 @@ class Layer:
         return iter(self.features)
 
 
-def read(source: Union[str, os.PathLike], layer: Optional[str] = None, where: Optional[str] = None) -> Layer:
+def read(
+    source: Union[str, os.PathLike],
+    layer: Optional[str] = None,
+    where: Optional[str] = None,
+    sql: Optional[str] = None,
+) -> Layer:
     """The features of one layer of `source`, curves made straight lines.
 
     `layer` names the layer; a source with several needs it. `where` is an
     attribute filter in OGR's SQL dialect, as gdal_rasterize's -where.
-    A source that does not open, a missing layer or a bad filter is a
-    ValueError that says which.
+    `sql` is a query read instead of a layer (in the source's own dialect,
+    as nivrafill-render's --sql and gdal_rasterize's -sql). A source that
+    does not open, a missing layer, a bad filter or query is a ValueError
+    that says which.
     """
+    if sql is not None and layer is not None:
+        raise ValueError("sql reads its own result: layer does not apply")
     from osgeo import gdal, ogr
 
     name = os.fspath(source)
@@ -81,12 +90,18 @@ def read(source: Union[str, os.PathLike], layer: Optional[str] = None, where: Op
         if dataset is None:
             reason = gdal.GetLastErrorMsg() or ("no driver reads it" if os.path.exists(name) else "no such file")
             raise ValueError(_redacted(f"{name}: OGR cannot open it ({reason})"))
-        ogr_layer = _layer(dataset, name, layer)
+        ogr_layer = _layer(dataset, name, layer) if sql is None else dataset.ExecuteSQL(sql)
+        if ogr_layer is None:
+            raise ValueError(f"sql={sql!r}: {gdal.GetLastErrorMsg() or 'OGR refuses the query'}")
         reading = name if where is None else f"where={where!r}"
         if where is not None and ogr_layer.SetAttributeFilter(where) != 0:
             raise ValueError(f"{reading}: {gdal.GetLastErrorMsg() or 'OGR refuses the filter'}")
         reference = ogr_layer.GetSpatialRef()
-        features = [_feature(feature) for feature in ogr_layer]
+        try:
+            features = [_feature(feature) for feature in ogr_layer]
+        finally:
+            if sql is not None:
+                dataset.ReleaseResultSet(ogr_layer)
         # Drivers that query a database report a bad filter only when read.
         if gdal.GetLastErrorType() >= gdal.CE_Failure:
             raise ValueError(_redacted(f"{reading}: {gdal.GetLastErrorMsg()}"))

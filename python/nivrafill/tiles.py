@@ -30,7 +30,7 @@ from typing import Any, Dict, Iterable, List, Optional, Tuple, Union
 from ._color import ColorLike, color
 from . import _tiles
 
-Source = Union[str, os.PathLike, Dict[str, Any]]
+Source = Union[str, os.PathLike, Dict[str, Any], Any]  # a path, a GeoJSON mapping, a GeoDataFrame
 Block = Tuple[int, int, int, int]  # z, x, y, size: a meta-tile
 
 
@@ -225,21 +225,42 @@ def _render_on_cluster(client: Any, pyramid: Any, settings: Dict[str, Any], bloc
 
 
 class _source_file:
-    """The source as the command takes it: a mapping goes to a temporary
-    GeoJSON file for the run."""
+    """The source as the command takes it: a mapping, or anything with a
+    __geo_interface__ (a GeoDataFrame, in longitude and latitude, as the
+    tiles are cut from), goes to a temporary GeoJSON file for the run."""
 
     def __init__(self, source: Source):
         self._source = source
         self._temporary: Optional[str] = None
 
     def __enter__(self) -> str:
-        if not isinstance(self._source, dict):
+        mapping = _geojson_of(self._source)
+        if mapping is None:
             return os.fspath(self._source)
         handle, self._temporary = tempfile.mkstemp(suffix=".geojson", prefix="nivrafill-tiles-")
         with os.fdopen(handle, "w", encoding="utf-8") as file:
-            json.dump(self._source, file)
+            json.dump(mapping, file, default=_json_number)
         return self._temporary
 
     def __exit__(self, *_: Any) -> None:
         if self._temporary is not None:
             Path(self._temporary).unlink(missing_ok=True)
+
+
+def _geojson_of(source: Source) -> Optional[Dict[str, Any]]:
+    """The GeoJSON mapping of a source that is no path, else None."""
+    if isinstance(source, dict):
+        return source
+    if isinstance(source, (str, os.PathLike)) or not hasattr(source, "__geo_interface__"):
+        return None
+    crs = getattr(source, "crs", None)
+    if crs is not None and hasattr(source, "to_crs") and not getattr(crs, "is_geographic", True):
+        source = source.to_crs(4326)
+    return source.__geo_interface__
+
+
+def _json_number(value: Any) -> Any:
+    """NumPy's numbers in properties, as JSON's."""
+    if hasattr(value, "item"):
+        return value.item()
+    raise TypeError(f"a property of type {type(value).__name__} is not JSON")

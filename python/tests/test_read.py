@@ -65,6 +65,12 @@ def test_where_filters_the_features(shapes):
     assert [feature.properties["id"] for feature in nivrafill.read(shapes, where="id >= 2 AND id < 4")] == [2, 3]
 
 
+def test_a_query_is_read_as_a_layer_is(shapes):
+    queried = nivrafill.read(shapes, sql="SELECT * FROM shapes WHERE id IN (1, 3) ORDER BY id DESC")
+    assert list(queried["id"]) == [3, 1]
+    assert queried.geometry[1] == nivrafill.read(shapes, where="id = 1").geometry[0]
+
+
 def test_a_layer_is_named_when_the_source_has_several(tmp_path):
     path = write_geopackage(tmp_path / "two.gpkg", {"a": [(1, TRIANGLE)], "b": [(7, TRIANGLE), (8, TRIANGLE)]})
     assert list(nivrafill.read(path, layer="b")["id"]) == [7, 8]
@@ -78,6 +84,8 @@ def test_a_layer_is_named_when_the_source_has_several(tmp_path):
         (lambda path: nivrafill.read(path.parent / "missing.gpkg"), "OGR cannot open it"),
         (lambda path: nivrafill.read(path, layer="roads"), "no layer 'roads'; it has shapes"),
         (lambda path: nivrafill.read(path, where="no_such_column = 1"), "where="),
+        (lambda path: nivrafill.read(path, sql="SELECT nothing FROM nowhere"), "sql="),
+        (lambda path: nivrafill.read(path, sql="SELECT * FROM shapes", layer="shapes"), "layer does not apply"),
     ],
 )
 def test_what_cannot_be_read_is_a_value_error_that_says_why(shapes, call, message):

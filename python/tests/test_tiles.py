@@ -128,6 +128,19 @@ def test_a_file_and_a_mapping_give_the_same_tiles(tmp_path):
     assert files == {k: v for k, v in contents(tmp_path / "from-mapping").items() if k.endswith(".png")} != {}
 
 
+def test_a_geodataframe_gives_the_tiles_of_its_geojson_in_any_crs(tmp_path):
+    geopandas = pytest.importorskip("geopandas")
+    frame = geopandas.GeoDataFrame.from_features(WORLD["features"], crs="EPSG:4326")
+    frame["rank"] = np.arange(len(frame), dtype=np.int64)  # NumPy's numbers in the properties
+    tiles.render_pyramid(frame, tmp_path / "frame", [0, 1, 2], color_by="name")
+    tiles.render_pyramid(frame.to_crs(3857), tmp_path / "mercator", [0, 1, 2], color_by="name")
+    tiles.render_pyramid(WORLD, tmp_path / "mapping", [0, 1, 2], color_by="name")
+    pngs = [{k: v for k, v in contents(tmp_path / out).items() if k.endswith(".png")} for out in ("frame", "mapping")]
+    assert pngs[0] == pngs[1] != {}
+    mercator = {k: v for k, v in contents(tmp_path / "mercator").items() if k.endswith(".png")}
+    assert mercator.keys() == pngs[0].keys()
+
+
 def test_a_local_cluster_writes_the_commands_bytes_reading_the_source_once_per_worker(tmp_path):
     distributed = pytest.importorskip("distributed")
     source = tmp_path / "world.geojson"
