@@ -838,7 +838,16 @@ PyObject* FirstOf(PyObject* value) {
 // with Python's error set where rasterio's test raises: coordinates of no
 // length, a first item gone.
 Status FirstLengthsReach(PyObject* coordinates, std::span<const Py_ssize_t> least) {
-  for (size_t depth = 0; depth < least.size(); ++depth) {
+  // Lists and tuples run no Python code: down them, one walk without
+  // references reads what rasterio's lookups would. Every least length but
+  // the last is at least 1, so each first item is there.
+  size_t depth = 0;
+  for (PyObject* item = coordinates; depth < least.size(); ++depth) {
+    if (!PyList_CheckExact(item) && !PyTuple_CheckExact(item)) break;
+    if (PySequence_Fast_GET_SIZE(item) < least[depth]) return Status::Invalid;
+    if (depth + 1 < least.size()) item = PySequence_Fast_GET_ITEM(item, 0);
+  }
+  for (; depth < least.size(); ++depth) {
     Owned item(NewReference(coordinates));
     for (size_t d = 0; d < depth; ++d) {
       item.Reset(FirstOf(item.Object));
@@ -1012,19 +1021,21 @@ class GeoJsonParts : public GeoJsonReader {
 
   // The kinds rasterio burns, and the least lengths its test asks of their
   // coordinates and first items.
+  enum class Form { Point, Points, Line, Lines, Polygon, Polygons };
+
+  // The kinds rasterio burns, the commonest first, and the least lengths its
+  // test asks of their coordinates and first items.
   struct Kind {
     std::string_view Type;
+    Form Read;
     Py_ssize_t Least[4];
     size_t Levels;
   };
   static constexpr Kind kKinds[] = {
-      {"Point", {2}, 1},
-      {"MultiPoint", {1, 2}, 2},
-      {"LineString", {2, 2}, 2},
-      {"LinearRing", {4, 2}, 2},
-      {"MultiLineString", {1, 2, 2}, 3},
-      {"Polygon", {1, 4, 2}, 3},
-      {"MultiPolygon", {1, 1, 4, 2}, 4},
+      {"Polygon", Form::Polygon, {1, 4, 2}, 3},       {"MultiPolygon", Form::Polygons, {1, 1, 4, 2}, 4},
+      {"LineString", Form::Line, {2, 2}, 2},          {"Point", Form::Point, {2}, 1},
+      {"MultiLineString", Form::Lines, {1, 2, 2}, 3}, {"MultiPoint", Form::Points, {1, 2}, 2},
+      {"LinearRing", Form::Line, {4, 2}, 2},
   };
 
   Status ReadSimple(PyObject* geometry, std::string_view type) {
@@ -1036,30 +1047,41 @@ class GeoJsonParts : public GeoJsonReader {
     PyObject* c = coordinates.Object;
     if (const Status status = FirstLengthsReach(c, {kind->Least, kind->Levels}); status != Status::Ok) return status;
     bool read = false;
-    if (type == "Point") {
-      const Owned one(PyTuple_Pack(1, c));
-      read = one.Object != nullptr && Add(one.Object, kPoints) >= 0;
-    } else if (type == "MultiPoint") {
-      read = Add(c, kPoints) >= 0;
-    } else if (type == "LineString" || type == "LinearRing") {
-      read = Add(c, kLine) >= 0;
-    } else if (type == "MultiPolygon") {
-      // rasterio takes the polygons out first, then reads each.
-      const Owned parts(PySequence_Tuple(c));
-      read = parts.Object != nullptr && AddParts(parts.Object, type);
-    } else {
-      const Owned parts(PySequence_Fast(c, "a geometry's coordinates must be a sequence"));
-      read = parts.Object != nullptr && (type == "Polygon" ? AddPolygon(parts.Object) : AddParts(parts.Object, type));
+    switch (kind->Read) {
+      case Form::Point: {
+        const Owned one(PyTuple_Pack(1, c));
+        read = one.Object != nullptr && Add(one.Object, kPoints) >= 0;
+        break;
+      }
+      case Form::Points:
+        read = Add(c, kPoints) >= 0;
+        break;
+      case Form::Line:
+        read = Add(c, kLine) >= 0;
+        break;
+      case Form::Polygons: {
+        // rasterio takes the polygons out first, then reads each.
+        const Owned parts(PySequence_Tuple(c));
+        read = parts.Object != nullptr && AddParts(parts.Object, kind->Read);
+        break;
+      }
+      case Form::Lines:
+      case Form::Polygon: {
+        const Owned parts(PySequence_Fast(c, "a geometry's coordinates must be a sequence"));
+        read = parts.Object != nullptr &&
+               (kind->Read == Form::Polygon ? AddPolygon(parts.Object) : AddParts(parts.Object, kind->Read));
+        break;
+      }
     }
     return read ? Status::Ok : Status::Failed;
   }
 
   // A MultiLineString's lines or a MultiPolygon's polygons (a fast sequence);
   // false with a Python error set.
-  bool AddParts(PyObject* parts, std::string_view type) {
+  bool AddParts(PyObject* parts, Form form) {
     for (Py_ssize_t p = 0; p < PySequence_Fast_GET_SIZE(parts); ++p) {
       const Owned part(NewReference(PySequence_Fast_GET_ITEM(parts, p)));
-      if (type == "MultiLineString") {
+      if (form == Form::Lines) {
         if (Add(part.Object, kLine) < 0) return false;
         continue;
       }
