@@ -15,9 +15,9 @@ def contains(polygon: PolygonLike, xs, ys) -> np.ndarray:
     point on a left or bottom edge or on a vertex answers as the library
     does) for the polygon without its rings that have a NaN coordinate,
     which fills leave out (as point_in_polygon does), from one call into the
-    binding's compiled module per batch. That
-    call buckets the polygon's edges by the rows of y they span once, so a
-    point costs the edges near its row, and lets other threads run meanwhile.
+    binding's compiled module per batch. That call buckets the polygon's
+    edges by the rows of y they span once, so a point costs the edges near
+    its row, and lets other threads run meanwhile.
     xs and ys are array-likes of one shape, which the result takes."""
     points, counts = without_nan_rings(*polygon_arrays(polygon))
     xs = np.asarray(xs, dtype=np.float64)
