@@ -23,7 +23,7 @@ import numpy as np
 
 from . import _batch
 from ._color import ColorLike, color
-from ._geometry import PolygonLike, polygon_arrays
+from ._geometry import PolygonLike, polygon_arrays, without_nan_rings
 from ._library import WorldPoint, library
 
 # The library's calls that _batch.fill_shapes makes, from the library loaded here.
@@ -102,7 +102,10 @@ def _registered_pattern(pattern_id: int) -> Optional[np.ndarray]:
 
 def _polygon_arguments(polygon: PolygonLike) -> tuple:
     """(points, ring counts, ring count) for ctypes; the arrays stay alive with the pointers."""
-    points, counts = polygon_arrays(polygon)
+    return _arguments(*polygon_arrays(polygon))
+
+
+def _arguments(points: np.ndarray, counts: np.ndarray) -> tuple:
     return (
         points.ctypes.data_as(ctypes.POINTER(WorldPoint)),
         counts.ctypes.data_as(ctypes.POINTER(ctypes.c_int32)),
@@ -111,9 +114,10 @@ def _polygon_arguments(polygon: PolygonLike) -> tuple:
 
 
 def point_in_polygon(x: float, y: float, polygon: PolygonLike) -> bool:
-    """Even-odd test in world coordinates; no drawing state is used."""
+    """Even-odd test in world coordinates; no drawing state is used. A ring
+    with a NaN coordinate is left out, as fills leave it out."""
     # The test reads no state: it answers on no context at all.
-    return bool(library.Nivra_PointInPolygon(None, x, y, *_polygon_arguments(polygon)))
+    return bool(library.Nivra_PointInPolygon(None, x, y, *_arguments(*without_nan_rings(*polygon_arrays(polygon)))))
 
 
 class Context:
@@ -250,6 +254,11 @@ def _check_bitmap(bitmap) -> None:
         raise TypeError("the bitmap must be a numpy uint8 array of shape (height, width, 3)")
     if bitmap.strides[1:] != (3, 1):
         raise ValueError("each row's pixels must be packed (3 bytes apart); use np.ascontiguousarray")
+    # The library takes them as int32: a larger one would wrap, and rows be written elsewhere.
+    if not -(2**31) <= bitmap.strides[0] < 2**31:
+        raise ValueError(f"rows must lie less than 2**31 bytes apart, not {bitmap.strides[0]}")
+    if max(bitmap.shape[:2]) >= 2**31:
+        raise ValueError(f"a bitmap holds fewer than 2**31 rows and columns, not {bitmap.shape[:2]}")
     if not bitmap.flags.writeable:
         raise ValueError("the bitmap must be writeable")
 

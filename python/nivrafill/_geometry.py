@@ -69,6 +69,19 @@ def polygon_arrays(polygon: PolygonLike) -> Tuple[np.ndarray, np.ndarray]:
     return points, _without_empty(counts)
 
 
+def without_nan_rings(points: np.ndarray, counts: np.ndarray) -> Tuple[np.ndarray, np.ndarray]:
+    """The rings of polygon_arrays' (points, counts) but those with a NaN
+    coordinate, which the library's fills and strokes leave out: the point
+    tests leave them out too, so that a point is inside where a fill paints."""
+    nan = np.isnan(points).any(axis=1)
+    if not nan.any():
+        return points, counts
+    taken = np.maximum(counts, 1)  # the library reads one point for a ring of none
+    nan = nan[: taken.sum()]
+    kept = ~np.logical_or.reduceat(nan, np.cumsum(taken) - taken)
+    return np.ascontiguousarray(points[: len(nan)][np.repeat(kept, taken)]), counts[kept]
+
+
 def _geometry_of(polygon: PolygonLike) -> Any:
     """The __geo_interface__ of an object that has one; anything else as it is."""
     # Dicts, the commonest shapes, skip the attribute look-up that fails.

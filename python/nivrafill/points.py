@@ -5,7 +5,7 @@ from __future__ import annotations
 import numpy as np
 
 from . import _batch
-from ._geometry import PolygonLike, polygon_arrays
+from ._geometry import PolygonLike, polygon_arrays, without_nan_rings
 
 
 def contains(polygon: PolygonLike, xs, ys) -> np.ndarray:
@@ -13,11 +13,13 @@ def contains(polygon: PolygonLike, xs, ys) -> np.ndarray:
 
     Each answer is exactly Fill_PointInPolygon's (even-odd over all rings; a
     point on a left or bottom edge or on a vertex answers as the library
-    does), from one call into the binding's compiled module per batch. That
-    call buckets the polygon's edges by the rows of y they span once, so a
-    point costs the edges near its row, and lets other threads run meanwhile.
+    does) for the polygon without its rings that have a NaN coordinate,
+    which fills leave out (as point_in_polygon does), from one call into the
+    binding's compiled module per batch. That call buckets the polygon's
+    edges by the rows of y they span once, so a point costs the edges near
+    its row, and lets other threads run meanwhile.
     xs and ys are array-likes of one shape, which the result takes."""
-    points, counts = polygon_arrays(polygon)
+    points, counts = without_nan_rings(*polygon_arrays(polygon))
     xs = np.asarray(xs, dtype=np.float64)
     ys = np.asarray(ys, dtype=np.float64)
     if xs.shape != ys.shape:

@@ -6,6 +6,7 @@ from __future__ import annotations
 import itertools
 import math
 import numbers
+import operator
 import warnings
 from typing import Any, Iterable, Optional, Sequence, Tuple, Union
 
@@ -63,7 +64,8 @@ def rasterize(
     `merge_alg` is "replace" (later shapes over earlier ones) or "add"
     (values summed, held to the dtype's range), as rasterio.enums.MergeAlg
     or its name. `dtype` is any rasterio takes (and int8); by default the
-    smallest that holds the values and `fill`. `out` is written in place.
+    smallest that holds the values and `fill`. `out` is written in place
+    (a 3-D one, as rasterio does, in its first band).
     `transform` maps (column, row) to (x, y): an affine.Affine or its six
     numbers; a rotated or sheared one is refused.
 
@@ -90,19 +92,27 @@ def rasterize(
     table[1:][valid] = burned_values.astype(target)
     if out is None:
         out = early if early is not None and early.dtype == target else np.full((height, width), fill, dtype=target)
+    band = _band(out)
     if merge == "add":
         # GDAL adds the values as given (doubles), not as the dtype holds them.
         values = np.zeros(len(geometries), dtype=np.float64)
         values[valid] = burned_values.astype(np.float64)
-        _add(out, values, grid, all_touched, walk_rings, parts)
+        _add(band, values, grid, all_touched, walk_rings, parts)
         return out
     # Written in place where out allows it, else through an aligned, packed copy.
-    writable = np.require(out, requirements=["C", "A", "W"])
+    writable = np.require(band, requirements=["C", "A", "W"])
     flat = writable.reshape(-1).view(np.uint8)
     _batch.burn_values(flat, table.itemsize, *grid, all_touched, walk_rings, *parts, table)
-    if writable is not out:
-        out[...] = writable
+    if writable is not band:
+        band[...] = writable
     return out
+
+
+def _band(out: np.ndarray) -> np.ndarray:
+    """The 2-D array burned, as a plain ndarray (an np.matrix's items and
+    rows index otherwise): out, or as rasterio burns a 3-D out, its first band."""
+    plain = out if type(out) is np.ndarray else out.view(np.ndarray)
+    return plain[0] if plain.ndim == 3 else plain
 
 
 def _grid(out_shape, out, transform) -> Optional[tuple]:
@@ -216,10 +226,12 @@ def _requested_dtype(dtype, fill, default_value) -> Optional[np.dtype]:
 
 def _result_dtype(target, out, values: np.ndarray, fill) -> np.dtype:
     if out is not None:
-        if not isinstance(out, np.ndarray) or out.ndim != 2:
-            raise ValueError("out must be a 2-D numpy array")
+        if not isinstance(out, np.ndarray) or out.ndim not in (2, 3):
+            raise ValueError("out must be a 2-D numpy array, or 3-D (bands, rows, columns): its first band is burned")
         if out.dtype.name not in DTYPES:
             raise _invalid_dtype("out")
+        if not out.flags.writeable:
+            raise ValueError("out is read-only")  # rasterio writes into it nonetheless
         if not _can_cast(values, out.dtype):
             raise _cast_error("shape values", out.dtype)
         return out.dtype
@@ -303,6 +315,8 @@ def _pair(item, default_value, fill) -> Tuple[Any, Any]:
             return item[0], fill
         if isinstance(value, _NUMBERS) or np.ndim(value) == 0:
             return item[0], value
+        if isinstance(value, np.ndarray) and value.size == 1:
+            return item[0], value.reshape(())  # rasterio burns an array of one number as that number
     return item, default_value
 
 
@@ -340,12 +354,20 @@ def _shape(out_shape, out) -> Tuple[int, int]:
     elif out_shape is not None:
         if len(out_shape) != 2:
             raise ValueError("Invalid out_shape, must be 2D")
-        shape = tuple(int(n) for n in out_shape)
+        shape = tuple(_dimension(n) for n in out_shape)
     else:
         raise ValueError("Either an out_shape or image must be provided")
     if min(shape) <= 0:
         raise ValueError("width and height must be > 0")
-    return shape
+    return shape[-2:]
+
+
+def _dimension(n) -> int:
+    """A length of out_shape, taken as numpy takes an array's shape (rasterio
+    makes its array of it): an integer, not a bool, a float or a str."""
+    if isinstance(n, (bool, np.bool_)):
+        raise TypeError(f"out_shape holds integers, not {n!r}")
+    return operator.index(n)
 
 
 def _pixel_transform(transform) -> Tuple[float, float, float, float]:
@@ -353,7 +375,8 @@ def _pixel_transform(transform) -> Tuple[float, float, float, float]:
     coordinates (pixel (i, j) covers [i, i + 1) x [j, j + 1)), computed as GDAL
     inverts a north-up geotransform."""
     try:
-        a, b, c, d, e, f = (float(v) for v in tuple(transform)[:6])
+        # Numbers as affine.Affine takes them, each times 1.0: not a str.
+        a, b, c, d, e, f = (float(v * 1.0) for v in tuple(transform)[:6])
     except (TypeError, ValueError):
         wanted = "an affine.Affine or its six numbers a, b, c, d, e, f"
         raise TypeError(f"transform is {wanted}, not {transform!r}") from None

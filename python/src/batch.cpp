@@ -229,6 +229,20 @@ struct Owned {
   Owned(const Owned&) = delete;
   Owned& operator=(const Owned&) = delete;
   ~Owned() { Py_XDECREF(Object); }
+
+  // Holds another new reference; the old one goes last, as its release may run Python code.
+  void Reset(PyObject* object) {
+    PyObject* old = Object;
+    Object = object;
+    Py_XDECREF(old);
+  }
+
+  // The reference, handed over.
+  PyObject* Release() {
+    PyObject* object = Object;
+    Object = nullptr;
+    return object;
+  }
 };
 
 // Py_NewRef, which Python 3.9 lacks.
@@ -290,11 +304,12 @@ bool ReadRing(PyObject* ring, Py_ssize_t count, double* out) {
   return true;
 }
 
-// The total of points in the rings, or -1 with a Python error set.
-Py_ssize_t CountPoints(PyObject* rings) {
+// Each ring's number of points into sizes; their total, or -1 with a Python
+// error set.
+Py_ssize_t CountPoints(PyObject* rings, int32_t* sizes) {
   Py_ssize_t total = 0;
-  for (Py_ssize_t r = 0; r < PySequence_Fast_GET_SIZE(rings); ++r) {
-    PyObject* ring = PySequence_Fast_GET_ITEM(rings, r);
+  for (Py_ssize_t r = 0; r < PyTuple_GET_SIZE(rings); ++r) {
+    PyObject* ring = PyTuple_GET_ITEM(rings, r);
     if (!PyList_Check(ring) && !PyTuple_Check(ring)) {
       PyErr_SetString(PyExc_TypeError, "rings must be lists or tuples of points");
       return -1;
@@ -304,6 +319,7 @@ Py_ssize_t CountPoints(PyObject* rings) {
       PyErr_SetString(PyExc_ValueError, "a ring holds at most 2**31 - 1 points");
       return -1;
     }
+    sizes[r] = static_cast<int32_t>(n);
     total += n;
   }
   return total;
@@ -312,30 +328,28 @@ Py_ssize_t CountPoints(PyObject* rings) {
 // Rings as lists or tuples of points into packed float64 x, y pairs and
 // int32 ring sizes, written straight into the bytes objects returned.
 PyObject* FlattenRings(PyObject*, PyObject* given) {
-  const Owned rings(PySequence_Fast(given, "rings must be a sequence"));
+  // A tuple holds the rings while a point's __float__ may change the list given.
+  const Owned rings(PySequence_Tuple(given));
   if (rings.Object == nullptr) return nullptr;
-  const Py_ssize_t ringCount = PySequence_Fast_GET_SIZE(rings.Object);
+  const Py_ssize_t ringCount = PyTuple_GET_SIZE(rings.Object);
   if (ringCount > INT32_MAX) {
     PyErr_SetString(PyExc_ValueError, "a polygon holds at most 2**31 - 1 rings");
     return nullptr;
   }
-  const Py_ssize_t total = CountPoints(rings.Object);
+  const Owned counts(PyBytes_FromStringAndSize(nullptr, ringCount * static_cast<Py_ssize_t>(sizeof(int32_t))));
+  if (counts.Object == nullptr) return nullptr;
+  auto* sizes = reinterpret_cast<int32_t*>(PyBytes_AS_STRING(counts.Object));
+  const Py_ssize_t total = CountPoints(rings.Object, sizes);
   if (total < 0) return nullptr;
   const Owned points(PyBytes_FromStringAndSize(nullptr, total * 2 * static_cast<Py_ssize_t>(sizeof(double))));
-  const Owned counts(PyBytes_FromStringAndSize(nullptr, ringCount * static_cast<Py_ssize_t>(sizeof(int32_t))));
-  if (points.Object == nullptr || counts.Object == nullptr) return nullptr;
+  if (points.Object == nullptr) return nullptr;
   auto* out = reinterpret_cast<double*>(PyBytes_AS_STRING(points.Object));
-  auto* sizes = reinterpret_cast<int32_t*>(PyBytes_AS_STRING(counts.Object));
   for (Py_ssize_t r = 0; r < ringCount; ++r) {
-    const Owned ring(NewReference(PySequence_Fast_GET_ITEM(rings.Object, r)));
-    const Py_ssize_t n = PySequence_Fast_GET_SIZE(ring.Object);
-    if (out + 2 * n > reinterpret_cast<double*>(PyBytes_AS_STRING(points.Object)) + 2 * total) {
-      PyErr_SetString(PyExc_RuntimeError, "a ring changed while it was read");
-      return nullptr;
-    }
-    if (!ReadRing(ring.Object, n, out)) return nullptr;
-    sizes[r] = static_cast<int32_t>(n);
-    out += 2 * n;
+    PyObject* ring = PyTuple_GET_ITEM(rings.Object, r);
+    // Every ring as long as when the points were counted: no byte of the
+    // points is left unwritten, none written past them.
+    if (!ReadRing(ring, sizes[r], out)) return nullptr;
+    out += 2 * static_cast<Py_ssize_t>(sizes[r]);
   }
   return PyTuple_Pack(2, points.Object, counts.Object);
 }
@@ -432,13 +446,15 @@ struct GeoJsonKeys {
   PyObject* Coordinates = nullptr;
   PyObject* Geometry = nullptr;
   PyObject* Geometries = nullptr;
+  PyObject* Zero = nullptr;  // the index of coordinates[0]
 
   bool Make() {
     Type = PyUnicode_InternFromString("type");
     Coordinates = PyUnicode_InternFromString("coordinates");
     Geometry = PyUnicode_InternFromString("geometry");
     Geometries = PyUnicode_InternFromString("geometries");
-    return Type != nullptr && Coordinates != nullptr && Geometry != nullptr && Geometries != nullptr;
+    Zero = PyLong_FromLong(0);
+    return Type != nullptr && Coordinates != nullptr && Geometry != nullptr && Geometries != nullptr && Zero != nullptr;
   }
 } keys;
 
@@ -517,10 +533,16 @@ class GeoJsonReader {
     return {utf8, static_cast<size_t>(size)};
   }
 
-  // A new reference to a sequence of points, kept with its count.
+  // A sequence of points kept with its count, taking over the reference;
+  // if this throws, nothing is kept and the caller still holds it.
   void Keep(PyObject* ring, Py_ssize_t n) {
-    Rings.push_back(ring);  // if this throws, the caller still holds the reference
     Counts.push_back(static_cast<int32_t>(n));
+    try {
+      Rings.push_back(ring);
+    } catch (...) {
+      Counts.pop_back();
+      throw;
+    }
     PointCount += n;
   }
 
@@ -544,7 +566,8 @@ class GeoJsonReader {
     const Owned parts(PySequence_Fast(coordinates.Object, "a MultiPolygon's coordinates must be a sequence"));
     if (parts.Object == nullptr) return false;
     for (Py_ssize_t p = 0; p < PySequence_Fast_GET_SIZE(parts.Object); ++p) {
-      if (!ReadRings(PySequence_Fast_GET_ITEM(parts.Object, p))) return false;
+      const Owned part(NewReference(PySequence_Fast_GET_ITEM(parts.Object, p)));  // held while __iter__ runs
+      if (!ReadRings(part.Object)) return false;
     }
     return true;
   }
@@ -564,18 +587,17 @@ class GeoJsonReader {
     const Owned rings(PySequence_Fast(given, "a polygon's coordinates must be a sequence of rings"));
     if (rings.Object == nullptr) return false;
     for (Py_ssize_t r = 0; r < PySequence_Fast_GET_SIZE(rings.Object); ++r) {
-      const Owned ring(PySequence_Fast(PySequence_Fast_GET_ITEM(rings.Object, r), kRingWanted));
+      const Owned given(NewReference(PySequence_Fast_GET_ITEM(rings.Object, r)));  // held while __iter__ runs
+      Owned ring(PySequence_Fast(given.Object, kRingWanted));
       if (ring.Object == nullptr) return false;
       const Py_ssize_t n = PySequence_Fast_GET_SIZE(ring.Object);
       if (n > INT32_MAX) {
         PyErr_SetString(PyExc_ValueError, "a ring holds at most 2**31 - 1 points");
         return false;
       }
-      if (n == 0) continue;          // the library reads one point for a ring of none: left out
-      Rings.push_back(ring.Object);  // if this throws, no reference was taken
-      Py_INCREF(ring.Object);
-      Counts.push_back(static_cast<int32_t>(n));
-      PointCount += n;
+      if (n == 0) continue;  // the library reads one point for a ring of none: left out
+      Keep(ring.Object, n);
+      ring.Release();
     }
     return true;
   }
@@ -792,33 +814,57 @@ PyObject* FlattenWkb(PyObject*, PyObject* given) {
 
 enum class Status { Ok, Invalid, Failed };
 
-// len(value), or -1 for what has none: such coordinates make a shape invalid.
+// len(value) as Python's len() gives it, or -1 with Python's error set.
 Py_ssize_t LengthOf(PyObject* value) {
   if (PyList_CheckExact(value) || PyTuple_CheckExact(value)) return PySequence_Fast_GET_SIZE(value);
-  const Py_ssize_t n = PySequence_Check(value) ? PySequence_Length(value) : -1;
-  if (n < 0) PyErr_Clear();
-  return n;
+  return PyObject_Size(value);
 }
 
-// len(value[0]), or -1.
-Py_ssize_t FirstLength(PyObject* value) {
+// value[0], a new reference, or NULL with Python's error set.
+PyObject* FirstOf(PyObject* value) {
   if (PyList_CheckExact(value) || PyTuple_CheckExact(value)) {
-    if (PySequence_Fast_GET_SIZE(value) < 1) return -1;
-    const Owned first(NewReference(PySequence_Fast_GET_ITEM(value, 0)));  // held while len() may run Python code
-    return LengthOf(first.Object);
+    if (PySequence_Fast_GET_SIZE(value) > 0) return NewReference(PySequence_Fast_GET_ITEM(value, 0));
+    PyErr_SetString(PyExc_IndexError, "index out of range");
+    return nullptr;
   }
-  if (LengthOf(value) < 1) return -1;
-  const Owned first(PySequence_GetItem(value, 0));
-  if (first.Object == nullptr) {
-    PyErr_Clear();
-    return -1;
+  return PyObject_GetItem(value, keys.Zero);
+}
+
+// rasterio's test of a geometry's coordinates (its is_valid_geom): len(c)
+// at least least[0], then len(c[0]) at least least[1], len(c[0][0]) at
+// least least[2] and so on, each item looked up afresh from c as rasterio
+// looks it up, stopping at the first that falls short (Invalid). Failed
+// with Python's error set where rasterio's test raises: coordinates of no
+// length, a first item gone.
+Status FirstLengthsReach(PyObject* coordinates, std::span<const Py_ssize_t> least) {
+  // Lists and tuples run no Python code: down them, one walk without
+  // references reads what rasterio's lookups would. Every least length but
+  // the last is at least 1, so each first item is there.
+  size_t depth = 0;
+  for (PyObject* item = coordinates; depth < least.size(); ++depth) {
+    if (!PyList_CheckExact(item) && !PyTuple_CheckExact(item)) break;
+    if (PySequence_Fast_GET_SIZE(item) < least[depth]) return Status::Invalid;
+    if (depth + 1 < least.size()) item = PySequence_Fast_GET_ITEM(item, 0);
   }
-  return LengthOf(first.Object);
+  for (; depth < least.size(); ++depth) {
+    Owned item(NewReference(coordinates));
+    for (size_t d = 0; d < depth; ++d) {
+      item.Reset(FirstOf(item.Object));
+      if (item.Object == nullptr) return Status::Failed;
+    }
+    const Py_ssize_t length = LengthOf(item.Object);
+    if (length < 0) return Status::Failed;
+    if (length < least[depth]) return Status::Invalid;
+  }
+  return Status::Ok;
 }
 
 // GeoJSON mappings of any kind into parts. A shape that rasterio would skip
 // (no type it burns, no coordinates, an empty first part: its
-// is_valid_geom) is reported Invalid and leaves nothing behind.
+// is_valid_geom) is reported Invalid and leaves nothing behind; where that
+// test raises, so does the reader. Every object is held while Python code
+// (a __len__, __getitem__, __iter__) may run, and every size read again
+// after it: such code may change or free what it was read from.
 class GeoJsonParts : public GeoJsonReader {
  public:
   std::vector<int8_t> Kinds;
@@ -826,7 +872,7 @@ class GeoJsonParts : public GeoJsonReader {
   Status ReadShape(PyObject* geometry) {
     const size_t rings = Rings.size();
     const Py_ssize_t points = PointCount;
-    const Status status = ReadAny(geometry, 0);
+    const Status status = ReadAny(geometry);
     if (status != Status::Ok) {
       for (size_t r = rings; r < Rings.size(); ++r) Py_DECREF(Rings[r]);
       Rings.resize(rings);
@@ -853,115 +899,229 @@ class GeoJsonParts : public GeoJsonReader {
   }
 
  private:
-  static constexpr int kDeepest = 32;  // collections in collections, as deep as any real data goes
+  // The collections whose parts are being read, innermost last, on the
+  // heap: nesting costs no C stack, and is held to Python's recursion limit
+  // as rasterio's own test of it is (a collection holding itself raises).
+  class OpenCollections {
+   public:
+    OpenCollections() = default;
+    OpenCollections(const OpenCollections&) = delete;
+    OpenCollections& operator=(const OpenCollections&) = delete;
+    ~OpenCollections() {
+      for (const Open& open : open_) Py_DECREF(open.Parts);
+    }
 
-  Status ReadAny(PyObject* geometry, int depth) {
-    if (!PyMapping_Check(geometry) || PySequence_Check(geometry)) return Status::Invalid;
-    const Owned kind(Item(geometry, keys.Type));
-    if (kind.Object == nullptr) return Status::Failed;
-    const std::string_view type = TextOf(kind.Object);
-    if (type == "Feature" || type == "GeometryCollection") {
-      const bool feature = type == "Feature";
-      const Owned inner(Item(geometry, feature ? keys.Geometry : keys.Geometries));
-      if (inner.Object == nullptr) return Status::Failed;
-      if (inner.Object == Py_None || depth >= kDeepest) return Status::Invalid;
-      if (feature) return ReadAny(inner.Object, depth + 1);
-      const Owned parts(PySequence_Fast(inner.Object, "a GeometryCollection's geometries must be a sequence"));
-      if (parts.Object == nullptr) return Status::Failed;
-      if (PySequence_Fast_GET_SIZE(parts.Object) == 0) return Status::Invalid;
-      for (Py_ssize_t p = 0; p < PySequence_Fast_GET_SIZE(parts.Object); ++p) {
-        const Owned part(NewReference(PySequence_Fast_GET_ITEM(parts.Object, p)));
-        if (const Status status = ReadAny(part.Object, depth + 1); status != Status::Ok) return status;
+    // Takes over the parts (a fast sequence) of a collection `depth` deep.
+    void Push(Owned& parts, int depth) {
+      open_.push_back({parts.Object, 0, depth});
+      parts.Release();
+    }
+
+    // The next part still to read, a new reference, and its depth; NULL when all are read.
+    PyObject* Next(int& depth) {
+      while (!open_.empty()) {
+        Open& open = open_.back();
+        if (open.Next < PySequence_Fast_GET_SIZE(open.Parts)) {
+          depth = open.Depth + 1;
+          return NewReference(PySequence_Fast_GET_ITEM(open.Parts, open.Next++));
+        }
+        PyObject* done = open.Parts;
+        open_.pop_back();
+        Py_DECREF(done);
       }
+      return nullptr;
+    }
+
+   private:
+    struct Open {
+      PyObject* Parts;
+      Py_ssize_t Next;
+      int Depth;
+    };
+    std::vector<Open> open_;
+  };
+
+  static bool TooDeep(int depth) {
+    if (depth < Py_GetRecursionLimit()) return false;
+    PyErr_SetString(PyExc_RecursionError, "maximum recursion depth exceeded while reading nested geometries");
+    return true;
+  }
+
+  // mapping["type"]; Invalid where rasterio finds none (KeyError, TypeError: no mapping).
+  static Status TypeOf(PyObject* geometry, Owned& kind) {
+    if (PyDict_CheckExact(geometry)) {
+      PyObject* found = PyDict_GetItemWithError(geometry, keys.Type);
+      if (found == nullptr) return PyErr_Occurred() ? Status::Failed : Status::Invalid;
+      kind.Reset(NewReference(found));
       return Status::Ok;
     }
-    const Owned coordinates(Item(geometry, keys.Coordinates));
-    if (coordinates.Object == nullptr) return Status::Failed;
+    kind.Reset(PyObject_GetItem(geometry, keys.Type));
+    if (kind.Object != nullptr) return Status::Ok;
+    if (!PyErr_ExceptionMatches(PyExc_KeyError) && !PyErr_ExceptionMatches(PyExc_TypeError)) return Status::Failed;
+    PyErr_Clear();
+    return Status::Invalid;
+  }
+
+  // mapping[key] into value when `key in mapping`, else Invalid.
+  static Status Member(PyObject* mapping, PyObject* key, Owned& value) {
+    if (PyDict_CheckExact(mapping)) {
+      PyObject* found = PyDict_GetItemWithError(mapping, key);
+      if (found == nullptr) return PyErr_Occurred() ? Status::Failed : Status::Invalid;
+      value.Reset(NewReference(found));
+      return Status::Ok;
+    }
+    const int in = PySequence_Contains(mapping, key);
+    if (in <= 0) return in < 0 ? Status::Failed : Status::Invalid;
+    value.Reset(PyObject_GetItem(mapping, key));
+    return value.Object != nullptr ? Status::Ok : Status::Failed;
+  }
+
+  Status ReadAny(PyObject* geometry) {
+    OpenCollections open;
+    Owned current(NewReference(geometry));
+    int depth = 0;
+    for (;;) {
+      Owned parts(nullptr);
+      if (const Status status = ReadOne(current, depth, parts); status != Status::Ok) return status;
+      if (parts.Object != nullptr) open.Push(parts, depth);
+      PyObject* next = open.Next(depth);
+      if (next == nullptr) return Status::Ok;
+      current.Reset(next);
+    }
+  }
+
+  // One geometry (a Feature's inside it): its parts appended, or for a
+  // GeometryCollection its parts (a fast sequence), to be read next.
+  Status ReadOne(Owned& geometry, int& depth, Owned& parts) {
+    for (;;) {
+      if (TooDeep(depth)) return Status::Failed;
+      Owned kind(nullptr);
+      if (const Status status = TypeOf(geometry.Object, kind); status != Status::Ok) return status;
+      const std::string_view type = TextOf(kind.Object);
+      if (type == "GeometryCollection") return CollectionParts(geometry.Object, parts);
+      if (type != "Feature") return ReadSimple(geometry.Object, type);
+      // A Feature is burned as its geometry; a Feature without one is skipped.
+      Owned inner(nullptr);
+      if (const Status status = Member(geometry.Object, keys.Geometry, inner); status != Status::Ok) return status;
+      if (inner.Object == Py_None) return Status::Invalid;
+      geometry.Reset(inner.Release());
+      ++depth;
+    }
+  }
+
+  static Status CollectionParts(PyObject* geometry, Owned& parts) {
+    Owned given(nullptr);
+    if (const Status status = Member(geometry, keys.Geometries, given); status != Status::Ok) return status;
+    const Py_ssize_t n = LengthOf(given.Object);
+    if (n <= 0) return n < 0 ? Status::Failed : Status::Invalid;
+    parts.Reset(PySequence_Tuple(given.Object));  // rasterio takes the parts out first, then reads each
+    return parts.Object != nullptr ? Status::Ok : Status::Failed;
+  }
+
+  // The kinds rasterio burns, and the least lengths its test asks of their
+  // coordinates and first items.
+  enum class Form { Point, Points, Line, Lines, Polygon, Polygons };
+
+  // The kinds rasterio burns, the commonest first, and the least lengths its
+  // test asks of their coordinates and first items.
+  struct Kind {
+    std::string_view Type;
+    Form Read;
+    Py_ssize_t Least[4];
+    size_t Levels;
+  };
+  static constexpr Kind kKinds[] = {
+      {"Polygon", Form::Polygon, {1, 4, 2}, 3},       {"MultiPolygon", Form::Polygons, {1, 1, 4, 2}, 4},
+      {"LineString", Form::Line, {2, 2}, 2},          {"Point", Form::Point, {2}, 1},
+      {"MultiLineString", Form::Lines, {1, 2, 2}, 3}, {"MultiPoint", Form::Points, {1, 2}, 2},
+      {"LinearRing", Form::Line, {4, 2}, 2},
+  };
+
+  Status ReadSimple(PyObject* geometry, std::string_view type) {
+    const Kind* kind =
+        std::find_if(std::begin(kKinds), std::end(kKinds), [&](const Kind& k) { return k.Type == type; });
+    if (kind == std::end(kKinds)) return Status::Invalid;
+    Owned coordinates(nullptr);
+    if (const Status status = Member(geometry, keys.Coordinates, coordinates); status != Status::Ok) return status;
     PyObject* c = coordinates.Object;
-    if (type == "Point") {
-      if (LengthOf(c) < 2) return Status::Invalid;
-      PyObject* one = PyTuple_Pack(1, c);
-      return one != nullptr && Add(one, kPoints, false) ? Status::Ok : Status::Failed;
-    }
-    if (type == "MultiPoint") {
-      if (FirstLength(c) < 2) return Status::Invalid;
-      return Add(c, kPoints) ? Status::Ok : Status::Failed;
-    }
-    const bool ring = type == "LinearRing";
-    if (ring || type == "LineString") {
-      if (LengthOf(c) < (ring ? 4 : 2) || FirstLength(c) < 2) return Status::Invalid;
-      return Add(c, kLine) ? Status::Ok : Status::Failed;
-    }
-    const bool lines = type == "MultiLineString";
-    const bool polygon = type == "Polygon";
-    if (!lines && !polygon && type != "MultiPolygon") return Status::Invalid;
-    const Owned parts(PySequence_Check(c) ? PySequence_Fast(c, "") : nullptr);
-    if (parts.Object == nullptr) {
-      PyErr_Clear();
-      return Status::Invalid;
-    }
-    const Py_ssize_t n = PySequence_Fast_GET_SIZE(parts.Object);
-    if (n == 0) return Status::Invalid;
-    PyObject* first = PySequence_Fast_GET_ITEM(parts.Object, 0);
-    if (lines) {
-      if (FirstLength(first) < 2) return Status::Invalid;
-      for (Py_ssize_t p = 0; p < n; ++p) {
-        if (!Add(PySequence_Fast_GET_ITEM(parts.Object, p), kLine)) return Status::Failed;
+    if (const Status status = FirstLengthsReach(c, {kind->Least, kind->Levels}); status != Status::Ok) return status;
+    bool read = false;
+    switch (kind->Read) {
+      case Form::Point: {
+        const Owned one(PyTuple_Pack(1, c));
+        read = one.Object != nullptr && Add(one.Object, kPoints) >= 0;
+        break;
       }
-      return Status::Ok;
-    }
-    if (polygon) {
-      if (FirstLength(c) < 4 || FirstLength(first) < 2) return Status::Invalid;
-      return AddPolygon(parts.Object) ? Status::Ok : Status::Failed;
-    }
-    if (FirstLength(first) < 4 || LengthOf(first) < 1) return Status::Invalid;
-    {
-      const Owned exterior(PySequence_GetItem(first, 0));
-      if (exterior.Object == nullptr || FirstLength(exterior.Object) < 2) {
-        PyErr_Clear();
-        return Status::Invalid;
+      case Form::Points:
+        read = Add(c, kPoints) >= 0;
+        break;
+      case Form::Line:
+        read = Add(c, kLine) >= 0;
+        break;
+      case Form::Polygons: {
+        // rasterio takes the polygons out first, then reads each.
+        const Owned parts(PySequence_Tuple(c));
+        read = parts.Object != nullptr && AddParts(parts.Object, kind->Read);
+        break;
+      }
+      case Form::Lines:
+      case Form::Polygon: {
+        const Owned parts(PySequence_Fast(c, "a geometry's coordinates must be a sequence"));
+        read = parts.Object != nullptr &&
+               (kind->Read == Form::Polygon ? AddPolygon(parts.Object) : AddParts(parts.Object, kind->Read));
+        break;
       }
     }
-    for (Py_ssize_t p = 0; p < n; ++p) {
-      const Owned rings(
-          PySequence_Fast(PySequence_Fast_GET_ITEM(parts.Object, p), "a polygon must be a sequence of rings"));
-      if (rings.Object == nullptr || !AddPolygon(rings.Object)) return Status::Failed;
+    return read ? Status::Ok : Status::Failed;
+  }
+
+  // A MultiLineString's lines or a MultiPolygon's polygons (a fast sequence);
+  // false with a Python error set.
+  bool AddParts(PyObject* parts, Form form) {
+    for (Py_ssize_t p = 0; p < PySequence_Fast_GET_SIZE(parts); ++p) {
+      const Owned part(NewReference(PySequence_Fast_GET_ITEM(parts, p)));
+      if (form == Form::Lines) {
+        if (Add(part.Object, kLine) < 0) return false;
+        continue;
+      }
+      const Owned rings(PySequence_Fast(part.Object, "a polygon must be a sequence of rings"));
+      if (rings.Object == nullptr || !AddPolygon(rings.Object)) return false;
     }
-    return Status::Ok;
+    return true;
   }
 
   // A polygon's rings (a fast sequence); one whose first ring is empty draws nothing.
   bool AddPolygon(PyObject* rings) {
     for (Py_ssize_t r = 0; r < PySequence_Fast_GET_SIZE(rings); ++r) {
-      PyObject* ring = PySequence_Fast_GET_ITEM(rings, r);
-      if (r == 0 && LengthOf(ring) == 0) return true;
-      if (!Add(ring, r == 0 ? kExterior : kHole)) return false;
+      const Owned ring(NewReference(PySequence_Fast_GET_ITEM(rings, r)));
+      const Py_ssize_t kept = Add(ring.Object, r == 0 ? kExterior : kHole);
+      if (kept < 0) return false;
+      if (r == 0 && kept == 0) return true;
     }
     return true;
   }
 
-  // A sequence of points kept as one part; `borrowed` false hands over a new reference.
-  bool Add(PyObject* points, PartKind kind, bool borrowed = true) {
-    PyObject* sequence = PySequence_Fast(points, kRingWanted);
-    if (!borrowed) Py_DECREF(points);
-    if (sequence == nullptr) return false;
-    const Py_ssize_t n = PySequence_Fast_GET_SIZE(sequence);
-    if (n == 0 || n > INT32_MAX) {
-      Py_DECREF(sequence);
-      if (n == 0) return true;  // the library reads one point for a part of none: left out
+  // A sequence of points, held by the caller, kept as one part: its number
+  // of points, or -1 with a Python error set.
+  Py_ssize_t Add(PyObject* points, PartKind kind) {
+    Owned sequence(PySequence_Fast(points, kRingWanted));
+    if (sequence.Object == nullptr) return -1;
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(sequence.Object);
+    if (n == 0) return 0;  // the library reads one point for a part of none: left out
+    if (n > INT32_MAX) {
       PyErr_SetString(PyExc_ValueError, "a ring holds at most 2**31 - 1 points");
-      return false;
+      return -1;
     }
     try {
       Kinds.push_back(kind);
-      Keep(sequence, n);
+      Keep(sequence.Object, n);
+      sequence.Release();
     } catch (const std::bad_alloc&) {
-      Py_DECREF(sequence);
       Kinds.resize(Counts.size());
       PyErr_NoMemory();
-      return false;
+      return -1;
     }
-    return true;
+    return n;
   }
 };
 
@@ -978,12 +1138,10 @@ class WkbParts : public WkbCursor {
     counts_ = &counts;
     kinds_ = &kinds;
     invalid = false;
-    return ReadAny(invalid, 0);
+    return ReadAny(invalid);
   }
 
  private:
-  static constexpr int kDeepest = 32;
-
   // n points of the header's dimensions; false when the WKB ends first.
   bool ReadPoints(const Header& header, uint32_t n) {
     if (static_cast<size_t>(end_ - at_) / (8 * header.Dimensions) < n) return false;
@@ -1001,42 +1159,64 @@ class WkbParts : public WkbCursor {
     kinds_->push_back(kind);
   }
 
+  // A multi-part geometry whose parts are being read.
+  struct Open {
+    uint32_t Type;
+    uint32_t Parts;
+    uint32_t Next;
+    bool Empty;
+  };
+
   // A geometry of any kind; `empty` set when it holds nothing to burn, as
-  // rasterio tells it (for a multi-part one, its first part is empty).
-  std::string ReadAny(bool& empty, int depth) {
-    Header header;
-    if (!ReadHeader(header)) return kEndsEarly;
-    uint32_t n = 0;
-    if (header.Type == 1) {  // Point: an empty one is NaN, NaN
-      const size_t before = points_->size();
-      if (!ReadPoints(header, 1)) return kEndsEarly;
-      if (std::isnan((*points_)[before]) && std::isnan((*points_)[before + 1])) {
-        points_->resize(before);
-        empty = true;
-      } else {
-        Keep(1, kPoints);
-      }
-      return {};
-    }
-    if (header.Type < 1 || header.Type > 7) return NotDrawableMessage("WKB type " + std::to_string(header.Type));
-    if (!ReadCount(header, n)) return kEndsEarly;
-    if (n > INT32_MAX) return "a ring holds at most 2**31 - 1 points";
-    if (header.Type == 2) {  // LineString
-      if (!ReadPoints(header, n)) return kEndsEarly;
-      Keep(n, kLine);
-      empty = empty || n < 2;
-      return {};
-    }
-    if (header.Type == 3) return ReadPolygon(header, n, empty);
-    empty = empty || n == 0;
-    if (header.Type == 7 && depth >= kDeepest) return "geometry collections nested too deep";
-    for (uint32_t p = 0; p < n; ++p) {
+  // rasterio tells it (for a multi-part one, its first part is empty; for a
+  // collection, any part). Nesting is followed on the heap, not the C stack:
+  // WKB may nest as deep as its bytes allow.
+  std::string ReadAny(bool& empty) {
+    std::vector<Open> open;
+    for (;;) {
+      Header header;
+      if (!ReadHeader(header)) return kEndsEarly;
       bool partEmpty = false;
-      if (std::string problem = ReadAny(partEmpty, depth + 1); !problem.empty()) return problem;
-      // A collection is invalid when any part is; the other kinds when their first is.
-      if (partEmpty && (header.Type == 7 || p == 0)) empty = true;
+      if (header.Type == 1) {  // Point: an empty one is NaN, NaN
+        const size_t before = points_->size();
+        if (!ReadPoints(header, 1)) return kEndsEarly;
+        if (std::isnan((*points_)[before]) && std::isnan((*points_)[before + 1])) {
+          points_->resize(before);
+          partEmpty = true;
+        } else {
+          Keep(1, kPoints);
+        }
+      } else {
+        if (header.Type < 1 || header.Type > 7) return NotDrawableMessage("WKB type " + std::to_string(header.Type));
+        uint32_t n = 0;
+        if (!ReadCount(header, n)) return kEndsEarly;
+        if (n > INT32_MAX) return "a ring holds at most 2**31 - 1 points";
+        if (header.Type == 2) {  // LineString
+          if (!ReadPoints(header, n)) return kEndsEarly;
+          Keep(n, kLine);
+          partEmpty = n < 2;
+        } else if (header.Type == 3) {
+          if (std::string problem = ReadPolygon(header, n, partEmpty); !problem.empty()) return problem;
+        } else if (n > 0) {
+          open.push_back({header.Type, n, 0, false});
+          continue;  // its parts follow
+        } else {
+          partEmpty = true;
+        }
+      }
+      // A geometry read: it is its collection's next part, and may end it.
+      for (;;) {
+        if (open.empty()) {
+          empty = partEmpty;
+          return {};
+        }
+        Open& top = open.back();
+        if (partEmpty && (top.Type == 7 || top.Next == 0)) top.Empty = true;
+        if (++top.Next < top.Parts) break;
+        partEmpty = top.Empty;
+        open.pop_back();
+      }
     }
-    return {};
   }
 
   std::string ReadPolygon(const Header& header, uint32_t rings, bool& empty) {
@@ -1203,12 +1383,13 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
   if (!PyArg_ParseTuple(args, "O|Op:flatten_parts_geojson", &given, &runsFor, &dictsOnly)) return nullptr;
   RunsRequest request;
   if (runsFor != Py_None && !request.Read(runsFor)) return nullptr;
-  const Owned shapes(PySequence_Fast(given, "shapes must be a sequence"));
+  // A tuple: the shapes stay, and stay as many, whatever a shape's Python code does to the list given.
+  const Owned shapes(PySequence_Tuple(given));
   if (shapes.Object == nullptr) return nullptr;
-  const Py_ssize_t count = PySequence_Fast_GET_SIZE(shapes.Object);
+  const Py_ssize_t count = PyTuple_GET_SIZE(shapes.Object);
   // Other forms than dicts are most often all of one other kind: answered
   // before a second thread starts filling an array that is not used then.
-  if (dictsOnly && count > 0 && !PyDict_CheckExact(PySequence_Fast_GET_ITEM(shapes.Object, 0))) Py_RETURN_NONE;
+  if (dictsOnly && count > 0 && !PyDict_CheckExact(PyTuple_GET_ITEM(shapes.Object, 0))) Py_RETURN_NONE;
   Blocks blocks;
   std::optional<RunsFinder> runs;  // declared after the blocks: done with them before they go
   GeoJsonParts reader;
@@ -1219,10 +1400,10 @@ PyObject* FlattenPartsGeoJson(PyObject*, PyObject* args) {
     }
     blocks.push_back(std::make_unique<PartsBlock>());
     for (Py_ssize_t i = 0; i < count; ++i) {
-      const Owned shape(NewReference(PySequence_Fast_GET_ITEM(shapes.Object, i)));
-      if (dictsOnly && !PyDict_CheckExact(shape.Object)) Py_RETURN_NONE;
+      PyObject* shape = PyTuple_GET_ITEM(shapes.Object, i);
+      if (dictsOnly && !PyDict_CheckExact(shape)) Py_RETURN_NONE;
       const size_t before = reader.Counts.size();
-      const Status status = reader.ReadShape(shape.Object);
+      const Status status = reader.ReadShape(shape);
       if (status == Status::Failed) return nullptr;
       if (reader.Counts.size() - before > INT32_MAX) {
         PyErr_SetString(PyExc_ValueError, "a shape holds at most 2**31 - 1 rings");

@@ -181,7 +181,13 @@ StyleSettings StyleOf(const PyramidKeywords& k) {
     }
     const std::unique_ptr<PyObject, void (*)(PyObject*)> owned(fast, [](PyObject* o) { Py_DECREF(o); });
     for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(fast); ++i) {
-      style.palette.push_back(*ColorOf(PySequence_Fast_GET_ITEM(fast, i), "a palette's colour"));
+      // Held while its __index__ may run Python code, which may change the palette.
+      PyObject* item = PySequence_Fast_GET_ITEM(fast, i);
+      Py_INCREF(item);
+      const std::unique_ptr<PyObject, void (*)(PyObject*)> held(item, [](PyObject* o) { Py_DECREF(o); });
+      const std::optional<Rgb> colour = ColorOf(item, "a palette's colour");
+      if (!colour) throw std::invalid_argument("a palette's colour is a colour integer 0x000000..0xFFFFFF, not None");
+      style.palette.push_back(*colour);
     }
   }
   style.pattern = TextOf(k.pattern, "pattern");

@@ -107,3 +107,29 @@ def test_the_compiled_call_refuses_arrays_that_disagree(arguments, words):
 def test_xs_and_ys_of_different_shapes_are_refused():
     with pytest.raises(ValueError, match="one shape"):
         nivrafill.contains(SQUARE, [1, 2], [1])
+
+
+@pytest.mark.parametrize(
+    "polygon, kept",
+    [
+        ([[(0, 0), (0, 50), (NAN, 50), (50, 0), (0, 0)]], []),
+        ([[(-10, 0), (-10, 50), (50, 50), (50, 0), (NAN, NAN)]], []),
+        ([SQUARE[0], [(3, 3), (NAN, 3), (7, 7)]], SQUARE),
+        ([[(3, 3), (7, 3), (7, NAN)], SQUARE[0], [(20, NAN)]], SQUARE),
+        (nivrafill.Rings(np.array([(NAN, 0), *SQUARE[0]], dtype=float), np.array([0, 4], dtype=np.int32)), SQUARE),
+    ],
+    ids=["NaN x", "NaN closing vertex", "NaN hole", "NaN rings around", "NaN point of an empty ring"],
+)
+def test_a_ring_with_a_nan_vertex_is_left_out_as_fills_leave_it(polygon, kept):
+    # The library's fills leave such a ring out; the point tests answer for the polygon that is painted.
+    xs, ys = (grid.ravel() for grid in np.meshgrid(np.arange(-20.5, 60), np.arange(-20.5, 60)))
+    xs, ys = np.append(xs, -1000), np.append(ys, 25)
+    inside = nivrafill.contains(polygon, xs, ys)
+    np.testing.assert_array_equal(inside, nivrafill.contains(kept, xs, ys))
+    np.testing.assert_array_equal(inside[:50], library_answers(polygon, xs[:50], ys[:50]))
+    painted = []
+    for rings in (polygon, kept):
+        canvas = nivrafill.Canvas(80, 80, bbox=(-20, -20, 60, 60))
+        canvas.fill(rings, "#ff0000")
+        painted.append(canvas.rgb)
+    np.testing.assert_array_equal(*painted)

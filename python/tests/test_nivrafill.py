@@ -147,6 +147,12 @@ def test_the_bitmap_is_kept_alive_and_negative_strides_work():
     assert not pixels.any()
 
 
+def rows_apart(stride):
+    """A view of two one-pixel rows `stride` bytes apart, over 3 bytes: never
+    to be drawn on, only refused."""
+    return np.lib.stride_tricks.as_strided(np.zeros(3, dtype=np.uint8), shape=(2, 1, 3), strides=(stride, 3, 1))
+
+
 @pytest.mark.parametrize(
     "bitmap, error",
     [
@@ -155,12 +161,17 @@ def test_the_bitmap_is_kept_alive_and_negative_strides_work():
         (np.zeros((4, 8, 3), dtype=np.uint8)[:, ::2], ValueError),
         (np.zeros((4, 4, 3), dtype=np.uint8).transpose(1, 0, 2), ValueError),
         (np.frombuffer(bytes(48), dtype=np.uint8).reshape(4, 4, 3), ValueError),
+        *((rows_apart(stride), ValueError) for stride in (2**31, -(2**31) - 3, 2**32 + 3)),
     ],
-    ids=["float", "four channels", "strided columns", "transposed", "read-only"],
+    ids=[
+        *("float", "four channels", "strided columns", "transposed", "read-only"),
+        *("rows 2**31 apart", "rows -2**31 - 3 apart", "rows 2**32 + 3 apart (3 as int32)"),
+    ],
 )
 def test_bitmaps_the_library_cannot_take_are_refused(bitmap, error):
-    with pytest.raises(error):
-        nivrafill.init_bitmap(bitmap)
+    with nivrafill.Context() as context, pytest.raises(error):
+        context.init_bitmap(bitmap)
+    assert context.target is None  # refused before the library is called
 
 
 @pytest.mark.parametrize(

@@ -1,5 +1,6 @@
 """nivrafill.rasterize against rasterio.features.rasterize, and the values it carries."""
 
+import copy
 import warnings
 
 import numpy as np
@@ -200,6 +201,97 @@ def test_bad_input_raises_and_warns_as_rasterio_does(arguments):
             rasterize(**arguments)
         warned.append([str(w.message) for w in caught if issubclass(w.category, UserWarning)])
     assert warned[0] == warned[1]
+
+
+SQUARE = shapely.geometry.box(0, 0, 2, 2)
+
+
+def bands(dtype="uint8", shape=(2, 4, 4)):
+    return np.full(shape, 9, dtype=dtype)
+
+
+@pytest.mark.parametrize(
+    "arguments",
+    [
+        dict(shapes=[SQUARE, {"type": "Polygon", "coordinates": None}]),
+        dict(shapes=[{"type": "GeometryCollection", "geometries": None}]),
+        dict(out_shape=(2.5, 3.7)),
+        dict(out_shape=("5", "5")),
+        dict(out_shape=(True, True)),
+        dict(out_shape=(np.int64(4), np.int32(4))),
+        dict(transform="100010"),
+        dict(transform=list("100010")),
+        dict(transform=(True, False, False, False, True, False)),
+        dict(shapes=[(SQUARE, np.array([3]))]),
+        dict(shapes=[(SQUARE, np.array([[2.5]]))]),
+        dict(out=bands()),
+        dict(out=bands(), merge_alg=MergeAlg.add),
+        dict(out=bands("int16", (2, 8, 4))[:, ::2]),
+        dict(out=bands(shape=(0, 4, 4))),
+        dict(out=bands(shape=(1, 1, 4, 4))),
+        dict(out=bands()[0].view(np.matrix)),
+        dict(out=bands()[0].view(np.matrix), merge_alg=MergeAlg.add),
+    ],
+    ids=[
+        *("coordinates None", "geometries None", "out_shape floats", "out_shape strs", "out_shape bools"),
+        *("out_shape numpy ints", "transform str", "transform strs", "transform bools"),
+        *("value array", "value 2-D array", "3-D out", "3-D out add", "3-D strided out", "3-D out of no band"),
+        *("4-D out", "matrix out", "matrix out add"),
+    ],
+)
+def test_odd_arguments_burn_or_raise_as_rasterio(arguments):
+    results = []
+    for rasterize in (nivrafill.rasterize, rasterio_features.rasterize):
+        given = {"shapes": [(SQUARE, 2), (SQUARE, 3)], "out_shape": (4, 4), **copy.deepcopy(arguments)}
+        if "out" in given:
+            del given["out_shape"]
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            try:
+                burned = rasterize(**given)
+            except Exception as error:  # noqa: BLE001 - the type is what is compared
+                results.append(type(error))
+                continue
+        assert burned is given.get("out", burned)
+        results.append((type(burned), burned.dtype, np.asarray(burned).tolist()))
+    assert results[0] == results[1]
+
+
+HUGE = 1e308
+HUGE_SQUARE = {"type": "Polygon", "coordinates": [[(-HUGE, -HUGE), (HUGE, -HUGE), (HUGE, HUGE), (-HUGE, HUGE)]]}
+STEEP_LINE = {"type": "LineString", "coordinates": [(1.5, -HUGE), (2.5, HUGE)]}
+
+
+@pytest.mark.parametrize(
+    "arguments, holds",
+    [
+        (dict(shapes=[(SQUARE, 258)], out=np.zeros((4, 4), dtype=">u2")), lambda burned: burned[1, 1] == 258),
+        (dict(shapes=[(SQUARE, 2**53 + 1)], dtype="int64"), lambda burned: burned[1, 1] == 2**53 + 1),
+        (dict(shapes=[(SQUARE, 2**63 - 1)], dtype="int64"), lambda burned: burned[1, 1] == 2**63 - 1),
+        (dict(shapes=[HUGE_SQUARE]), lambda burned: burned.all()),
+        (dict(shapes=[HUGE_SQUARE], all_touched=True), lambda burned: burned.all()),
+        (dict(shapes=[STEEP_LINE], all_touched=True), lambda burned: burned.any(axis=1).all()),
+    ],
+    ids=["big-endian out", "2**53 + 1", "2**63 - 1", "huge square", "huge square touched", "steep line"],
+)
+def test_where_rasterio_errs_the_answer_is_sound(arguments, holds):
+    """rasterio writes 513 for 258 into a big-endian out, rounds integers
+    beyond 2**53, burns nothing of a square of +-1e308 and never ends the
+    steep line with all_touched (not run here)."""
+    arguments = {"out_shape": (4, 4), **arguments}
+    if "out" in arguments:
+        del arguments["out_shape"]
+    assert holds(nivrafill.rasterize(**arguments))
+
+
+@pytest.mark.parametrize("merge_alg", [MergeAlg.replace, MergeAlg.add])
+def test_a_read_only_out_is_refused_untouched(merge_alg):
+    # rasterio writes into it.
+    out = np.zeros((4, 4), dtype=np.uint8)
+    out.flags.writeable = False
+    with pytest.raises(ValueError, match="read-only"):
+        nivrafill.rasterize([SQUARE], out=out, merge_alg=merge_alg)
+    assert not out.any()
 
 
 def test_an_invalid_shape_warns_naming_it_and_the_others_are_burned():

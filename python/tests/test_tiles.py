@@ -210,6 +210,18 @@ def test_an_output_refuses_tiles_outside_the_pyramid_and_puts_after_its_commit(t
         ]
 
 
+@pytest.mark.parametrize(
+    "palette, words",
+    [([0xFF0000, None], "a palette's colour"), ([0xFF0000, 2**24], "a palette's colour"), (5, "sequence")],
+    ids=["None", "too large", "no sequence"],
+)
+def test_the_compiled_pyramid_refuses_a_palette_it_cannot_use(tmp_path, palette, words):
+    from nivrafill import _tiles
+
+    with pytest.raises(ValueError, match=words):
+        _tiles.Pyramid(json_file(tmp_path), str(tmp_path / "out.mbtiles"), (0, 0), palette=palette)
+
+
 def json_file(tmp_path):
     source = tmp_path / "world.geojson"
     source.write_text(json.dumps(WORLD), encoding="utf-8")
