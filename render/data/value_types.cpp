@@ -7,9 +7,10 @@ namespace nivra::render {
 ValueType NarrowestType(double low, double high, bool integers) {
   if (integers) {
     if (low >= 0) {
-      return high <= 0xff ? ValueType::kUInt8 : high <= 0xffff ? ValueType::kUInt16 : high <= 0xffffffff
-                                                                                        ? ValueType::kUInt32
-                                                                                        : ValueType::kUInt64;
+      return high <= 0xff         ? ValueType::kUInt8
+             : high <= 0xffff     ? ValueType::kUInt16
+             : high <= 0xffffffff ? ValueType::kUInt32
+                                  : ValueType::kUInt64;
     }
     if (low >= -0x8000 && high <= 0x7fff) return ValueType::kInt16;
     if (low >= -0x80000000LL && high <= 0x7fffffff) return ValueType::kInt32;
