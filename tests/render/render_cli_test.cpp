@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -613,15 +614,11 @@ TEST_F(Picture, RingNamingTheLineBothWaysDrawsNoLineAcrossTheMap) {
 
 // ---- Big inputs.
 
-TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
-#ifdef NIVRA_SANITIZED
-  GTEST_SKIP() << "a sanitizer's shadow memory (and AddressSanitizer's quarantine) swamps the figure";
-#endif
-  Scratch scratch;
-  // 1,500 features of 1,000 points each: about 35 MB of text, 24 MB of points.
+// `count` features of 1,000 points each: about 23 KB of text, 16 KB of points a feature.
+std::string ManyRings(int count) {
   std::string text = R"({"type":"FeatureCollection","features":[)";
   char position[64];
-  for (int feature = 0; feature < 1500; ++feature) {
+  for (int feature = 0; feature < count; ++feature) {
     text += std::string(feature ? "," : "") +
             R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[[)";
     for (int i = 0; i <= 1000; ++i) {
@@ -632,7 +629,16 @@ TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
     }
     text += "]]}}";
   }
-  text += "]}";
+  return text + "]}";
+}
+
+TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
+#ifdef NIVRA_SANITIZED
+  GTEST_SKIP() << "a sanitizer's shadow memory (and AddressSanitizer's quarantine) swamps the figure";
+#endif
+  Scratch scratch;
+  // About 35 MB of text, 24 MB of points.
+  const std::string text = ManyRings(1500);
   scratch.Write("in.geojson", text);
   const RunResult run = scratch.Render(WithOut({"--size", "64x64", "--timing"}));
   ASSERT_EQ(run.status, 0) << run.err;
@@ -642,6 +648,33 @@ TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
   // Points 16 bytes each, the program and its libraries a few MB more; a
   // parse of the whole document at once takes several times the text.
   EXPECT_LT(peakKb, textKb) << "text " << textKb << " KiB";
+}
+
+// True once the process has the file mapped.
+bool HasMapped(int pid, const std::filesystem::path& file) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.ends_with(file.string())) return true;
+  }
+  return false;
+}
+
+// The reader maps the file: cut short under it, it must fail as bad input
+// does, not die of SIGBUS leaving its temporary file.
+TEST(BigInput, AFileCutShortWhileReadIsAnInputError) {
+  Scratch scratch;
+  const std::filesystem::path input = scratch.Write("in.geojson", ManyRings(1500));
+  const int pid = scratch.Start(WithOut({"--quiet"}));
+  const auto started = std::chrono::steady_clock::now();
+  while (!HasMapped(pid, input) && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_EQ(::truncate(input.c_str(), 5000), 0);
+  const RunResult run = scratch.Finish(pid);
+  EXPECT_EQ(run.status, 1) << "signal " << run.signal;
+  EXPECT_EQ(run.err, "nivrafill-render: " + input.string() +
+                         ": the file shrank while it was being read: another program changed it\n");
+  EXPECT_EQ(scratch.Listing(), std::vector<std::string>{"in.geojson"});
 }
 
 }  // namespace
