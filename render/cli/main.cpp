@@ -72,7 +72,7 @@ std::string CrsOf(const GeoData& data) { return TakenAsWgs84(data.crs, data.boun
 int Render(const CommandLine& line) {
   const ImageSettings& image = line.image;
   Stopwatch clock;
-  std::optional<OutputFile> output(image.output);
+  OutputFile output(image.output);
   const PropertyQuery wanted =
       WantedProperties(line.style, image.burn ? std::optional(image.burn->property) : std::nullopt);
   GeoData data = ReadSource(line.source, wanted);
@@ -93,11 +93,14 @@ int Render(const CommandLine& line) {
                  burn ? Rgb{} : line.style.background, canvas, line.jobs.threads, line.jobs.showProgress);
   const double drawMs = clock.Lap();
   const bool georeferenced = ImageFormatOf(image.output) == ImageFormat::kGeoTiff;
-  WriteImage(image, canvas, burn, {view, georeferenced ? CrsOf(data) : std::string()}, line.jobs, *output);
-  output->Commit();
-  output.reset();  // one temporary file at a time
-  const bool placedByWorldFile = !georeferenced && image.output != kStandardOutput;
-  if (image.worldFile && viewBox && placedByWorldFile) WriteWorldFile(image.output, view, data.crs, data.bounds);
+  WriteImage(image, canvas, burn, {view, georeferenced ? CrsOf(data) : std::string()}, line.jobs, output);
+  if (georeferenced || image.output == kStandardOutput) {
+    output.Commit();
+  } else {
+    // Placed by a world file beside it, or by none.
+    CommitPng(output,
+              image.worldFile && viewBox ? std::optional(Placement{view, data.crs, data.bounds}) : std::nullopt);
+  }
   const double encodeMs = clock.Lap();
 
   if (line.timing) {

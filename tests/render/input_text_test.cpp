@@ -65,8 +65,9 @@ TEST_F(ShrinkingFile, BytesPastTheNewEndReadAsZerosAndTheReadFails) {
       input.CheckWhole();
       ADD_FAILURE() << "no error";
     } catch (const InputError& error) {
-      EXPECT_EQ(std::string(error.what()), path_.string() + ": the file shrank while it was being read: another "
-                                                            "program changed it");
+      EXPECT_EQ(std::string(error.what()), path_.string() +
+                                               ": the file shrank while it was being read: another "
+                                               "program changed it");
     }
   }
 }
@@ -78,7 +79,8 @@ TEST_F(ShrinkingFile, OtherMappingsStillFault) {
   EXPECT_EXIT(
       {
         const int fd = ::open(path_.c_str(), O_RDONLY);
-        const auto* other = static_cast<const volatile char*>(::mmap(nullptr, text_.size(), PROT_READ, MAP_SHARED, fd, 0));
+        const auto* other =
+            static_cast<const volatile char*>(::mmap(nullptr, text_.size(), PROT_READ, MAP_SHARED, fd, 0));
         if (::truncate(path_.c_str(), 0) != 0) std::_Exit(42);
         std::_Exit(other[3 * ::sysconf(_SC_PAGESIZE)] == 0 ? 40 : 41);  // read on past the fault
       },

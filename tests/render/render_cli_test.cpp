@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -531,6 +532,91 @@ TEST(Output, NoWorldFileWhenAskedOrNothingPlacesTheImage) {
   scratch.Write("in.geojson", Collection({}));
   ASSERT_EQ(scratch.Render(kToOut).status, 0);
   EXPECT_EQ(scratch.Listing(), (std::vector<std::string>{"in.geojson", "out.png"}));
+}
+
+// What lies beside map.png after a run over an earlier picture's world file
+// and .prj: this picture's, or none, never the earlier ones.
+struct PlacementCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> extra;
+  bool worldFile;
+  bool prj;
+};
+
+std::ostream& operator<<(std::ostream& out, const PlacementCase& placement) { return out << placement.name; }
+
+class Placed : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placed, TheFilesBesideThePictureAreItsOwn) {
+  const PlacementCase& placement = GetParam();
+  Scratch scratch;
+  scratch.Write("in.geojson", placement.input);
+  for (const char* name : {"map.png", "map.pgw", "map.prj"}) scratch.Write(name, "earlier");
+  std::vector<std::string> arguments = {"{dir}/in.geojson", "-o", "{dir}/map.png", "--size", "8x8"};
+  arguments.insert(arguments.end(), placement.extra.begin(), placement.extra.end());
+  const RunResult run = scratch.Render(arguments);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> expected = {"in.geojson", "map.png"};
+  if (placement.worldFile) expected.push_back("map.pgw");
+  if (placement.prj) expected.push_back("map.prj");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(scratch.Listing(), expected);
+  for (const char* name : {"map.png", "map.pgw", "map.prj"}) {
+    EXPECT_NE(ReadBytes(scratch.Path(name)), "earlier") << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EarlierFiles, Placed,
+    ::testing::Values(PlacementCase{"DegreesGetBoth", kGoodInput, {}, true, true},
+                      PlacementCase{
+                          "DataWithoutACrsGetsNoPrj", Feature(Polygon(Ring(0, 0, 5000, 5000))), {}, true, false},
+                      PlacementCase{"NoWorldFileAskedForLeavesNeither", kGoodInput, {"--no-world-file"}, false, false},
+                      PlacementCase{"NothingToPlaceLeavesNeither", Collection({}), {}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The picture, its world file and .prj are written first and renamed last,
+// the picture last of all: a run that fails at any of them leaves the
+// earlier three as they were, and no temporary file.
+TEST(Output, APictureThatCannotBeCommittedWholeLeavesTheEarlierOne) {
+  // Its .prj (ESRI's WKT keeps the name) is larger than the rest.
+  const std::string longNamedCrs =
+      "PROJCS[\"" + std::string(600, 'M') +
+      "\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+      "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],PROJECTION[\"Mercator_1SP\"],"
+      "PARAMETER[\"central_meridian\",0],PARAMETER[\"scale_factor\",1],PARAMETER[\"false_easting\",0],"
+      "PARAMETER[\"false_northing\",0],UNIT[\"metre\",1]]";
+  const std::vector<std::string> render = {NIVRA_RENDERER, "{dir}/in.geojson", "-o",        "{dir}/map.png", "--size",
+                                           "8x8",          "--t-srs",          longNamedCrs};
+  for (const bool diskFull : {true, false}) {
+    SCOPED_TRACE(diskFull ? "disk full at the .prj" : "the world file's name taken by a directory");
+    Scratch scratch;
+    scratch.Write("in.geojson", kGoodInput);
+    for (const char* name : {"map.png", "map.prj"}) scratch.Write(name, "earlier");
+    RunResult run;
+    if (diskFull) {
+      scratch.Write("map.pgw", "earlier");
+      // Files of at most 512 bytes, and EFBIG rather than SIGXFSZ past that.
+      std::vector<std::string> limited = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""};
+      limited.insert(limited.end(), render.begin(), render.end());
+      run = scratch.Run("sh", limited);
+    } else {
+      std::filesystem::create_directory(scratch.Path("map.pgw"));
+      run = scratch.Run(render[0], {render.begin() + 1, render.end()});
+    }
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(diskFull ? "cannot write " + scratch.Path("map.prj").string() + ": File too large"
+                                    : "cannot write " + scratch.Path("map.pgw").string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(scratch.Listing(), (std::vector<std::string>{"in.geojson", "map.pgw", "map.png", "map.prj"}));
+    EXPECT_EQ(ReadBytes(scratch.Path("map.png")), "earlier");
+    EXPECT_EQ(ReadBytes(scratch.Path("map.prj")), "earlier");
+    if (diskFull) {
+      EXPECT_EQ(ReadBytes(scratch.Path("map.pgw")), "earlier");
+    }
+  }
 }
 
 // A run stopped while it works leaves neither the output nor its temporary file.
