@@ -85,6 +85,13 @@ int Render(const CommandLine& line) {
   const MapStyle style = burn ? BurnStyle(data.features) : MakeStyle(line.style, data.features);
   const std::optional<Bounds> viewBox = image.bbox ? image.bbox : data.bounds;
   const View view = ImageView(image, viewBox);
+  if (viewBox && !IsPlaceable(view)) {  // a --bbox is checked with the command line
+    const Bounds& b = *viewBox;
+    throw InputError(line.source.input + ": the data's bounds " + CoordinateText(b.minX) + "," +
+                     CoordinateText(b.minY) + "," + CoordinateText(b.maxX) + "," + CoordinateText(b.maxY) +
+                     " cannot be fitted into " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                     " pixels: " + kUnplaceable);
+  }
   for (const std::string& warning : Warnings(line, data, style)) {
     std::cerr << kProgram << ": warning: " << Redacted(warning) << '\n';
   }
