@@ -123,6 +123,7 @@ InputText::InputText(const std::filesystem::path& file) : name_(file.string()) {
   HandleBusErrors();
   GuardedRange& guard = ClaimGuard(name_);
   size_ = static_cast<size_t>(info.st_size);
+  modified_ = info.st_mtim;
   const size_t page = PageSize();
   mapped_ = (size_ + simdjson::SIMDJSON_PADDING + page - 1) / page * page;
   // Zeroed pages for the padding, with the file laid over their start: the
@@ -167,9 +168,11 @@ void InputText::Release(size_t offset) {
 
 void InputText::CheckWhole() const {
   struct stat info {};
-  const bool shrunk = ::fstat(fd_, &info) == 0 && static_cast<uintmax_t>(info.st_size) < size_;
-  if (shrunk || guard_->cut.load(std::memory_order_relaxed)) {
-    throw InputError(name_ + ": the file shrank while it was being read: another program changed it");
+  const bool changed = ::fstat(fd_, &info) == 0 &&
+                       (static_cast<uintmax_t>(info.st_size) < size_ || info.st_mtim.tv_sec != modified_.tv_sec ||
+                        info.st_mtim.tv_nsec != modified_.tv_nsec);
+  if (changed || guard_->cut.load(std::memory_order_relaxed)) {
+    throw InputError(name_ + ": the file changed while it was being read: another program cut it short or wrote to it");
   }
 }
 

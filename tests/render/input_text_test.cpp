@@ -10,15 +10,20 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace nivra::render {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kChanged =
+    ": the file changed while it was being read: another program cut it short or wrote to it";
 
 class ShrinkingFile : public ::testing::Test {
  protected:
@@ -65,11 +70,18 @@ TEST_F(ShrinkingFile, BytesPastTheNewEndReadAsZerosAndTheReadFails) {
       input.CheckWhole();
       ADD_FAILURE() << "no error";
     } catch (const InputError& error) {
-      EXPECT_EQ(std::string(error.what()), path_.string() +
-                                               ": the file shrank while it was being read: another "
-                                               "program changed it");
+      EXPECT_EQ(std::string(error.what()), path_.string() + kChanged);
     }
   }
+}
+
+// Written again in place, as a shell's > does: cut to nothing, then as
+// long as before.
+TEST_F(ShrinkingFile, AFileWrittenAgainWhileReadIsNotWhole) {
+  const InputText input(path_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the file system's clock tick
+  std::ofstream(path_, std::ios::binary) << std::string(text_.size(), 'y');
+  EXPECT_THROW(input.CheckWhole(), InputError);
 }
 
 // The handler takes only reads of the reader's own mappings: another

@@ -784,7 +784,7 @@ TEST(BigInput, AFileCutShortWhileReadIsAnInputError) {
   const RunResult run = scratch.Finish(pid);
   EXPECT_EQ(run.status, 1) << "signal " << run.signal;
   EXPECT_EQ(run.err, "nivrafill-render: " + input.string() +
-                         ": the file shrank while it was being read: another program changed it\n");
+                         ": the file changed while it was being read: another program cut it short or wrote to it\n");
   EXPECT_EQ(scratch.Listing(), std::vector<std::string>{"in.geojson"});
 }
 
