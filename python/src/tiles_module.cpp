@@ -25,6 +25,8 @@
 #include "support/redact.h"
 #include "tiles/tile_blocks.h"
 
+#include <chrono>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -37,11 +39,15 @@ namespace {
 
 using namespace nivra::render;
 
+// Thrown where Python's error is set already (by a signal handler).
+struct PythonErrorSet {};
+
 // C++ errors as Python's: bad settings or input are the caller's
 // ValueError, a file that cannot be written an OSError.
 void SetPythonError() {
   try {
     throw;
+  } catch (const PythonErrorSet&) {
   } catch (const std::invalid_argument& error) {
     PyErr_SetString(PyExc_ValueError, error.what());
   } catch (const InputError& error) {
@@ -72,6 +78,62 @@ bool WithoutGil(Work&& work) {
   }
   Py_END_ALLOW_THREADS;
   return ok;
+}
+
+// A long draw runs without the GIL, where Python's signal handlers cannot
+// run: Ctrl-C would wait for the draw's end. This checkpoint takes the GIL
+// back briefly, now and then, on the thread that called in (the others
+// stop when it throws), to run them; an exception they raise
+// (KeyboardInterrupt) stops the draw and goes to the caller.
+class SignalCheck {
+ public:
+  void operator()() {
+    if (std::this_thread::get_id() != caller_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return;
+    next_ = now + kEvery;
+    const PyGILState_STATE state = PyGILState_Ensure();
+    const bool raised = PyErr_CheckSignals() != 0;
+    PyGILState_Release(state);
+    if (raised) throw PythonErrorSet{};
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kEvery{50};
+
+  std::thread::id caller_ = std::this_thread::get_id();
+  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now() + kEvery;
+};
+
+// The block (z, x, y, size) of a call's arguments, every integer checked
+// before any sum of them: ValueError for one out of range, however large.
+bool BlockOf(PyObject* args, TileBlock& block) {
+  PyObject* items[4] = {};
+  if (!PyArg_ParseTuple(args, "(OOOO)", &items[0], &items[1], &items[2], &items[3])) return false;
+  long long values[4] = {};
+  bool fits = true;
+  for (int i = 0; i < 4; ++i) {
+    int overflow = 0;
+    values[i] = PyLong_AsLongLongAndOverflow(items[i], &overflow);
+    if (values[i] == -1 && PyErr_Occurred()) return false;  // not an integer: TypeError
+    fits = fits && overflow == 0 && values[i] >= std::numeric_limits<int>::min() &&
+           values[i] <= std::numeric_limits<int>::max();
+  }
+  block = fits ? TileBlock{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                           static_cast<int>(values[3])}
+               : TileBlock{-1, -1, -1, -1};
+  try {
+    CheckTileBlock(block);
+  } catch (const std::invalid_argument&) {
+    PyObject* text = PyObject_Repr(PyTuple_GET_ITEM(args, 0));
+    PyErr_Format(PyExc_ValueError,
+                 "no block %U: a block is (z, x, y, size), z 0 to %d, size a power of two up to 2**z, x and y "
+                 "multiples of size below 2**z",
+                 text ? text : Py_None, kMaxZoom);
+    Py_XDECREF(text);
+    return false;
+  }
+  return true;
 }
 
 // The tiles of a block kept as PNG bytes, to go back to Python.
@@ -306,14 +368,14 @@ PyObject* PyramidBlocks(PyObject* self, PyObject* args) {
 
 PyObject* PyramidRenderBlock(PyObject* self, PyObject* args) {
   TileBlock block{};
-  if (!PyArg_ParseTuple(args, "(iiii)", &block.z, &block.x, &block.y, &block.size)) return nullptr;
+  if (!BlockOf(args, block)) return nullptr;
   const Pyramid* pyramid = Made(self);
   if (!pyramid) return nullptr;
   const PreparedTiles* prepared = &pyramid->prepared;
   CollectingSink sink(pyramid->output.compression);
   if (!WithoutGil([&] {
         TileRenderer renderer = prepared->Renderer();
-        RenderTileBlock(*prepared, renderer, block, sink);
+        RenderTileBlock(*prepared, renderer, block, sink, SignalCheck());
       })) {
     return nullptr;
   }
@@ -333,7 +395,7 @@ PyObject* PyramidRenderBlock(PyObject* self, PyObject* args) {
 
 PyObject* PyramidWriteBlock(PyObject* self, PyObject* args) {
   TileBlock block{};
-  if (!PyArg_ParseTuple(args, "(iiii)", &block.z, &block.x, &block.y, &block.size)) return nullptr;
+  if (!BlockOf(args, block)) return nullptr;
   const Pyramid* pyramid = Made(self);
   if (!pyramid) return nullptr;
   const PreparedTiles* prepared = &pyramid->prepared;
@@ -346,7 +408,7 @@ PyObject* PyramidWriteBlock(PyObject* self, PyObject* args) {
         // A directory's tiles are files of their own: any process writes them.
         const std::unique_ptr<TileSink> sink = MakePyramidOutput(pyramid->output)->NewSink();
         TileRenderer renderer = prepared->Renderer();
-        counts = RenderTileBlock(*prepared, renderer, block, *sink);
+        counts = RenderTileBlock(*prepared, renderer, block, *sink, SignalCheck());
         sink->Finish();
       })) {
     return nullptr;
@@ -358,7 +420,9 @@ PyObject* PyramidRender(PyObject* self, PyObject*) {
   const Pyramid* pyramid = Made(self);
   if (!pyramid) return nullptr;
   TileCounts counts{0, 0};
-  if (!WithoutGil([&] { counts = RenderTiles(pyramid->prepared, pyramid->output, pyramid->jobs); })) return nullptr;
+  if (!WithoutGil([&] { counts = RenderTiles(pyramid->prepared, pyramid->output, pyramid->jobs, SignalCheck()); })) {
+    return nullptr;
+  }
   return Py_BuildValue("(nn)", static_cast<Py_ssize_t>(counts.written), static_cast<Py_ssize_t>(counts.empty));
 }
 

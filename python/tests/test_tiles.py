@@ -4,6 +4,7 @@ import json
 import os
 import sqlite3
 import subprocess
+import sys
 from pathlib import Path
 
 import numpy as np
@@ -226,3 +227,56 @@ def json_file(tmp_path):
     source = tmp_path / "world.geojson"
     source.write_text(json.dumps(WORLD), encoding="utf-8")
     return str(source)
+
+
+@pytest.mark.parametrize("block", [
+    (2, 2**31 - 1, 0, 2),  # x + size would overflow a C int
+    (2, 0, 0, 8),  # larger than the zoom
+    (2, 1, 0, 2),  # x not a multiple of the side
+    (2, 0, 0, 3),  # not a power of two
+    (2, 0, 0, 0),
+    (2, 0, 4, 1),  # y beyond the zoom's tiles
+    (2, -2, 0, 2),
+    (13, 0, 0, 1),  # beyond the deepest zoom
+    (-1, 0, 0, 1),
+    (2, 0, 0, 2**64),  # beyond any C integer
+], ids=str)
+def test_blocks_outside_a_pyramid_are_refused(tmp_path, block):
+    from nivrafill import _tiles
+
+    pyramid = _tiles.Pyramid(json_file(tmp_path), str(tmp_path / "out"), (0, 2))
+    for call in (pyramid.render_block, pyramid.write_block):
+        with pytest.raises(ValueError, match=r"no block \(.*\): a block is \(z, x, y, size\)"):
+            call(block)
+    with pytest.raises(TypeError):
+        pyramid.render_block((2, 0, 0, 1.0))
+    assert pyramid.render_block((2, 2, 0, 2)) != [] and not (tmp_path / "out").exists()
+
+
+# Runs in its own interpreter: one that did not answer would hang the tests.
+CTRL_C = """
+import os, signal, sys, threading, time
+from nivrafill import _tiles
+source, out, call = sys.argv[1:]
+pyramid = _tiles.Pyramid(source, out, (12, 12), jobs=2)
+threading.Timer(0.5, os.kill, (os.getpid(), signal.SIGINT)).start()
+start = time.monotonic()
+try:
+    pyramid.render() if call == "render" else pyramid.render_block((12, 0, 0, 4096))
+except KeyboardInterrupt:
+    print(time.monotonic() - start)
+"""
+
+
+@pytest.mark.parametrize("call", ["render_block", "render"])
+def test_a_long_draw_answers_ctrl_c(tmp_path, call):
+    # Sixty degrees square: about 460,000 tiles at zoom 12, minutes of drawing.
+    source = tmp_path / "square.geojson"
+    source.write_text(json.dumps(
+        {"type": "Polygon", "coordinates": [[[0, 0], [60, 0], [60, 60], [0, 60], [0, 0]]]}), encoding="utf-8")
+    run = subprocess.run([sys.executable, "-c", CTRL_C, str(source), str(tmp_path / "out"), call],
+                         capture_output=True, text=True, timeout=120, cwd=tmp_path)
+    assert run.returncode == 0, run.stderr
+    assert 0.5 <= float(run.stdout) < 5
+    # What the interrupted threads were writing went with them.
+    assert not [path for path in (tmp_path / "out").rglob(".*")]

@@ -72,7 +72,7 @@ std::string CrsOf(const GeoData& data) { return TakenAsWgs84(data.crs, data.boun
 int Render(const CommandLine& line) {
   const ImageSettings& image = line.image;
   Stopwatch clock;
-  std::optional<OutputFile> output(image.output);
+  OutputFile output(image.output);
   const PropertyQuery wanted =
       WantedProperties(line.style, image.burn ? std::optional(image.burn->property) : std::nullopt);
   GeoData data = ReadSource(line.source, wanted);
@@ -85,6 +85,13 @@ int Render(const CommandLine& line) {
   const MapStyle style = burn ? BurnStyle(data.features) : MakeStyle(line.style, data.features);
   const std::optional<Bounds> viewBox = image.bbox ? image.bbox : data.bounds;
   const View view = ImageView(image, viewBox);
+  if (viewBox && !IsPlaceable(view)) {  // a --bbox is checked with the command line
+    const Bounds& b = *viewBox;
+    throw InputError(line.source.input + ": the data's bounds " + CoordinateText(b.minX) + "," +
+                     CoordinateText(b.minY) + "," + CoordinateText(b.maxX) + "," + CoordinateText(b.maxY) +
+                     " cannot be fitted into " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                     " pixels: " + kUnplaceable);
+  }
   for (const std::string& warning : Warnings(line, data, style)) {
     std::cerr << kProgram << ": warning: " << Redacted(warning) << '\n';
   }
@@ -93,11 +100,14 @@ int Render(const CommandLine& line) {
                  burn ? Rgb{} : line.style.background, canvas, line.jobs.threads, line.jobs.showProgress);
   const double drawMs = clock.Lap();
   const bool georeferenced = ImageFormatOf(image.output) == ImageFormat::kGeoTiff;
-  WriteImage(image, canvas, burn, {view, georeferenced ? CrsOf(data) : std::string()}, line.jobs, *output);
-  output->Commit();
-  output.reset();  // one temporary file at a time
-  const bool placedByWorldFile = !georeferenced && image.output != kStandardOutput;
-  if (image.worldFile && viewBox && placedByWorldFile) WriteWorldFile(image.output, view, data.crs, data.bounds);
+  WriteImage(image, canvas, burn, {view, georeferenced ? CrsOf(data) : std::string()}, line.jobs, output);
+  if (georeferenced || image.output == kStandardOutput) {
+    output.Commit();
+  } else {
+    // Placed by a world file beside it, or by none.
+    CommitPng(output,
+              image.worldFile && viewBox ? std::optional(Placement{view, data.crs, data.bounds}) : std::nullopt);
+  }
   const double encodeMs = clock.Lap();
 
   if (line.timing) {

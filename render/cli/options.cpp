@@ -104,6 +104,7 @@ struct Parsed {
   std::optional<std::string> burn;
   std::optional<uint32_t> nodata;
   bool sizeOrBboxGiven = false;
+  std::string bboxText;  // as given
 };
 
 template <typename Number>
@@ -177,6 +178,11 @@ ZoomRange ParseZoom(std::string_view text) {
   return zooms;
 }
 
+bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
+  return std::equal(text.begin(), text.end(), lower.begin(), lower.end(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 bool EndsWith(std::string_view name, std::string_view suffix) {
   if (name.size() < suffix.size()) return false;
   std::string end(name.substr(name.size() - suffix.size()));
@@ -188,6 +194,12 @@ std::string ParseCreationOption(std::string_view text) {
   const size_t equals = text.find('=');
   if (equals == std::string_view::npos || equals == 0) {
     throw UsageError("--co wants KEY=VALUE (a GDAL creation option), not '" + std::string(text) + "'");
+  }
+  // GDAL reads NBITS as atoi does, and makes 0 or less one bit.
+  int bits = 0;
+  if (EqualsIgnoringCase(text.substr(0, equals), "nbits") &&
+      (!ParseWhole(text.substr(equals + 1), bits) || bits < 1 || bits > 32)) {
+    throw UsageError("--co NBITS wants a whole number of bits from 1 to 32, not '" + std::string(text) + "'");
   }
   return std::string(text);
 }
@@ -223,6 +235,7 @@ void ApplyOption(int code, std::string_view value, Parsed& parsed) {
       break;
     case 'b':
       line.image.bbox = ParseBbox(value);
+      parsed.bboxText = value;
       break;
     case kFill:
       style.fill = AsUsage([&] { return ParseColor(value); });
@@ -350,6 +363,11 @@ void CheckImageOutput(const Parsed& parsed) {
   }
   if (!parsed.line.image.creationOptions.empty() && !geoTiff) {
     throw UsageError("--co is for GeoTIFF outputs (*.tif)");
+  }
+  const ImageSettings& image = parsed.line.image;
+  if (image.bbox && !IsPlaceable(MapBoxOntoImage(*image.bbox, image.width, image.height))) {
+    throw UsageError("--bbox " + parsed.bboxText + " cannot be mapped onto " + std::to_string(image.width) + "x" +
+                     std::to_string(image.height) + " pixels: " + kUnplaceable);
   }
 }
 

@@ -6,6 +6,15 @@
 
 namespace nivra::render {
 
+bool IsPlaceable(const View& view) {
+  const auto placeable = [](double scale, double offset) {
+    const double pixel = 1 / scale;
+    const double corner = -offset * pixel - pixel / 2;  // GDAL's origin; the world file's is half a pixel in
+    return scale != 0 && std::isfinite(scale) && std::isfinite(offset) && std::isfinite(pixel) && std::isfinite(corner);
+  };
+  return placeable(view.scaleX, view.offsetX) && placeable(view.scaleY, view.offsetY);
+}
+
 View MapBoxOntoImage(const Bounds& box, int32_t width, int32_t height) {
   const double scaleX = (width - 1) / (box.maxX - box.minX);
   const double scaleY = -(height - 1) / (box.maxY - box.minY);  // y up in the world, down in the image

@@ -24,6 +24,11 @@ inline View ViewOfGrid(double scaleX, double scaleY, double offsetX, double offs
   return {scaleX, scaleY, offsetX - 0.5, offsetY - 0.5};
 }
 
+// True when the view can place a picture for GIS programs (a world file,
+// a GeoTIFF's geotransform): its scales and offsets finite, the scales not
+// zero, and a pixel's size and the top-left corner finite too.
+bool IsPlaceable(const View& view);
+
 // The box's corners land on the centres of the corner pixels: MINX on
 // column 0, MAXX on the last column, MAXY on row 0, MINY on the last row.
 View MapBoxOntoImage(const Bounds& box, int32_t width, int32_t height);

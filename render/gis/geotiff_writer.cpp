@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace nivra::render {
@@ -32,6 +34,21 @@ CPLStringList CreationOptions(const std::vector<std::string>& given) {
     options.SetNameValue(option.substr(0, equals).c_str(), option.substr(equals + 1).c_str());
   }
   return options;
+}
+
+// NBITS=n keeps samples of 0 to 2^n - 1: a creation option that would cut
+// `largest` (a palette index, a colour's level, a burned value) loses
+// colours or values without a word from GDAL. `what` says what reaches it.
+void RefuseLoss(const OutputFile& output, const std::vector<std::string>& creationOptions, uint32_t largest,
+                const std::string& what) {
+  const CPLStringList options = CreationOptions(creationOptions);
+  const char* nbits = options.FetchNameValue("NBITS");
+  if (!nbits) return;
+  const int bits = std::max(1, std::atoi(nbits));  // as GDAL reads it
+  const uint64_t kept = bits >= 32 ? uint64_t{1} << 32 : uint64_t{1} << bits;
+  if (largest < kept) return;
+  throw OutputError("cannot write " + output.Target().string() + ": --co NBITS=" + nbits + " keeps values 0 to " +
+                    std::to_string(kept - 1) + ", and " + what);
 }
 
 std::array<double, 6> GeoTransform(const View& view) {
@@ -113,6 +130,12 @@ GDALDataType NarrowestFor(uint32_t largest) {
 void WriteGeoTiff(const Canvas& canvas, const Georeference& where, const std::vector<std::string>& creationOptions,
                   const OutputFile& output) {
   const std::optional<ColorTable> table = ColorTable::Of(canvas);
+  if (table) {
+    RefuseLoss(output, creationOptions, static_cast<uint32_t>(table->Size() - 1),
+               "the map has " + std::to_string(table->Size()) + " colours, each a palette entry");
+  } else {
+    RefuseLoss(output, creationOptions, 255, "the map has more than 256 colours: red, green and blue of 0 to 255");
+  }
   Dataset dataset = Create(output, canvas.width, canvas.height, table ? 1 : 3, GDT_Byte, where, creationOptions);
   if (table) {
     WritePaletteBand(canvas, *table, *dataset, output);
@@ -125,6 +148,8 @@ void WriteGeoTiff(const Canvas& canvas, const Georeference& where, const std::ve
 void WriteGeoTiff(const ValueRaster& raster, const Georeference& where, const std::vector<std::string>& creationOptions,
                   const OutputFile& output) {
   const uint32_t largest = std::max(raster.nodata, *std::max_element(raster.values.begin(), raster.values.end()));
+  RefuseLoss(output, creationOptions, largest,
+             "the values written reach " + std::to_string(largest) + (largest == raster.nodata ? " (--nodata)" : ""));
   Dataset dataset = Create(output, raster.width, raster.height, 1, NarrowestFor(largest), where, creationOptions);
   GDALRasterBand* band = dataset->GetRasterBand(1);
   band->SetNoDataValue(raster.nodata);

@@ -43,6 +43,10 @@ ImageFormat ImageFormatOf(const std::string& output);
 // settings give the box, else fitted with one scale.
 View ImageView(const ImageSettings& settings, const std::optional<Bounds>& viewBox);
 
+// Why a view that is not IsPlaceable (view.h) is refused.
+inline constexpr const char* kUnplaceable =
+    "a pixel's size or the picture's place in the world would be zero, infinite or not a number";
+
 // Writes the canvas (or, with `burn`, the values it numbers) into `output`'s
 // temporary file; throws OutputError.
 void WriteImage(const ImageSettings& settings, const Canvas& canvas, const std::optional<BurnValues>& burn,

@@ -5,6 +5,7 @@
 #include "support/output_file.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace nivra::render {
 namespace {
@@ -14,12 +15,6 @@ namespace {
 constexpr const char* kWgs84Prj =
     "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
     "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-
-void WriteText(const std::string& name, const std::string& text) {
-  OutputFile file(name);
-  std::fputs(text.c_str(), file.Stream());
-  file.Commit();
-}
 
 // The name with its suffix (after the last dot) replaced.
 std::string WithSuffix(const std::string& name, const std::string& suffix) {
@@ -40,13 +35,35 @@ std::string WorldFileText(const View& view) {
   return text;
 }
 
-void WriteWorldFile(const std::string& png, const View& view, const std::string& crs,
-                    const std::optional<Bounds>& dataBounds) {
-  WriteText(WithSuffix(png, ".pgw"), WorldFileText(view));
-  const std::string prj = !crs.empty()                    ? Gis().prjText(crs)
-                          : TakenAsWgs84(crs, dataBounds) ? std::string(kWgs84Prj)
-                                                          : std::string();
-  if (!prj.empty()) WriteText(WithSuffix(png, ".prj"), prj);
+void CommitPng(OutputFile& png, const std::optional<Placement>& placement) {
+  const std::string name = png.Target().string();
+  const std::string worldName = WithSuffix(name, ".pgw");
+  const std::string prjName = WithSuffix(name, ".prj");
+  std::string prj;
+  if (placement) {
+    const std::string& crs = placement->crs;
+    prj = !crs.empty()                               ? Gis().prjText(crs)
+          : TakenAsWgs84(crs, placement->dataBounds) ? std::string(kWgs84Prj)
+                                                     : std::string();
+  }
+  std::optional<OutputFile> world;
+  std::optional<OutputFile> projection;
+  std::vector<OutputFile*> together;
+  std::vector<std::filesystem::path> stale;
+  if (placement) {
+    std::fputs(WorldFileText(placement->view).c_str(), world.emplace(worldName).Stream());
+    together.push_back(&*world);
+  } else {
+    stale.push_back(worldName);
+  }
+  if (!prj.empty()) {
+    std::fputs(prj.c_str(), projection.emplace(prjName).Stream());
+    together.push_back(&*projection);
+  } else {
+    stale.push_back(prjName);
+  }
+  together.push_back(&png);
+  CommitTogether(together, stale);
 }
 
 }  // namespace nivra::render

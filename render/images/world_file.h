@@ -6,6 +6,7 @@
 
 #include "data/geometry.h"
 #include "drawing/view.h"
+#include "support/output_file.h"
 
 #include <optional>
 #include <string>
@@ -14,11 +15,20 @@ namespace nivra::render {
 
 std::string WorldFileText(const View& view);
 
-// Writes the world file beside `png` (the same name ending in .pgw), and
-// the .prj when the CRS is known: `crs` (WKT) or, when that is empty and
-// the data lies in degrees, WGS 84. Throws OutputError.
-void WriteWorldFile(const std::string& png, const View& view, const std::string& crs,
-                    const std::optional<Bounds>& dataBounds);
+// Where a PNG lies: its view, and its CRS (WKT) or, when that is empty and
+// the data lies in degrees, WGS 84.
+struct Placement {
+  View view;
+  std::string crs;
+  std::optional<Bounds> dataBounds;
+};
+
+// Commits the PNG together with its world file (the same name ending in
+// .pgw) and, when the CRS is known, its .prj: all written first, the PNG
+// renamed into place last. A .pgw or .prj beside it that this run does not
+// write (none without `placement`) is removed, so that no GIS program
+// places the new picture by an old one's. Throws OutputError.
+void CommitPng(OutputFile& png, const std::optional<Placement>& placement);
 
 }  // namespace nivra::render
 

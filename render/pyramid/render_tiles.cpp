@@ -17,7 +17,8 @@ constexpr int kBlockSize = 4;
 
 }  // namespace
 
-TileCounts RenderTiles(const PreparedTiles& prepared, const PyramidSettings& settings, const Jobs& jobs) {
+TileCounts RenderTiles(const PreparedTiles& prepared, const PyramidSettings& settings, const Jobs& jobs,
+                       const Checkpoint& checkpoint) {
   const std::unique_ptr<PyramidOutput> output = MakePyramidOutput(settings);
   const std::vector<TileBlock> blocks = prepared.Blocks(kBlockSize);
   // A renderer, and so a drawing context, per thread; no more threads than blocks.
@@ -33,7 +34,7 @@ TileCounts RenderTiles(const PreparedTiles& prepared, const PyramidSettings& set
   std::mutex progressLock;
   RunOnThreads(static_cast<int>(threads), blocks.size(), [&](int thread, size_t block) {
     const auto own = static_cast<size_t>(thread);
-    const TileCounts drawn = RenderTileBlock(prepared, renderers[own], blocks[block], *sinks[own]);
+    const TileCounts drawn = RenderTileBlock(prepared, renderers[own], blocks[block], *sinks[own], checkpoint);
     counts[own].written += drawn.written;
     counts[own].empty += drawn.empty;
     const std::lock_guard lock(progressLock);

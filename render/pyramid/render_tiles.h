@@ -10,8 +10,11 @@
 
 namespace nivra::render {
 
-// Throws OutputError when a file cannot be written (also from another thread).
-TileCounts RenderTiles(const PreparedTiles& prepared, const PyramidSettings& settings, const Jobs& jobs);
+// Throws OutputError when a file cannot be written (also from another
+// thread), and what `checkpoint` throws: it is called by every thread
+// between tiles, and once one throws no thread starts another block.
+TileCounts RenderTiles(const PreparedTiles& prepared, const PyramidSettings& settings, const Jobs& jobs,
+                       const Checkpoint& checkpoint = {});
 
 }  // namespace nivra::render
 

@@ -26,11 +26,19 @@ GeoData ReadGeoJson(const SourceQuery& query, const PropertyQuery& wanted) {
   InputText input(query.input);
   Progress progress("reading", input.Text().size(), query.showProgress);
   size_t reported = 0;
-  return ParseGeoJson(input.Text(), query.input, wanted.Names(), [&](size_t parsed) {
-    progress.Advance(parsed - reported);
-    reported = parsed;
-    input.Release(parsed);
-  });
+  GeoData data;
+  try {
+    data = ParseGeoJson(input.Text(), query.input, wanted.Names(), [&](size_t parsed) {
+      progress.Advance(parsed - reported);
+      reported = parsed;
+      input.Release(parsed);
+    });
+  } catch (...) {
+    input.CheckWhole();  // a file cut short fails its parse: say why instead
+    throw;
+  }
+  input.CheckWhole();
+  return data;
 }
 
 // Data without a CRS is taken as degrees when its bounds fit, as GeoJSON

@@ -127,23 +127,44 @@ OutputFile::~OutputFile() {
   }
 }
 
-void OutputFile::Commit() {
+void OutputFile::Finish() {
+  if (finished_) return;
   int error = std::fflush(stream_) == 0 ? 0 : errno;
   if (temporary_.empty()) {
     if (error != 0) Fail("write", "standard output", error);
-    committed_ = true;
+    finished_ = true;
     return;
   }
   if (std::fclose(stream_) != 0 && error == 0) error = errno;
   stream_ = nullptr;
   if (error != 0) Fail("write", target_, error);
   // mkstemp makes the file private; give it the mode a new file would get.
-  const SignalsHeld held;
-  if (::chmod(temporary_.c_str(), 0666 & ~FileModeMask()) != 0 || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    Fail("write", target_, errno);
+  if (::chmod(temporary_.c_str(), 0666 & ~FileModeMask()) != 0) Fail("write", target_, errno);
+  finished_ = true;
+}
+
+void OutputFile::Commit() {
+  Finish();
+  if (temporary_.empty()) {
+    committed_ = true;
+    return;
   }
+  const SignalsHeld held;
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail("write", target_, errno);
   committed_ = true;
   pending_->state = PendingSlot::kFree;
+}
+
+void CommitTogether(const std::vector<OutputFile*>& files, const std::vector<std::filesystem::path>& stale) {
+  for (OutputFile* file : files) file->Finish();
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (i + 1 == files.size()) {
+      for (const std::filesystem::path& old : stale) {
+        if (::unlink(old.c_str()) != 0 && errno != ENOENT) Fail("remove the earlier", old, errno);
+      }
+    }
+    files[i]->Commit();
+  }
 }
 
 void RemoveOutputsOnSignals() {

@@ -1,6 +1,8 @@
 #include "tiles/tile_blocks.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <tuple>
 
 namespace nivra::render {
@@ -43,13 +45,28 @@ std::vector<TileBlock> PreparedTiles::Blocks(int size) const {
   return blocks;
 }
 
+void CheckTileBlock(const TileBlock& b) {
+  const bool valid = b.z >= 0 && b.z <= kMaxZoom && b.size >= 1 && (b.size & (b.size - 1)) == 0 &&
+                     b.size <= (1 << b.z) && b.x >= 0 && b.x < (1 << b.z) && b.y >= 0 && b.y < (1 << b.z) &&
+                     b.x % b.size == 0 && b.y % b.size == 0;
+  if (!valid) {
+    throw std::invalid_argument("no block (z, x, y, size) (" + std::to_string(b.z) + ", " + std::to_string(b.x) + ", " +
+                                std::to_string(b.y) + ", " + std::to_string(b.size) + "): z is 0 to " +
+                                std::to_string(kMaxZoom) +
+                                ", size a power of two up to 2^z, x and y multiples of size below 2^z");
+  }
+}
+
 TileCounts RenderTileBlock(const PreparedTiles& prepared, TileRenderer& renderer, const TileBlock& block,
-                           TileSink& sink) {
+                           TileSink& sink, const Checkpoint& checkpoint) {
+  CheckTileBlock(block);
   TileCounts counts{0, 0};
   for (int x = block.x; x < block.x + block.size; ++x) {
+    if (checkpoint) checkpoint();
     for (int y = block.y; y < block.y + block.size; ++y) {
       const Tile tile{block.z, x, y};
       if (!prepared.IsCandidate(tile)) continue;
+      if (checkpoint) checkpoint();
       ++(renderer.Render(tile, sink) ? counts.written : counts.empty);
     }
   }

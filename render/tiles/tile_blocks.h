@@ -14,6 +14,7 @@
 #include "tiles/web_mercator.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -70,11 +71,22 @@ class PreparedTiles {
   CandidateTiles candidates_;
 };
 
+// Throws std::invalid_argument unless the block is one of a pyramid's: z
+// from 0 to kMaxZoom, a side that is a power of two no larger than 2^z, and
+// x and y multiples of it below 2^z (so that no sum of them overflows).
+void CheckTileBlock(const TileBlock& block);
+
+// Called now and then by a long draw (between tiles, and between columns
+// of a block); a caller stops the draw by throwing from it, as the Python
+// module does on Ctrl-C.
+using Checkpoint = std::function<void()>;
+
 // Draws the candidate tiles of `block` in x, y order on a renderer of
 // `prepared` (Renderer()), and puts those with something on them into
-// `sink`; throws OutputError from the sink.
+// `sink`; throws std::invalid_argument for a block CheckTileBlock refuses,
+// OutputError from the sink, and what `checkpoint` throws.
 TileCounts RenderTileBlock(const PreparedTiles& prepared, TileRenderer& renderer, const TileBlock& block,
-                           TileSink& sink);
+                           TileSink& sink, const Checkpoint& checkpoint = {});
 
 }  // namespace nivra::render
 

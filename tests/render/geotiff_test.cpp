@@ -6,6 +6,7 @@
 #include <ogr_spatialref.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <sstream>
@@ -198,6 +199,86 @@ INSTANTIATE_TEST_SUITE_P(
                       BurnCase{"LargeValuesInUInt32", {"7", "4294967295"}, {}, GDT_UInt32, 7, 4294967295u, 0},
                       BurnCase{"NodataWidensTheBand", {"7", "8"}, {"--nodata", "65536"}, GDT_UInt32, 7, 8, 65536},
                       BurnCase{"WithoutThePropertyNothingIsBurned", {"7", ""}, {"--nodata", "9"}, GDT_Byte, 7, 9, 9}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Creation options that would lose colours or values are refused.
+
+// Every pixel: its palette colour, its three bands, or its value.
+std::vector<uint32_t> Pixels(const Raster& raster) {
+  std::vector<uint32_t> pixels;
+  const int height = static_cast<int>(raster.firstBand.size()) / raster.width;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < raster.width; ++x)
+      pixels.push_back(raster.bands == 3 || raster.palette ? raster.Color(x, y) : raster.At(x, y));
+  }
+  return pixels;
+}
+
+// NBITS=n keeps samples of 0 to 2^n - 1: palette indices, each of red,
+// green and blue, or burned values.
+struct BitsCase {
+  const char* name;
+  size_t columns;  // one feature each, its own colour (or, burned, its "v")
+  std::vector<std::string> extra;
+  std::string error;  // empty: written, the same picture as without the option
+};
+
+std::ostream& operator<<(std::ostream& out, const BitsCase& bits) { return out << bits.name; }
+
+class Bits : public ::testing::TestWithParam<BitsCase> {};
+
+TEST_P(Bits, AreRefusedWhereTheyWouldLoseColoursOrValues) {
+  const BitsCase& bits = GetParam();
+  Scratch scratch;
+  std::vector<std::string> features;
+  std::string palette;
+  for (size_t i = 0; i < bits.columns; ++i) {
+    const int value = i == 1 ? 300 : static_cast<int>(i) + 7;
+    features.push_back(Square(-150 + static_cast<double>(i), 0, -150 + static_cast<double>(i), 10,
+                              R"({"v":)" + std::to_string(value) + "}"));
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%s#%06zx", i ? "," : "", i * 0x0103 + 0x100000);
+    palette += colour;
+  }
+  scratch.Write("in.geojson", Collection(features));
+  const bool burn = std::find(bits.extra.begin(), bits.extra.end(), "--burn") != bits.extra.end();
+  std::vector<std::string> style = bits.extra;
+  if (!burn) style.insert(style.end(), {"--color-by", "v", "--palette", palette});
+  const RunResult run = scratch.Render(ToTiff(style));
+  if (!bits.error.empty()) {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(bits.error), std::string::npos) << run.err;
+    EXPECT_EQ(scratch.Listing(), std::vector<std::string>{"in.geojson"});
+    return;
+  }
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<uint32_t> written = Pixels(ReadRaster(scratch.Path("out.tif")));
+  style.erase(std::find(style.begin(), style.end(), "--co"), std::find(style.begin(), style.end(), "--co") + 2);
+  ASSERT_EQ(scratch.Render(ToTiff(style)).status, 0);
+  EXPECT_EQ(written, Pixels(ReadRaster(scratch.Path("out.tif"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CreationOptions, Bits,
+    ::testing::Values(BitsCase{"TwoColoursInOneBit", 1, {"--co", "NBITS=1"}, ""},
+                      BitsCase{"ThirteenColoursInOneBit",
+                               12,
+                               {"--co", "NBITS=1"},
+                               "out.tif: --co NBITS=1 keeps values 0 to 1, and the map has 13 colours"},
+                      BitsCase{
+                          "ThirteenColoursInThreeBits", 12, {"--co", "nbits=3"}, "--co NBITS=3 keeps values 0 to 7"},
+                      BitsCase{"ThirteenColoursInFourBits", 12, {"--co", "NBITS=4"}, ""},
+                      BitsCase{"RgbInSevenBits", 300, {"--co", "NBITS=7"}, "and the map has more than 256 colours"},
+                      BitsCase{"RgbInEightBits", 300, {"--co", "NBITS=8"}, ""},
+                      BitsCase{"BurnedValueBeyondTheBits",
+                               2,
+                               {"--burn", "v", "--co", "NBITS=8"},
+                               "--co NBITS=8 keeps values 0 to 255, and the values written reach 300"},
+                      BitsCase{"NodataBeyondTheBits",
+                               1,
+                               {"--burn", "v", "--nodata", "1000", "--co", "NBITS=9"},
+                               "the values written reach 1000 (--nodata)"},
+                      BitsCase{"BurnedValuesWithinTheBits", 2, {"--burn", "v", "--co", "NBITS=9"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

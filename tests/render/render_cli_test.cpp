@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -136,6 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"{dir}/in.geojson", "-o", "{dir}/out.tif", "--burn", "v"},
                     1,
                     "feature 0: --burn v: '2.5' is not a whole number"},
+        // A world file or geotransform of zeros, infinities or NaN would place the picture nowhere.
+        FailureCase{"DataTooWideToPlace", Feature(Polygon(Ring(-1e308, -1e308, 1e308, 1e308))), kToOut, 1,
+                    "in.geojson: the data's bounds -1e+308,-1e+308,1e+308,1e+308 cannot be fitted into 1024x512 "
+                    "pixels: a pixel's size or the picture's place in the world would be zero, infinite or not a "
+                    "number"},
+        FailureCase{"GeoTiffOfDataTooWideToPlace",
+                    Feature(Polygon(Ring(-1e308, 0, 1e308, 1))),
+                    {"{dir}/in.geojson", "-o", "{dir}/out.tif"},
+                    1,
+                    "cannot be fitted into 1024x512 pixels"},
+        FailureCase{"DataIntoOneColumn", kGoodInput, WithOut({"--size", "1x5"}), 1, "cannot be fitted into 1x5 pixels"},
         FailureCase{"CreationOptionGTiffDoesNotKnow",
                     kGoodInput,
                     {"{dir}/in.geojson", "-o", "{dir}/out.tif", "--co", "SHINY=YES"},
@@ -158,6 +171,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ZeroWidth", kGoodInput, WithOut({"--size", "0x10"}), 2, "--size wants WIDTHxHEIGHT"},
         FailureCase{"SizeWithoutHeight", kGoodInput, WithOut({"--size", "10x"}), 2, "--size wants"},
         FailureCase{"EmptyBbox", kGoodInput, WithOut({"--bbox", "0,0,0,1"}), 2, "MINX < MAXX"},
+        FailureCase{"BboxTooSmallToPlace", kGoodInput, WithOut({"--bbox", "0,0,1e-320,1e-320"}), 2,
+                    "--bbox 0,0,1e-320,1e-320 cannot be mapped onto 1024x512 pixels: a pixel's size"},
+        FailureCase{"BboxTooLargeToPlace",
+                    kGoodInput,
+                    {"{dir}/in.geojson", "-o", "{dir}/out.tif", "--bbox", "-1e308,0,1e308,1"},
+                    2,
+                    "--bbox -1e308,0,1e308,1 cannot be mapped onto 1024x512 pixels"},
+        FailureCase{"BboxOntoOneRow", kGoodInput, WithOut({"--bbox", "0,0,1,1", "--size", "5x1"}), 2,
+                    "cannot be mapped onto 5x1 pixels"},
         FailureCase{"BboxOfThreeNumbers", kGoodInput, WithOut({"--bbox", "0,0,1"}), 2, "four numbers"},
         FailureCase{"ColourByName", kGoodInput, WithOut({"--fill", "red"}), 2, "'red' is not a colour"},
         FailureCase{"ShortColour", kGoodInput, WithOut({"--outline", "#fff"}), 2, "not a colour"},
@@ -186,6 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "--burn, --nodata and --co are for GeoTIFF images"},
         FailureCase{"NodataWithoutBurn", kGoodInput, WithOut({"--nodata", "1"}), 2, "--nodata is for --burn"},
         FailureCase{"CreationOptionForAPng", kGoodInput, WithOut({"--co", "TILED=YES"}), 2, "--co is for GeoTIFF"},
+        FailureCase{"NoBitsAtAll",
+                    kGoodInput,
+                    {"{dir}/in.geojson", "-o", "{dir}/out.tif", "--co", "nbits=0"},
+                    2,
+                    "--co NBITS wants a whole number of bits from 1 to 32, not 'nbits=0'"},
         FailureCase{"CreationOptionWithoutValue",
                     kGoodInput,
                     {"{dir}/in.geojson", "-o", "{dir}/out.tif", "--co", "TILED"},
@@ -538,6 +565,91 @@ TEST(Output, NoWorldFileWhenAskedOrNothingPlacesTheImage) {
   EXPECT_EQ(scratch.Listing(), (std::vector<std::string>{"in.geojson", "out.png"}));
 }
 
+// What lies beside map.png after a run over an earlier picture's world file
+// and .prj: this picture's, or none, never the earlier ones.
+struct PlacementCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> extra;
+  bool worldFile;
+  bool prj;
+};
+
+std::ostream& operator<<(std::ostream& out, const PlacementCase& placement) { return out << placement.name; }
+
+class Placed : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placed, TheFilesBesideThePictureAreItsOwn) {
+  const PlacementCase& placement = GetParam();
+  Scratch scratch;
+  scratch.Write("in.geojson", placement.input);
+  for (const char* name : {"map.png", "map.pgw", "map.prj"}) scratch.Write(name, "earlier");
+  std::vector<std::string> arguments = {"{dir}/in.geojson", "-o", "{dir}/map.png", "--size", "8x8"};
+  arguments.insert(arguments.end(), placement.extra.begin(), placement.extra.end());
+  const RunResult run = scratch.Render(arguments);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> expected = {"in.geojson", "map.png"};
+  if (placement.worldFile) expected.push_back("map.pgw");
+  if (placement.prj) expected.push_back("map.prj");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(scratch.Listing(), expected);
+  for (const char* name : {"map.png", "map.pgw", "map.prj"}) {
+    EXPECT_NE(ReadBytes(scratch.Path(name)), "earlier") << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EarlierFiles, Placed,
+    ::testing::Values(PlacementCase{"DegreesGetBoth", kGoodInput, {}, true, true},
+                      PlacementCase{
+                          "DataWithoutACrsGetsNoPrj", Feature(Polygon(Ring(0, 0, 5000, 5000))), {}, true, false},
+                      PlacementCase{"NoWorldFileAskedForLeavesNeither", kGoodInput, {"--no-world-file"}, false, false},
+                      PlacementCase{"NothingToPlaceLeavesNeither", Collection({}), {}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The picture, its world file and .prj are written first and renamed last,
+// the picture last of all: a run that fails at any of them leaves the
+// earlier three as they were, and no temporary file.
+TEST(Output, APictureThatCannotBeCommittedWholeLeavesTheEarlierOne) {
+  // Its .prj (ESRI's WKT keeps the name) is larger than the rest.
+  const std::string longNamedCrs =
+      "PROJCS[\"" + std::string(600, 'M') +
+      "\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+      "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],PROJECTION[\"Mercator_1SP\"],"
+      "PARAMETER[\"central_meridian\",0],PARAMETER[\"scale_factor\",1],PARAMETER[\"false_easting\",0],"
+      "PARAMETER[\"false_northing\",0],UNIT[\"metre\",1]]";
+  const std::vector<std::string> render = {NIVRA_RENDERER, "{dir}/in.geojson", "-o",        "{dir}/map.png", "--size",
+                                           "8x8",          "--t-srs",          longNamedCrs};
+  for (const bool diskFull : {true, false}) {
+    SCOPED_TRACE(diskFull ? "disk full at the .prj" : "the world file's name taken by a directory");
+    Scratch scratch;
+    scratch.Write("in.geojson", kGoodInput);
+    for (const char* name : {"map.png", "map.prj"}) scratch.Write(name, "earlier");
+    RunResult run;
+    if (diskFull) {
+      scratch.Write("map.pgw", "earlier");
+      // Files of at most 512 bytes, and EFBIG rather than SIGXFSZ past that.
+      std::vector<std::string> limited = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""};
+      limited.insert(limited.end(), render.begin(), render.end());
+      run = scratch.Run("sh", limited);
+    } else {
+      std::filesystem::create_directory(scratch.Path("map.pgw"));
+      run = scratch.Run(render[0], {render.begin() + 1, render.end()});
+    }
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(diskFull ? "cannot write " + scratch.Path("map.prj").string() + ": File too large"
+                                    : "cannot write " + scratch.Path("map.pgw").string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(scratch.Listing(), (std::vector<std::string>{"in.geojson", "map.pgw", "map.png", "map.prj"}));
+    EXPECT_EQ(ReadBytes(scratch.Path("map.png")), "earlier");
+    EXPECT_EQ(ReadBytes(scratch.Path("map.prj")), "earlier");
+    if (diskFull) {
+      EXPECT_EQ(ReadBytes(scratch.Path("map.pgw")), "earlier");
+    }
+  }
+}
+
 // A run stopped while it works leaves neither the output nor its temporary file.
 class StoppedRun : public ::testing::TestWithParam<int> {};
 
@@ -619,15 +731,11 @@ TEST_F(Picture, RingNamingTheLineBothWaysDrawsNoLineAcrossTheMap) {
 
 // ---- Big inputs.
 
-TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
-#ifdef NIVRA_SANITIZED
-  GTEST_SKIP() << "a sanitizer's shadow memory (and AddressSanitizer's quarantine) swamps the figure";
-#endif
-  Scratch scratch;
-  // 1,500 features of 1,000 points each: about 35 MB of text, 24 MB of points.
+// `count` features of 1,000 points each: about 23 KB of text, 16 KB of points a feature.
+std::string ManyRings(int count) {
   std::string text = R"({"type":"FeatureCollection","features":[)";
   char position[64];
-  for (int feature = 0; feature < 1500; ++feature) {
+  for (int feature = 0; feature < count; ++feature) {
     text += std::string(feature ? "," : "") +
             R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[[)";
     for (int i = 0; i <= 1000; ++i) {
@@ -638,7 +746,16 @@ TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
     }
     text += "]]}}";
   }
-  text += "]}";
+  return text + "]}";
+}
+
+TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
+#ifdef NIVRA_SANITIZED
+  GTEST_SKIP() << "a sanitizer's shadow memory (and AddressSanitizer's quarantine) swamps the figure";
+#endif
+  Scratch scratch;
+  // About 35 MB of text, 24 MB of points.
+  const std::string text = ManyRings(1500);
   scratch.Write("in.geojson", text);
   const RunResult run = scratch.Render(WithOut({"--size", "64x64", "--timing"}));
   ASSERT_EQ(run.status, 0) << run.err;
@@ -648,6 +765,33 @@ TEST(BigInput, MemoryStaysNearTheGeometryNotTheText) {
   // Points 16 bytes each, the program and its libraries a few MB more; a
   // parse of the whole document at once takes several times the text.
   EXPECT_LT(peakKb, textKb) << "text " << textKb << " KiB";
+}
+
+// True once the process has the file mapped.
+bool HasMapped(int pid, const std::filesystem::path& file) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.ends_with(file.string())) return true;
+  }
+  return false;
+}
+
+// The reader maps the file: cut short under it, it must fail as bad input
+// does, not die of SIGBUS leaving its temporary file.
+TEST(BigInput, AFileCutShortWhileReadIsAnInputError) {
+  Scratch scratch;
+  const std::filesystem::path input = scratch.Write("in.geojson", ManyRings(1500));
+  const int pid = scratch.Start(WithOut({"--quiet"}));
+  const auto started = std::chrono::steady_clock::now();
+  while (!HasMapped(pid, input) && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_EQ(::truncate(input.c_str(), 5000), 0);
+  const RunResult run = scratch.Finish(pid);
+  EXPECT_EQ(run.status, 1) << "signal " << run.signal;
+  EXPECT_EQ(run.err, "nivrafill-render: " + input.string() +
+                         ": the file changed while it was being read: another program cut it short or wrote to it\n");
+  EXPECT_EQ(scratch.Listing(), std::vector<std::string>{"in.geojson"});
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace nivra::test {
 namespace {
@@ -172,6 +176,36 @@ TEST(Tiles, TheWebMapCarriesLeafletAndNeedsNoNetwork) {
   EXPECT_TRUE(fs::exists(scratch.Path("tiles/leaflet/leaflet.css")));
   EXPECT_TRUE(fs::exists(scratch.Path("tiles/leaflet/LICENSE")));
 }
+
+// A run stopped while it fills an MBTiles file (its temporary file, tiles
+// going straight in) leaves neither that file, nor a part of it, nor the
+// output.
+class StoppedTiles : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoppedTiles, LeaveNoMbtilesFileNorAnyPart) {
+  Scratch scratch;
+  scratch.Write("big.geojson", kFrame);
+  // Zoom 8 alone is tens of thousands of tiles: seconds of work.
+  const int pid =
+      scratch.Start({"tiles", "{dir}/big.geojson", "-o", "{dir}/out.mbtiles", "--zoom", "0-8", "-j", "2", "--quiet"});
+  // The temporary file is made once the source is read and prepared, and
+  // grows once SQLite's cache of the tiles spills into it.
+  const auto started = std::chrono::steady_clock::now();
+  const auto temporarySize = [&] {
+    const std::vector<std::string> names = scratch.Listing();
+    return names.size() == 2 && names[0].starts_with(".out.mbtiles.") ? fs::file_size(scratch.Path(names[0])) : 0;
+  };
+  while (temporarySize() == 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_GT(temporarySize(), 0u) << "no tiles going into a temporary file";
+  ::kill(pid, GetParam());
+  const RunResult run = scratch.Finish(pid);
+  EXPECT_TRUE(run.signal == GetParam() || run.status == 128 + GetParam()) << "status " << run.status << ": " << run.err;
+  EXPECT_EQ(scratch.Listing(), std::vector<std::string>{"big.geojson"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedTiles, ::testing::Values(SIGINT, SIGTERM));
 
 bool OnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
