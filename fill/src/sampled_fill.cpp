@@ -42,23 +42,63 @@ int32_t LastCrossedRow(double y1, int32_t height) {
 
 double XAt(const auto& s, double y) { return s.X0 + (y - s.Y0) * (s.X1 - s.X0) / (s.Y1 - s.Y0); }
 
+// Whether OGR finds the ring clockwise (y up, in world coordinates), as GDAL
+// asks before it fills: it fills every ring turned clockwise, and which
+// horizontal segments it burns follows from their direction then. OGR sees
+// the ring closed, and judges by the turn at the lowest vertex (the
+// rightmost of the lowest), unless that vertex repeats or a neighbour lies
+// within 1e-5 of it: then by the sign of the area.
+bool ClockwiseForGdal(const WorldPoint* ring, int32_t count) {
+  const bool closed = ring[count - 1].X == ring[0].X && ring[count - 1].Y == ring[0].Y;
+  const int32_t n = closed ? count : count + 1;
+  auto at = [&](int32_t i) -> const WorldPoint& { return ring[i == count ? 0 : i]; };
+  if (n < 2) return true;
+  int32_t v = 0;
+  bool byArea = false;
+  for (int32_t i = 1; i < n - 1; ++i) {
+    const WorldPoint &p = at(i), &low = at(v);
+    if (p.Y < low.Y || (p.Y == low.Y && p.X > low.X)) {
+      v = i;
+      byArea = false;
+    } else if (p.Y == low.Y && p.X == low.X) {
+      byArea = true;
+    }
+  }
+  const WorldPoint& pivot = at(v);
+  const WorldPoint& before = at(v == 0 ? n - 2 : v - 1);
+  const WorldPoint& after = at(v + 1 >= n - 1 ? 0 : v + 1);
+  auto near = [&](const WorldPoint& p) { return std::fabs(p.X - pivot.X) < 1e-5 && std::fabs(p.Y - pivot.Y) < 1e-5; };
+  byArea = byArea || near(before) || near(after);
+  const double turn = (after.X - pivot.X) * (before.Y - pivot.Y) - (before.X - pivot.X) * (after.Y - pivot.Y);
+  if (!byArea && turn > 0) return false;
+  if (!byArea && turn < 0) return true;
+  double sum = at(0).X * (at(1).Y - at(n - 1).Y);
+  for (int32_t i = 1; i < n - 1; ++i) sum += at(i).X * (at(i + 1).Y - at(i - 1).Y);
+  sum += at(n - 1).X * (at(0).Y - at(n - 2).Y);
+  return sum < 0;
+}
+
 }  // namespace
 
 void SampledFill::Fill(const PolygonInput& poly, const ViewTransform& view, PixelRule rule, RunOutput& output) {
-  ReadRings(poly, view, rule == PixelRule::Touched);
-  runs_.clear();
   const ScanPlan& plan = output.Plan();
+  ReadRings(poly, view, rule == PixelRule::Touched, plan.Width, plan.Height);
+  runs_.clear();
   if (!AddInsideRunsByRow(plan.Width, plan.Height)) AddInsideRuns(plan.Width, plan.Height);
+  // They may cover pixels of the inside runs: merged then.
+  runs_.insert(runs_.end(), flatRuns_.begin(), flatRuns_.end());
   if (rule == PixelRule::Touched) AddTouchedRuns(plan.Width, plan.Height);
-  PaintRuns(rule == PixelRule::Touched, output);
+  PaintRuns(rule == PixelRule::Touched || !flatRuns_.empty(), output);
 }
 
 // Every ring closed; a ring with a vertex that has no position is left out,
 // as under the library's own rule. Unless all are wanted, a segment that
 // crosses no row's centre line (most, on a detailed map) is left out: the
 // centre rule never looks at it.
-void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view, bool all) {
+void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view, bool all, int32_t width,
+                            int32_t height) {
   segments_.clear();
+  flatRuns_.clear();
   const WorldPoint* ring = poly.Points;
   for (int32_t r = 0; r < poly.RingCount; ++r) {
     const int32_t n = std::max<int32_t>(poly.RingCounts[r], 1);
@@ -95,12 +135,33 @@ void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view,
       const bool up = lastY <= y;
       *next = Segment{up ? lastX : x, up ? lastY : y, up ? x : lastX, up ? y : lastY};
       next += (all || row != lastRow) ? 1 : 0;
+      if (y == lastY && static_cast<double>(row) == y && x != lastX) [[unlikely]] {
+        flats_.push_back({lastX, x, row});
+      }
       lastX = x;
       lastY = y;
       lastRow = row;
     }
     segments_.resize(valid ? static_cast<size_t>(next - segments_.data()) : start);
+    if (!flats_.empty()) {
+      if (valid) AddFlatRuns(ring, n, width, height);
+      flats_.clear();
+    }
     ring += n;
+  }
+}
+
+// GDAL burns a horizontal segment on a row's centre line where, the ring
+// turned clockwise, its x decreases: the centres of the pair of crossings
+// its ends would make. Those where x increases it leaves to the crossings
+// of the segments that leave the row.
+void SampledFill::AddFlatRuns(const WorldPoint* ring, int32_t count, int32_t width, int32_t height) {
+  const bool clockwise = ClockwiseForGdal(ring, count);
+  for (const Flat& flat : flats_) {
+    if (flat.Row < 0 || flat.Row >= height || (clockwise ? flat.From < flat.To : flat.To < flat.From)) continue;
+    const int32_t x1 = Whole(Floor(std::min(flat.From, flat.To)) + 1, width);
+    const int32_t x2 = Whole(Floor(std::max(flat.From, flat.To)), width);
+    if (x1 <= x2) flatRuns_.push_back(Run{x1, x2, static_cast<int32_t>(flat.Row)});
   }
 }
 
