@@ -40,6 +40,8 @@ int32_t LastCrossedRow(double y1, int32_t height) {
   return static_cast<int32_t>(std::clamp<int64_t>(Ceil(y1) - 1, -1, height));
 }
 
+bool RunBefore(const Run& a, const Run& b) { return a.Y != b.Y ? a.Y < b.Y : a.X1 < b.X1; }
+
 double XAt(const auto& s, double y) { return s.X0 + (y - s.Y0) * (s.X1 - s.X0) / (s.Y1 - s.Y0); }
 
 // Whether OGR finds the ring clockwise (y up, in world coordinates), as GDAL
@@ -85,8 +87,14 @@ void SampledFill::Fill(const PolygonInput& poly, const ViewTransform& view, Pixe
   ReadRings(poly, view, rule == PixelRule::Touched, plan.Width, plan.Height);
   runs_.clear();
   if (!AddInsideRunsByRow(plan.Width, plan.Height)) AddInsideRuns(plan.Width, plan.Height);
-  // They may cover pixels of the inside runs: merged then.
-  runs_.insert(runs_.end(), flatRuns_.begin(), flatRuns_.end());
+  // The inside runs come in order; the few along edges are merged in, and
+  // joined where they cover the same pixels.
+  if (!flatRuns_.empty()) {
+    std::sort(flatRuns_.begin(), flatRuns_.end(), RunBefore);
+    mergedRuns_.resize(runs_.size() + flatRuns_.size());
+    std::merge(runs_.begin(), runs_.end(), flatRuns_.begin(), flatRuns_.end(), mergedRuns_.begin(), RunBefore);
+    runs_.swap(mergedRuns_);
+  }
   if (rule == PixelRule::Touched) AddTouchedRuns(plan.Width, plan.Height);
   PaintRuns(rule == PixelRule::Touched || !flatRuns_.empty(), output);
 }
@@ -313,10 +321,7 @@ void SampledFill::AddTouchedRuns(int32_t width, int32_t height) {
 
 // Merged, each pixel is painted once however many runs cover it.
 void SampledFill::PaintRuns(bool merge, RunOutput& output) {
-  if (merge) {
-    std::sort(runs_.begin(), runs_.end(),
-              [](const Run& a, const Run& b) { return a.Y != b.Y ? a.Y < b.Y : a.X1 < b.X1; });
-  }
+  if (merge && !std::is_sorted(runs_.begin(), runs_.end(), RunBefore)) std::sort(runs_.begin(), runs_.end(), RunBefore);
   for (size_t i = 0; i < runs_.size();) {
     Run run = runs_[i++];
     while (merge && i < runs_.size() && runs_[i].Y == run.Y && runs_[i].X1 <= run.X2 + 1) {

@@ -62,7 +62,7 @@ class SampledFill {
     int64_t Row;
   };
   std::vector<Flat> flats_;
-  std::vector<Run> flatRuns_;
+  std::vector<Run> flatRuns_, mergedRuns_;
 };
 
 }  // namespace nivrafill
