@@ -31,13 +31,15 @@ int64_t Floor(double v) {
   return t - (static_cast<double>(t) > v);
 }
 
-// The rows whose centre line y the segment crosses, y0 <= y < y1: the
-// vertex between two segments counts once.
+// The rows whose centre line y + 1/2 the segment crosses, y0 <= y + 1/2 <
+// y1: the vertex between two segments counts once. y - 1/2 is exact where
+// it is near a whole number, so the test is GDAL's to the bit.
+int64_t RowAbove(double y) { return Ceil(y - 0.5); }
 int32_t FirstCrossedRow(double y0, int32_t height) {
-  return static_cast<int32_t>(std::clamp<int64_t>(Ceil(y0), -1, height));
+  return static_cast<int32_t>(std::clamp<int64_t>(RowAbove(y0), -1, height));
 }
 int32_t LastCrossedRow(double y1, int32_t height) {
-  return static_cast<int32_t>(std::clamp<int64_t>(Ceil(y1) - 1, -1, height));
+  return static_cast<int32_t>(std::clamp<int64_t>(RowAbove(y1) - 1, -1, height));
 }
 
 bool RunBefore(const Run& a, const Run& b) { return a.Y != b.Y ? a.Y < b.Y : a.X1 < b.X1; }
@@ -107,6 +109,7 @@ void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view,
                             int32_t height) {
   segments_.clear();
   flatRuns_.clear();
+  const double offsetX = view.OffsetX + 0.5, offsetY = view.OffsetY + 0.5;
   const WorldPoint* ring = poly.Points;
   for (int32_t r = 0; r < poly.RingCount; ++r) {
     const int32_t n = std::max<int32_t>(poly.RingCounts[r], 1);
@@ -117,18 +120,18 @@ void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view,
     segments_.resize(start + static_cast<size_t>(n));
     Segment* next = segments_.data() + start;
     bool valid = true;
-    auto device = [&](const WorldPoint& p, double& x, double& y) {
-      x = view.ScaleX * p.X + view.OffsetX;
-      y = view.ScaleY * p.Y + view.OffsetY;
+    auto pixel = [&](const WorldPoint& p, double& x, double& y) {
+      x = view.ScaleX * p.X + offsetX;
+      y = view.ScaleY * p.Y + offsetY;
       valid = valid && !std::isnan(x) && !std::isnan(y);
       x = Held(x);
       y = Held(y);
     };
     // The first row centre line at or past the vertex's y (0 on a ring
     // that is discarded, whose y may have no value).
-    auto rowAbove = [&](double y) { return valid ? Ceil(y) : 0; };
+    auto rowAbove = [&](double y) { return valid ? RowAbove(y) : 0; };
     double firstX, firstY, lastX, lastY;
-    device(ring[0], firstX, firstY);
+    pixel(ring[0], firstX, firstY);
     lastX = firstX;
     lastY = firstY;
     const int64_t firstRow = rowAbove(firstY);
@@ -137,13 +140,13 @@ void SampledFill::ReadRings(const PolygonInput& poly, const ViewTransform& view,
       double x = firstX, y = firstY;
       int64_t row = firstRow;
       if (i < n) {
-        device(ring[i], x, y);
+        pixel(ring[i], x, y);
         row = rowAbove(y);
       }
       const bool up = lastY <= y;
       *next = Segment{up ? lastX : x, up ? lastY : y, up ? x : lastX, up ? y : lastY};
       next += (all || row != lastRow) ? 1 : 0;
-      if (y == lastY && static_cast<double>(row) == y && x != lastX) [[unlikely]] {
+      if (y == lastY && static_cast<double>(row) + 0.5 == y && x != lastX) [[unlikely]] {
         flats_.push_back({lastX, x, row});
       }
       lastX = x;
@@ -167,17 +170,18 @@ void SampledFill::AddFlatRuns(const WorldPoint* ring, int32_t count, int32_t wid
   const bool clockwise = ClockwiseForGdal(ring, count);
   for (const Flat& flat : flats_) {
     if (flat.Row < 0 || flat.Row >= height || (clockwise ? flat.From < flat.To : flat.To < flat.From)) continue;
-    const int32_t x1 = Whole(Floor(std::min(flat.From, flat.To)) + 1, width);
-    const int32_t x2 = Whole(Floor(std::max(flat.From, flat.To)), width);
+    const int32_t x1 = Whole(Floor(std::min(flat.From, flat.To) + 0.5), width);
+    const int32_t x2 = Whole(Floor(std::max(flat.From, flat.To) + 0.5) - 1, width);
     if (x1 <= x2) flatRuns_.push_back(Run{x1, x2, static_cast<int32_t>(flat.Row)});
   }
 }
 
-// Centre x belongs to the pair of crossings (a, b) when a < x <= b.
+// Pixel x belongs to the pair of crossings (a, b) when a < x + 1/2 <= b:
+// from floor(a + 1/2) to floor(b + 1/2) - 1, rounded as GDAL rounds.
 void SampledFill::AddPairs(const double* crossings, size_t count, int32_t y, int32_t width) {
   for (size_t k = 0; k + 1 < count; k += 2) {
-    const int32_t x1 = Whole(Floor(crossings[k]) + 1, width);
-    const int32_t x2 = Whole(Floor(crossings[k + 1]), width);
+    const int32_t x1 = Whole(Floor(crossings[k] + 0.5), width);
+    const int32_t x2 = Whole(Floor(crossings[k + 1] + 0.5) - 1, width);
     if (x1 <= x2) runs_.push_back(Run{x1, x2, y});
   }
 }
@@ -221,7 +225,7 @@ bool SampledFill::AddInsideRunsByRow(int32_t width, int32_t height) {
   for (const RowSpan& span : spans_) {
     const Segment& s = segments_[span.Index];
     for (int32_t y = span.First; y <= span.Last; ++y) {
-      crossings_[rowEnds_[static_cast<size_t>(y - low)]++] = XAt(s, y);
+      crossings_[rowEnds_[static_cast<size_t>(y - low)]++] = XAt(s, y + 0.5);
     }
   }
   // Each row's place now ends where the next row's began.
@@ -263,6 +267,7 @@ void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
   // would otherwise cost every row above it.
   const int32_t top = byFirstRow_.empty() ? height : byFirstRow_.front().FirstRow;
   for (int32_t y = std::max(top, 0); y < height && (next < byFirstRow_.size() || !active_.empty()); ++y) {
+    const double centre = y + 0.5;
     // One pass drops the segments that ended and moves the rest to this row;
     // kept in order of x, the crossings stay nearly sorted from row to row.
     // Each is copied whole from a local: an update in place, then a copy,
@@ -271,7 +276,7 @@ void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
     for (size_t i = 0; i < active_.size(); ++i) {
       Active a = active_[i];
       if (a.LastRow < y) continue;
-      a.X = a.X0 + (y - a.Y0) * a.DX / a.DY;  // as XAt, to the bit
+      a.X = a.X0 + (centre - a.Y0) * a.DX / a.DY;  // as XAt, to the bit
       active_[kept++] = a;
     }
     active_.resize(kept);
@@ -283,7 +288,7 @@ void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
       const int32_t last = LastCrossedRow(s.Y1, height);
       // Only on row 0: a segment wholly above the target.
       if (last < y) continue;
-      entering_.push_back({s.X0, s.Y0, s.X1 - s.X0, s.Y1 - s.Y0, XAt(s, y), last});
+      entering_.push_back({s.X0, s.Y0, s.X1 - s.X0, s.Y1 - s.Y0, XAt(s, centre), last});
     }
     // Many may enter on one row (a star's spikes): sorted by themselves and
     // merged in, never inserted one by one.
@@ -299,21 +304,21 @@ void SampledFill::AddInsideRuns(int32_t width, int32_t height) {
   }
 }
 
-// Pixels the outline meets: pixel (x, y) is the open square of side 1
-// around (x, y), so an outline along the border between two pixels adds
+// Pixels the outline meets: pixel (x, y) is the open square (x, x + 1) x
+// (y, y + 1), so an outline along the border between two pixels adds
 // neither of them.
 void SampledFill::AddTouchedRuns(int32_t width, int32_t height) {
   for (const Segment& s : segments_) {
-    const int32_t first = Whole(Floor(s.Y0 - 0.5) + 1, height);
-    const int32_t last = Whole(Ceil(s.Y1 + 0.5) - 1, height);
+    const int32_t first = Whole(Floor(s.Y0), height);
+    const int32_t last = Whole(Ceil(s.Y1) - 1, height);
     for (int32_t y = std::max(first, 0); y <= std::min(last, height - 1); ++y) {
       double xa = s.X0, xb = s.X1;
       if (s.Y0 < s.Y1) {
-        xa = XAt(s, std::max(s.Y0, y - 0.5));
-        xb = XAt(s, std::min(s.Y1, y + 0.5));
+        xa = XAt(s, std::max(s.Y0, static_cast<double>(y)));
+        xb = XAt(s, std::min(s.Y1, y + 1.0));
       }
-      const int32_t x1 = Whole(Floor(std::min(xa, xb) - 0.5) + 1, width);
-      const int32_t x2 = Whole(Ceil(std::max(xa, xb) + 0.5) - 1, width);
+      const int32_t x1 = Whole(Floor(std::min(xa, xb)), width);
+      const int32_t x2 = Whole(Ceil(std::max(xa, xb)) - 1, width);
       if (x1 <= x2) runs_.push_back(Run{x1, x2, y});
     }
   }

@@ -2,7 +2,9 @@
 // choose them: a pixel belongs to a polygon when its centre is inside
 // (even-odd), or when the polygon touches it at all. Pixel (x, y) is centred
 // on device point (x, y), as under the library's own rule, but vertices are
-// not rounded: the rules decide by the exact transformed outline.
+// not rounded: the rules decide by the exact transformed outline. They work
+// half a pixel on, where pixel x spans [x, x + 1), as GDAL does: a centre
+// within a rounding of a crossing then falls on GDAL's side of it.
 #pragma once
 
 #include <cstdint>

@@ -537,6 +537,8 @@ EDGE_SHAPES = {
     "edges on centre rows above and below the grid": [[(2.2, -1.5), (6.6, -1.5), (6.6, 10.5), (2.2, 10.5)]],
     "lowest vertex repeated": [[(1, 1.5), (6, 1.5), (6, 5.5), (6, 5.5), (1, 5.5)]],
     "flat ring on a centre row": [[(1, 3.5), (6, 3.5), (3, 3.5)]],
+    # Its edge crosses row 6 less than a rounding left of column 0's centre.
+    "crossing a rounding beside a centre": [[(0.5, 6.5 - HAIR), (3.2, 6.2), (3.2, 8.7), (0.5 - HAIR, 10)]],
 }
 @pytest.mark.parametrize("merge_alg", [MergeAlg.replace, MergeAlg.add])
 @pytest.mark.parametrize("all_touched", [False, True], ids=["centres", "all touched"])
