@@ -540,6 +540,8 @@ EDGE_SHAPES = {
     # Its edge crosses row 6 less than a rounding left of column 0's centre.
     "crossing a rounding beside a centre": [[(0.5, 6.5 - HAIR), (3.2, 6.2), (3.2, 8.7), (0.5 - HAIR, 10)]],
 }
+
+
 @pytest.mark.parametrize("merge_alg", [MergeAlg.replace, MergeAlg.add])
 @pytest.mark.parametrize("all_touched", [False, True], ids=["centres", "all touched"])
 @pytest.mark.parametrize("grid", EDGE_GRIDS)
