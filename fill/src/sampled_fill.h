@@ -2,7 +2,9 @@
 // choose them: a pixel belongs to a polygon when its centre is inside
 // (even-odd), or when the polygon touches it at all. Pixel (x, y) is centred
 // on device point (x, y), as under the library's own rule, but vertices are
-// not rounded: the rules decide by the exact transformed outline.
+// not rounded: the rules decide by the exact transformed outline. They work
+// half a pixel on, where pixel x spans [x, x + 1), as GDAL does: a centre
+// within a rounding of a crossing then falls on GDAL's side of it.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,8 @@ class SampledFill {
     double X0, Y0, X1, Y1;  // Y0 <= Y1
   };
 
-  void ReadRings(const PolygonInput& poly, const ViewTransform& view, bool all);
+  void ReadRings(const PolygonInput& poly, const ViewTransform& view, bool all, int32_t width, int32_t height);
+  void AddFlatRuns(const WorldPoint* ring, int32_t count, int32_t width, int32_t height);
   bool AddInsideRunsByRow(int32_t width, int32_t height);
   void AddInsideRuns(int32_t width, int32_t height);
   void AddPairs(const double* crossings, size_t count, int32_t y, int32_t width);
@@ -54,6 +57,14 @@ class SampledFill {
   std::vector<RowSpan> spans_;
   std::vector<double> crossings_;
   std::vector<Run> runs_;
+  // A ring's horizontal segments on a row's centre line, x in the ring's
+  // order; and the runs GDAL burns along such segments.
+  struct Flat {
+    double From, To;
+    int64_t Row;
+  };
+  std::vector<Flat> flats_;
+  std::vector<Run> flatRuns_, mergedRuns_;
 };
 
 }  // namespace nivrafill

@@ -583,6 +583,100 @@ def test_all_touched_polygons_edges_on_pixel_borders_as_rasterio(offset):
         np.testing.assert_array_equal(ours, theirs)
 
 
+
+# Grids for shapes given in pixel coordinates (column, row): the reviewer's
+# 0.5 x 2 from (12.25, 0), unit grids north-up, south-up and east to west.
+EDGE_GRIDS = {
+    "0.5x2": Affine(0.5, 0, 12.25, 0, -2, 0),
+    "north-up": Affine(1, 0, 0, 0, -1, 9),
+    "south-up": Affine(1, 0, 0, 0, 1, 0),
+    "east-to-west": Affine(-1, 0, 10, 0, -1, 9),
+}
+HAIR = 1e-9
+CENTRE_ROWS_BOX = [(1.2, 1.5), (5.7, 1.5), (5.7, 5.5), (1.2, 5.5)]
+# Rings in pixel coordinates, unclosed; GDAL's centres are at half pixels.
+EDGE_SHAPES = {
+    "box, top and bottom on centre rows": [CENTRE_ROWS_BOX],
+    "the same box the other way round": [CENTRE_ROWS_BOX[::-1]],
+    "box on the first and last centre rows": [[(0.3, 0.5), (9.5, 0.5), (9.5, 8.5), (0.3, 8.5)]],
+    "box on pixel borders": [[(1, 1), (6, 1), (6, 5), (1, 5)]],
+    "box a hair inside centre rows": [[(1.2, 1.5 + HAIR), (5.7, 1.5 + HAIR), (5.7, 5.5 - HAIR), (1.2, 5.5 - HAIR)]],
+    "box a hair outside centre rows": [[(1.2, 1.5 - HAIR), (5.7, 1.5 - HAIR), (5.7, 5.5 + HAIR), (1.2, 5.5 + HAIR)]],
+    "box with its corners on centres": [[(1.5, 1.5), (5.5, 1.5), (5.5, 5.5), (1.5, 5.5)]],
+    "box with its corners a hair off centres": [
+        [(1.5 - HAIR, 1.5 + HAIR), (5.5 + HAIR, 1.5 - HAIR), (5.5 - HAIR, 5.5 - HAIR), (1.5 + HAIR, 5.5 + HAIR)]
+    ],
+    "hole, top and bottom on centre rows": [
+        [(0.3, 0.5), (8.6, 0.5), (8.6, 7.5), (0.3, 7.5)],
+        [(2.2, 2.5), (5.5, 2.5), (5.5, 5.5), (2.2, 5.5)],
+    ],
+    "hole on the outside's centre rows, the other way round": [
+        [(0.3, 1.5), (8.6, 1.5), (8.6, 6.5), (0.3, 6.5)],
+        [(2.5, 1.5), (2.5, 6.5), (5.5, 6.5), (5.5, 1.5)],
+    ],
+    "staircase": [[(1, 1.5), (6, 1.5), (6, 3.5), (3.5, 3.5), (3.5, 6.5), (1, 6.5)]],
+    "comb": [
+        [(0.5, 0.5), (8.5, 0.5), (8.5, 6.5), (6.5, 6.5), (6.5, 2.5), (4.5, 2.5), (4.5, 6.5), (2.5, 6.5),
+         (2.5, 3.5), (0.5, 3.5)]
+    ],
+    "diamond on centres": [[(4.5, 0.5), (7.5, 3.5), (4.5, 6.5), (1.5, 3.5)]],
+    "diamond on pixel corners": [[(4, 0), (7, 3), (4, 6), (1, 3)]],
+    "diamond a hair off centres": [[(4.5 + HAIR, 0.5 - HAIR), (7.5 + HAIR, 3.5), (4.5, 6.5 + HAIR), (1.5 - HAIR, 3.5)]],
+    "bow-tie with edges on centre rows": [[(1, 1.5), (6, 1.5), (1, 5.5), (6, 5.5)]],
+    "bow-tie crossing on a centre": [[(1.5, 1.5), (7.5, 5.5), (7.5, 1.5), (1.5, 5.5)]],
+    "bow-tie on centres, edges on centre rows": [[(1.5, 1.5), (7.5, 1.5), (1.5, 5.5), (7.5, 5.5)]],
+    "edges on centre rows past the grid": [[(-3, 2.5), (14, 2.5), (14, 8.5), (-3, 8.5)]],
+    "edges on centre rows above and below the grid": [[(2.2, -1.5), (6.6, -1.5), (6.6, 10.5), (2.2, 10.5)]],
+    "lowest vertex repeated": [[(1, 1.5), (6, 1.5), (6, 5.5), (6, 5.5), (1, 5.5)]],
+    "flat ring on a centre row": [[(1, 3.5), (6, 3.5), (3, 3.5)]],
+    # Its edge crosses row 6 less than a rounding left of column 0's centre.
+    "crossing a rounding beside a centre": [[(0.5, 6.5 - HAIR), (3.2, 6.2), (3.2, 8.7), (0.5 - HAIR, 10)]],
+}
+
+
+@pytest.mark.parametrize("merge_alg", [MergeAlg.replace, MergeAlg.add])
+@pytest.mark.parametrize("all_touched", [False, True], ids=["centres", "all touched"])
+@pytest.mark.parametrize("grid", EDGE_GRIDS)
+@pytest.mark.parametrize("name", EDGE_SHAPES)
+def test_edges_and_vertices_on_centres_and_borders_burn_as_rasterio(name, grid, all_touched, merge_alg):
+    transform = EDGE_GRIDS[grid]
+    closed = [[transform * point for point in ring + ring[:1]] for ring in EDGE_SHAPES[name]]
+    # rasterio closes an open ring: GDAL judges its direction closed.
+    forms = [closed] + ([[ring[:-1] for ring in closed]] if min(map(len, closed)) > 4 else [])
+    for rings in forms:
+        shape = ({"type": "Polygon", "coordinates": rings}, 3)
+        arguments = dict(out_shape=(9, 10), transform=transform)
+        ours = nivrafill.rasterize([shape], all_touched=all_touched, merge_alg=merge_alg, **arguments)
+        theirs = rasterio_features.rasterize([shape], all_touched=all_touched, merge_alg=merge_alg, **arguments)
+        if merge_alg == MergeAlg.add:
+            # GDAL's fill burns the centres on some horizontal edges twice:
+            # once along the edge, once between the crossings (a hole's edge,
+            # or any such edge of a ring on a south-up or east-to-west grid),
+            # and adds there twice. The library's runs cover a pixel once.
+            twice = rasterio_features.rasterize([shape], merge_alg=merge_alg, **arguments)
+            theirs -= twice - rasterio_features.rasterize([shape], **arguments)
+        np.testing.assert_array_equal(ours, theirs)
+
+
+def test_neighbours_both_burn_the_centre_row_their_shared_edge_lies_on():
+    # GDAL burns the row for the upper one along its lower edge and for the
+    # lower one between its crossings.
+    upper = shapely.geometry.box(1.2, 3.5, 6.7, 7.2)
+    lower = shapely.geometry.box(1.2, 0.3, 6.7, 3.5)
+    arguments = dict(out_shape=(8, 8), transform=Affine(1, 0, 0, 0, -1, 8), merge_alg=MergeAlg.add)
+    ours = nivrafill.rasterize([upper, lower], **arguments)
+    np.testing.assert_array_equal(ours, rasterio_features.rasterize([upper, lower], **arguments))
+    assert (ours[4, 1:7] == 2).all()
+
+
+def test_the_reviewers_box_burns_the_row_its_bottom_edge_lies_on():
+    box = {"type": "Polygon", "coordinates": [[[14.5, 1], [17.75, 1], [17.75, -5], [14.5, -5], [14.5, 1]]]}
+    arguments = dict(out_shape=(4, 14), transform=Affine(0.5, 0, 12.25, 0, -2, 0))
+    ours = nivrafill.rasterize([box], **arguments)
+    np.testing.assert_array_equal(ours, rasterio_features.rasterize([box], **arguments))
+    assert ours[2, 5:11].all() and not ours[3].any()
+
+
 # Sums that leave the dtype's range part way: GDAL holds each addition to the
 # range (30000 + 30000 - 30000 is 2767 in int16), and adds the values as
 # given to float32 sums.

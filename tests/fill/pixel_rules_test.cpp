@@ -59,6 +59,59 @@ TEST(PixelRules, NeighboursSharingEdgesShareNoPixel) {
   EXPECT_EQ(PaintedUnder(NIVRA_PIXELS_CENTRES, 10, 10, tiles, true), Rows(0, 6, "1-8"));
 }
 
+// A ring far right of the target crossing its rows' centre lines over 2^16
+// times: the polygon's rows are then found the other way.
+void AddFarZigzag(Polygon& p) {
+  std::vector<WorldPoint> ring;
+  for (int k = 0; k < 8000; ++k) ring.push_back({100 + k * 0.01, k % 2 ? 9.9 : 0.1});
+  p.AddRing(ring);
+}
+
+// GDAL fills each ring turned clockwise (y up) and burns the centres along a
+// horizontal edge whose x decreases then; a view that turns y over (north
+// up) puts those edges at the other end of the rows.
+TEST(PixelRules, CentresOnHorizontalEdgesAreThoseGdalBurns) {
+  struct EdgeCase {
+    const char* Name;
+    Polygon Shape;
+    double ScaleY;
+    std::string Centres;
+  };
+  const Polygon box{{{1.2, 1}, {5.7, 1}, {5.7, 4}, {1.2, 4}}};
+  const Polygon holed{{{0.3, 1}, {8.6, 1}, {8.6, 8}, {0.3, 8}}, {{2.2, 3}, {5.5, 3}, {5.5, 6}, {2.2, 6}}};
+  const Polygon bowTie{{{1, 2}, {6, 2}, {1, 6}, {6, 6}}};
+  const EdgeCase cases[] = {
+      {"box", box, 1, Rows(1, 3, "2-5")},
+      {"box, the other way round", box.Reversed(), 1, Rows(1, 3, "2-5")},
+      {"box, y turned over", box, -1, Rows(5, 8, "2-5")},
+      {"box, y turned over, the other way round", box.Reversed(), -1, Rows(5, 8, "2-5")},
+      {"hole", holed, 1, Rows(1, 3, "1-8") + "; " + Rows(4, 5, "1-2 6-8") + "; " + Rows(6, 7, "1-8")},
+      {"hole, y turned over", holed, -1, Rows(1, 2, "1-8") + "; " + Rows(3, 5, "1-2 6-8") + "; " + Rows(6, 8, "1-8")},
+      {"bow-tie", bowTie, 1, "2: 2-6; 3: 3-4; 5: 3-4; 6: 2-6"},
+      {"bow-tie, y turned over", bowTie, -1, "3: 2-6; 4: 3-4; 6: 3-4; 7: 2-6"},
+  };
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Polygon far = c.Shape;
+    AddFarZigzag(far);
+    for (const Polygon& p : {c.Shape, far}) {
+      for (bool oddOnly : {false, true}) {
+        OwnContext context;
+        DrawOn drawOn(context.Get());
+        Nivra_SetPixelRule(context.Get(), NIVRA_PIXELS_CENTRES);
+        const std::string painted = Painted(
+            10, 10,
+            [&] {
+              SetMatrix(1, c.ScaleY, 0, c.ScaleY < 0 ? 9 : 0);
+              Fill(p);
+            },
+            oddOnly);
+        EXPECT_EQ(painted, c.Centres) << (&p == &far ? "far ring" : "") << (oddOnly ? " xor" : "");
+      }
+    }
+  }
+}
+
 TEST(PixelRules, TheExportsAndNewContextsKeepTheLibrarysRule) {
   const Polygon sliver{{{2.1, 2.1}, {2.3, 2.1}, {2.2, 2.3}}};
   EXPECT_EQ(Painted(6, 6, [&] { Fill(sliver); }), "2: 2-2");
