@@ -153,11 +153,14 @@ NIVRAFILL_API void NIVRAFILL_CALL Nivra_Dither(NivraContext* context);
  *                         vertices rounded to pixels, a row's runs painted
  *                         with both end pixels.
  *   NIVRA_PIXELS_CENTRES  a pixel whose centre is inside (even-odd), the
- *                         exact transformed outline deciding. A centre on
- *                         the outline belongs to the polygon left of it, or
- *                         on a horizontal part, to the one on the side of
- *                         the larger rows: polygons that share an edge
- *                         never share a pixel.
+ *                         exact transformed outline deciding, as GDAL's
+ *                         polygon fill decides: a centre on a sloped edge
+ *                         belongs to the polygon left of it; a row of
+ *                         centres a horizontal edge lies on is painted
+ *                         where GDAL paints it (a ring's edge that runs
+ *                         back along x when the ring is turned clockwise),
+ *                         so polygons that share such an edge may share
+ *                         those pixels, as under gdal_rasterize.
  *   NIVRA_PIXELS_TOUCHED  every pixel whose open square the polygon meets:
  *                         the pixels of NIVRA_PIXELS_CENTRES and those the
  *                         outline passes through, each painted once.

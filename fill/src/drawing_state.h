@@ -22,7 +22,7 @@ enum class Painter : uint8_t {
 // Which pixels a fill paints.
 enum class PixelRule : uint8_t {
   Ends,     // the library's own: rounded vertices, both end pixels of a run
-  Centres,  // pixels whose centre is inside; a centre on the outline goes to the side left of it or of larger rows
+  Centres,  // pixels whose centre is inside, ties decided as GDAL decides them (see NIVRA_PIXELS_CENTRES)
   Touched,  // every pixel whose open square the outline or the inside meets
 };
 

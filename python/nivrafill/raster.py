@@ -52,7 +52,7 @@ def rasterize(
     a UserWarning) and is skipped; none valid is a ValueError.
 
     Pixels as rasterio's: a polygon burns the pixels whose centre is inside
-    (neighbours sharing an edge never share a pixel), or with `all_touched`
+    (ties on the outline decided as GDAL decides them), or with `all_touched`
     every pixel it touches; a line the pixels of Bresenham's walk between
     the pixels its ends fall in (with `all_touched`, every pixel it passes
     through); a point the pixel it falls in. `pixel_rule="ends"` fills

@@ -81,11 +81,14 @@ int Render(const CommandLine& line) {
 
   const std::optional<BurnValues> burn =
       image.burn ? std::optional(ReadBurnValues(data.features, wanted, image.burn->property)) : std::nullopt;
-  Canvas canvas = AllocateBandedCanvas(image.width, image.height);
+  // GDAL's grid, when asked for, gives the size and the place.
+  const std::optional<GeoGrid> grid = image.grid ? std::optional(GridOf(*image.grid, data.bounds)) : std::nullopt;
+  Canvas canvas = AllocateBandedCanvas(grid ? grid->width : image.width, grid ? grid->height : image.height);
   const MapStyle style = burn ? BurnStyle(data.features) : MakeStyle(line.style, data.features);
   const std::optional<Bounds> viewBox = image.bbox ? image.bbox : data.bounds;
-  const View view = ImageView(image, viewBox);
-  if (viewBox && !IsPlaceable(view)) {  // a --bbox is checked with the command line
+  const View view = grid ? ViewOfGeoGrid(*grid) : ImageView(image, viewBox);
+  if (grid && !IsPlaceable(view)) throw InputError(std::string("the grid asked for: ") + kUnplaceable);
+  if (!grid && viewBox && !IsPlaceable(view)) {  // a --bbox is checked with the command line
     const Bounds& b = *viewBox;
     throw InputError(line.source.input + ": the data's bounds " + CoordinateText(b.minX) + "," +
                      CoordinateText(b.minY) + "," + CoordinateText(b.maxX) + "," + CoordinateText(b.maxY) +
@@ -100,7 +103,9 @@ int Render(const CommandLine& line) {
                  burn ? Rgb{} : line.style.background, canvas, line.jobs.threads, line.jobs.showProgress);
   const double drawMs = clock.Lap();
   const bool georeferenced = ImageFormatOf(image.output) == ImageFormat::kGeoTiff;
-  WriteImage(image, canvas, burn, {view, georeferenced ? CrsOf(data) : std::string()}, line.jobs, output);
+  Georeference where{view, georeferenced ? CrsOf(data) : std::string()};
+  if (grid) where.geoTransform = {grid->originX, grid->pixelWidth, 0, grid->originY, 0, grid->pixelHeight};
+  WriteImage(image, canvas, burn, where, line.jobs, output);
   if (georeferenced || image.output == kStandardOutput) {
     output.Commit();
   } else {

@@ -39,6 +39,9 @@ enum LongOnly : int {
   kWhere,
   kSql,
   kTargetCrs,
+  kExtent,
+  kGridSize,
+  kResolution,
 };
 
 struct OptionName {
@@ -77,6 +80,9 @@ constexpr OptionName kOptions[] = {
     {"where", 0, true, kWhere},
     {"sql", 0, true, kSql},
     {"t-srs", 0, true, kTargetCrs},
+    {"te", 0, true, kExtent},
+    {"ts", 0, true, kGridSize},
+    {"tr", 0, true, kResolution},
     {"jobs", 'j', true, 'j'},
     {"quiet", 'q', false, 'q'},
     {"help", 'h', false, 'h'},
@@ -104,8 +110,45 @@ struct Parsed {
   std::optional<std::string> burn;
   std::optional<uint32_t> nodata;
   bool sizeOrBboxGiven = false;
-  std::string bboxText;  // as given
+  std::string bboxText;             // as given
+  std::optional<GridRequest> grid;  // --te, --ts, --tr
 };
+
+// How many values an option takes from the arguments that follow it: GDAL's
+// grid options take their numbers as arguments of their own.
+int ValueCount(int code) { return code == kExtent ? 4 : code == kGridSize || code == kResolution ? 2 : 1; }
+
+// GDAL's grid options: their numbers, finite (and positive where sizes).
+void ApplyGridOption(int code, const std::vector<std::string_view>& values, Parsed& parsed) {
+  GridRequest& grid = parsed.grid ? *parsed.grid : parsed.grid.emplace();
+  double numbers[4] = {};
+  const auto wanted = [&](const char* what) {
+    std::string given;
+    for (const std::string_view value : values) given.append(given.empty() ? "" : " ").append(value);
+    return UsageError(std::string(what) + ", not '" + given + "'");
+  };
+  for (size_t i = 0; i < values.size(); ++i) {
+    const auto [end, error] = std::from_chars(values[i].data(), values[i].data() + values[i].size(), numbers[i]);
+    if (error != std::errc{} || end != values[i].data() + values[i].size() || !std::isfinite(numbers[i])) {
+      throw wanted(code == kExtent     ? "--te wants four numbers XMIN YMIN XMAX YMAX"
+                   : code == kGridSize ? "--ts wants WIDTH HEIGHT"
+                                       : "--tr wants XRES YRES");
+    }
+  }
+  if (code == kExtent) {
+    grid.extent = Bounds{numbers[0], numbers[1], numbers[2], numbers[3]};
+    if (!(numbers[0] < numbers[2] && numbers[1] < numbers[3])) throw wanted("--te wants XMIN < XMAX and YMIN < YMAX");
+  } else if (code == kGridSize) {
+    const bool whole = numbers[0] == std::floor(numbers[0]) && numbers[1] == std::floor(numbers[1]);
+    if (!whole || numbers[0] < 1 || numbers[1] < 1 || numbers[0] > kMaxSide || numbers[1] > kMaxSide) {
+      throw wanted(("--ts wants WIDTH HEIGHT, each 1 to " + std::to_string(kMaxSide)).c_str());
+    }
+    grid.size = std::pair{static_cast<int32_t>(numbers[0]), static_cast<int32_t>(numbers[1])};
+  } else {
+    if (!(numbers[0] > 0 && numbers[1] > 0)) throw wanted("--tr wants XRES YRES, each above 0");
+    grid.resolution = std::pair{numbers[0], numbers[1]};
+  }
+}
 
 template <typename Number>
 bool ParseWhole(std::string_view text, Number& value) {
@@ -330,7 +373,9 @@ void CheckTiles(const Parsed& parsed) {
     throw UsageError("no output directory: give -o DIR (or -o NAME.mbtiles)");
   }
   if (line.zooms.min < 0) throw UsageError("tiles need --zoom MIN-MAX");
-  if (parsed.sizeOrBboxGiven) throw UsageError("tiles are 256x256 in Web Mercator: --size and --bbox do not apply");
+  if (parsed.sizeOrBboxGiven || parsed.grid) {
+    throw UsageError("tiles are 256x256 in Web Mercator: --size, --bbox, --te, --ts and --tr do not apply");
+  }
   if (parsed.burn || parsed.nodata || !line.image.creationOptions.empty()) {
     throw UsageError("--burn, --nodata and --co are for GeoTIFF images");
   }
@@ -354,6 +399,15 @@ void CheckBurn(const Parsed& parsed) {
 
 // Whatever the name says, the file is in that format: another suffix would
 // mislead every program that opens it. The format follows from the name.
+// GDAL's grid gives the picture's size and place: --size and --bbox do not.
+void CheckGrid(const Parsed& parsed) {
+  if (!parsed.grid) return;
+  if (parsed.sizeOrBboxGiven) throw UsageError("--te, --ts and --tr give the grid: --size and --bbox do not apply");
+  if (parsed.grid->size && parsed.grid->resolution) throw UsageError("--ts and --tr cannot be used at once");
+  if (!parsed.grid->size && !parsed.grid->resolution)
+    throw UsageError("--te needs --ts WIDTH HEIGHT or --tr XRES YRES");
+}
+
 void CheckImageOutput(const Parsed& parsed) {
   if (parsed.output.empty()) throw UsageError("no output file: give -o OUTPUT.png or -o OUTPUT.tif");
   const bool geoTiff = ImageFormatOf(parsed.output) == ImageFormat::kGeoTiff;
@@ -381,6 +435,7 @@ void CheckComplete(const Parsed& parsed, int positionalCount) {
   if (line.tiles) return CheckTiles(parsed);
   if (line.zooms.min >= 0) throw UsageError("--zoom is for tiles");
   CheckImageOutput(parsed);
+  CheckGrid(parsed);
   CheckBurn(parsed);
 }
 
@@ -413,6 +468,17 @@ std::vector<std::string> ScanArguments(const std::vector<std::string_view>& argu
       const std::optional<std::string_view> joined =
           equals == std::string_view::npos ? std::nullopt : std::optional(argument.substr(equals + 1));
       if (!option->takesValue && joined) throw UsageError("option '--" + std::string(name) + "' takes no value");
+      if (const int count = ValueCount(option->code); count > 1) {
+        if (joined || i + static_cast<size_t>(count) >= arguments.size()) {
+          throw UsageError("option '--" + std::string(name) + "' takes " + std::to_string(count) + " values");
+        }
+        ApplyGridOption(option->code,
+                        {arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                         arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1 + count},
+                        parsed);
+        i += static_cast<size_t>(count);
+        continue;
+      }
       parsed.sizeOrBboxGiven = parsed.sizeOrBboxGiven || option->code == 's' || option->code == 'b';
       ApplyOption(option->code, option->takesValue ? valueAfter(joined) : "", parsed);
       continue;
@@ -457,6 +523,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   (line.tiles ? line.pyramid.output : line.image.output) = parsed.output;
   line.pyramid.compression = line.image.compression = parsed.compression;
   if (parsed.burn) line.image.burn = BurnSettings{*parsed.burn, parsed.nodata};
+  line.image.grid = parsed.grid;
   return line;
 }
 
@@ -485,6 +552,11 @@ std::string HelpText() {
          "                             world box shown: its corners land on the centres\n"
          "                             of the corner pixels, MINX left, MAXY top (y up);\n"
          "                             default: the data's bounds, aspect kept, centred\n"
+         "      --te XMIN YMIN XMAX YMAX\n"
+         "                             GDAL's grid, as gdal_rasterize -te: the extent's outer\n"
+         "                             edges (default: the data's bounds), cut by --ts or --tr\n"
+         "      --ts WIDTH HEIGHT      the grid's size in pixels (instead of --size, --bbox)\n"
+         "      --tr XRES YRES         the grid's pixel size, as gdal_rasterize -tr\n"
          "      --fill #RRGGBB         polygon colour (default #d9d9d9)\n"
          "      --background #RRGGBB   image colour (default #ffffff)\n"
          "      --outline #RRGGBB      draw outlines in this colour (default: none)\n"
@@ -513,7 +585,8 @@ std::string HelpText() {
          "                             (default COMPRESS=DEFLATE); may be repeated\n"
          "      --burn PROPERTY        GeoTIFF: write the feature property's whole numbers\n"
          "                             (0 to 4294967295) into one UInt8, UInt16 or UInt32\n"
-         "                             band, the narrowest that holds them, instead of colours\n"
+         "                             band, the narrowest that holds them, instead of colours,\n"
+         "                             over the pixels whose centre is inside, as gdal_rasterize\n"
          "      --nodata N             --burn: the value where no feature lies (default 0)\n"
          "      --no-world-file        write no OUTPUT.pgw (the world file that places the\n"
          "                             image for GIS programs)\n"

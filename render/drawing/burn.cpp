@@ -39,7 +39,8 @@ BurnValues ReadBurnValues(const std::vector<Feature>& features, const PropertyQu
 }
 
 MapStyle BurnStyle(const std::vector<Feature>& features) {
-  MapStyle style;
+  // Pixels as gdal_rasterize burns them: those whose centre is inside.
+  MapStyle style{.pixelRule = NIVRA_PIXELS_CENTRES};
   for (size_t i = 0; i < features.size(); ++i) style.features.push_back({NumberColor(i), false, false});
   return style;
 }

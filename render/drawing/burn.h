@@ -27,7 +27,8 @@ BurnValues ReadBurnValues(const std::vector<Feature>& features, const PropertyQu
                           const std::string& property);
 
 // Every feature filled in the colour of its number (its index plus one;
-// the background is 0, black), nothing else drawn.
+// the background is 0, black) over the pixels whose centre is inside, as
+// gdal_rasterize burns polygons; nothing else drawn.
 MapStyle BurnStyle(const std::vector<Feature>& features);
 
 // One value a pixel, rows top first.

@@ -21,6 +21,7 @@ void FillFeatures(NivraContext* context, const std::vector<Feature>& features, c
                   const MapStyle& style, Progress& progress) {
   Nivra_SetXorFill(context, style.xorFill);
   Nivra_SetTransparent(context, style.transparentPattern);
+  Nivra_SetPixelRule(context, style.pixelRule);
   for (const size_t i : order) {
     const Shape& shape = features[i].shape;
     const FeatureStyle& look = style.features[i];

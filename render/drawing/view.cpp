@@ -15,6 +15,23 @@ bool IsPlaceable(const View& view) {
   return placeable(view.scaleX, view.offsetX) && placeable(view.scaleY, view.offsetY);
 }
 
+GeoGrid GridOfSize(const Bounds& extent, int32_t width, int32_t height) {
+  return {extent.minX, (extent.maxX - extent.minX) / width, extent.maxY, -(extent.maxY - extent.minY) / height, width,
+          height};
+}
+
+GeoGrid GridOfResolution(const Bounds& extent, double xRes, double yRes) {
+  const double columns = (extent.maxX - extent.minX) / xRes + 0.5;
+  const double rows = (extent.maxY - extent.minY) / yRes + 0.5;
+  const auto whole = [](double n) { return n >= 1 && n < 2147483648.0 ? static_cast<int32_t>(n) : 0; };
+  return {extent.minX, xRes, extent.maxY, -yRes, whole(columns), whole(rows)};
+}
+
+View ViewOfGeoGrid(const GeoGrid& grid) {
+  return ViewOfGrid(1.0 / grid.pixelWidth, 1.0 / grid.pixelHeight, -grid.originX / grid.pixelWidth,
+                    -grid.originY / grid.pixelHeight);
+}
+
 View MapBoxOntoImage(const Bounds& box, int32_t width, int32_t height) {
   const double scaleX = (width - 1) / (box.maxX - box.minX);
   const double scaleY = -(height - 1) / (box.maxY - box.minY);  // y up in the world, down in the image

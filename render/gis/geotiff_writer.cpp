@@ -67,7 +67,7 @@ Dataset Create(const OutputFile& output, int32_t width, int32_t height, int band
   if (!GDALValidateCreationOptions(driver, options.List())) Fail(output, "a --co option GTiff does not know");
   Dataset dataset(driver->Create(output.Temporary().c_str(), width, height, bands, type, options.List()));
   if (!dataset) Fail(output, "GDAL cannot create it");
-  std::array<double, 6> transform = GeoTransform(where.view);
+  std::array<double, 6> transform = where.geoTransform.value_or(GeoTransform(where.view));
   dataset->SetGeoTransform(transform.data());
   if (!where.crs.empty() && dataset->SetProjection(where.crs.c_str()) != CE_None) Fail(output, "bad CRS");
   return dataset;

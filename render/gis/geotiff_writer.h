@@ -10,7 +10,9 @@
 #include "drawing/view.h"
 #include "support/output_file.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ namespace nivra::render {
 struct Georeference {
   View view;
   std::string crs;  // WKT; empty when unknown
+  // The geotransform as given, where a grid gives it: the view's inverse
+  // would differ in the last bits (0.024999999999999994 for 0.025).
+  std::optional<std::array<double, 6>> geoTransform = std::nullopt;
 };
 
 // `creationOptions` are GDAL's KEY=VALUE for the GTiff driver. Writes to

@@ -13,6 +13,21 @@ ImageFormat ImageFormatOf(const std::string& output) {
   return lower.ends_with(".tif") || lower.ends_with(".tiff") ? ImageFormat::kGeoTiff : ImageFormat::kPng;
 }
 
+GeoGrid GridOf(const GridRequest& request, const std::optional<Bounds>& dataBounds) {
+  if (!request.extent && !dataBounds) throw InputError("no extent: give --te, or data with a point");
+  const Bounds extent = request.extent.value_or(*dataBounds);
+  const GeoGrid grid = request.size ? GridOfSize(extent, request.size->first, request.size->second)
+                                    : GridOfResolution(extent, request.resolution->first, request.resolution->second);
+  constexpr int32_t kMaxSide = 32767;
+  if (grid.width < 1 || grid.height < 1 || grid.width > kMaxSide || grid.height > kMaxSide) {
+    throw InputError("the grid of " + CoordinateText(extent.minX) + "," + CoordinateText(extent.minY) + "," +
+                     CoordinateText(extent.maxX) + "," + CoordinateText(extent.maxY) + " would be " +
+                     std::to_string(grid.width) + "x" + std::to_string(grid.height) + " pixels (1 to " +
+                     std::to_string(kMaxSide) + " a side)");
+  }
+  return grid;
+}
+
 View ImageView(const ImageSettings& settings, const std::optional<Bounds>& viewBox) {
   if (!viewBox) return {1, -1, 0, 0};
   return settings.bbox ? MapBoxOntoImage(*viewBox, settings.width, settings.height)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nivra::render {
@@ -25,6 +26,14 @@ struct BurnSettings {
   std::optional<uint32_t> nodata{};  // where no feature lies (default 0)
 };
 
+// GDAL's grid, as gdal_rasterize takes it: the extent's outer edges (none:
+// the data's bounds) cut into a size or at a resolution.
+struct GridRequest {
+  std::optional<Bounds> extent{};
+  std::optional<std::pair<int32_t, int32_t>> size{};
+  std::optional<std::pair<double, double>> resolution{};
+};
+
 struct ImageSettings {
   std::string output{};  // NAME.png, NAME.tif, or kStandardOutput for a PNG
   int32_t width = 1024;
@@ -34,7 +43,12 @@ struct ImageSettings {
   bool worldFile = true;                       // PNG: NAME.pgw (and NAME.prj) beside it
   std::vector<std::string> creationOptions{};  // GeoTIFF: GDAL's KEY=VALUE, as given
   std::optional<BurnSettings> burn{};
+  std::optional<GridRequest> grid{};  // instead of width, height and bbox
 };
+
+// The grid asked for over the data's bounds; throws InputError when it holds
+// no pixel (or more than a side may).
+GeoGrid GridOf(const GridRequest& request, const std::optional<Bounds>& dataBounds);
 
 // The output's format, by its name: GeoTIFF for *.tif and *.tiff.
 ImageFormat ImageFormatOf(const std::string& output);

@@ -7,6 +7,8 @@
 #include "data/geo_data.h"
 #include "style/patterns.h"
 
+#include <nivrafill.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +56,9 @@ struct MapStyle {
   bool transparentPattern = false;
   bool xorFill = false;
   bool dither = false;
-  size_t categoryCount = 0;  // distinct --color-by values found
-  size_t hatchedCount = 0;   // features hatched
+  int32_t pixelRule = NIVRA_PIXELS_ENDS;  // which pixels a fill paints (nivrafill.h)
+  size_t categoryCount = 0;               // distinct --color-by values found
+  size_t hatchedCount = 0;                // features hatched
 };
 
 // The feature properties a run reads: the style's (colorBy, patternWhere)

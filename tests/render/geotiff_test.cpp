@@ -234,8 +234,9 @@ TEST_P(Bits, AreRefusedWhereTheyWouldLoseColoursOrValues) {
   std::string palette;
   for (size_t i = 0; i < bits.columns; ++i) {
     const int value = i == 1 ? 300 : static_cast<int>(i) + 7;
-    features.push_back(Square(-150 + static_cast<double>(i), 0, -150 + static_cast<double>(i), 10,
-                              R"({"v":)" + std::to_string(value) + "}"));
+    // A column over pixel centres, as --burn's centre rule wants it.
+    const double x = -150 + static_cast<double>(i);
+    features.push_back(Square(x - 0.4, 0, x + 0.4, 10, R"({"v":)" + std::to_string(value) + "}"));
     char colour[16];
     std::snprintf(colour, sizeof colour, "%s#%06zx", i ? "," : "", i * 0x0103 + 0x100000);
     palette += colour;
@@ -280,6 +281,65 @@ INSTANTIATE_TEST_SUITE_P(
                                "the values written reach 1000 (--nodata)"},
                       BitsCase{"BurnedValuesWithinTheBits", 2, {"--burn", "v", "--co", "NBITS=9"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- --burn as gdal_rasterize burns, on GDAL's grid.
+
+std::string Polygon(const std::string& rings, int value) {
+  return R"({"type":"Feature","properties":{"v":)" + std::to_string(value) +
+         R"(},"geometry":{"type":"Polygon","coordinates":)" + rings + "}}";
+}
+
+// On a grid of half units from (0, 10): pixel centres at 0.25, 0.75, ...;
+// vertices on centres, on pixel edges and a hair beside them, horizontal
+// edges on rows of centres (a hole's too), two polygons sharing an edge.
+const std::string kLattice = Collection({
+    Square(0.25, 0.25, 4.75, 4.75, R"({"v":1})"), Square(5, 0, 9.5, 5, R"({"v":2})"),
+    Square(10.0000001, 0.2499999, 14.75, 4.7500001, R"({"v":3})"), Square(0, 5.25, 5.25, 9.75, R"({"v":4})"),
+    Square(5.25, 5.25, 10, 9.75, R"({"v":5})"),
+    Polygon("[[[11,5],[19,5],[19,9.75],[11,9.75],[11,5]],[[13,6.25],[17,6.25],[17,8.75],[13,8.75],[13,6.25]]]", 6),
+    Polygon("[[[15,0.25],[19.75,0.25],[15,4.75],[15,0.25]]]", 7),
+    Polygon("[[[15.5,1],[19,4.5],[19,1],[15.5,4.5],[15.5,1]]]", 8),  // a bow-tie
+});
+
+class GdalGrid : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(GdalGrid, BurnsWhatGdalRasterizeBurnsWithItsGeotransform) {
+  Scratch scratch;
+  scratch.Write("in.geojson", kLattice);
+  ASSERT_EQ(scratch.Run("ogr2ogr", {"-f", "GPKG", "{dir}/in.gpkg", "{dir}/in.geojson"}).status, 0);
+  std::vector<std::string> ours = {"{dir}/in.gpkg", "-o", "{dir}/ours.tif", "--burn", "v"};
+  std::vector<std::string> gdal = {"-q", "-a", "v", "-ot", "Byte"};
+  for (const std::string& option : GetParam()) {
+    ours.push_back(option);
+    gdal.push_back(option.starts_with("--") ? option.substr(1) : option);
+  }
+  gdal.insert(gdal.end(), {"{dir}/in.gpkg", "{dir}/gdal.tif"});
+  const RunResult run = scratch.Render(ours);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const RunResult theirs = scratch.Run("gdal_rasterize", gdal);
+  ASSERT_EQ(theirs.status, 0) << theirs.err;
+  const Raster mine = ReadRaster(scratch.Path("ours.tif"));
+  const Raster expected = ReadRaster(scratch.Path("gdal.tif"));
+  EXPECT_EQ(mine.transform, expected.transform);  // to the bit
+  EXPECT_EQ(mine.width, expected.width);
+  EXPECT_EQ(mine.type, expected.type);
+  ASSERT_EQ(mine.firstBand.size(), expected.firstBand.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < mine.firstBand.size(); ++i) {
+    if (mine.firstBand[i] != expected.firstBand[i] && differing++ < 5) {
+      ADD_FAILURE() << "pixel " << i % mine.width << "," << i / mine.width << ": " << mine.firstBand[i] << " against "
+                    << expected.firstBand[i];
+    }
+  }
+  EXPECT_EQ(differing, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, GdalGrid,
+                         ::testing::Values(std::vector<std::string>{"--te", "0", "0", "20", "10", "--ts", "40", "20"},
+                                           std::vector<std::string>{"--te", "0", "0", "20", "10", "--tr", "0.5", "0.5"},
+                                           std::vector<std::string>{"--te", "-1", "-1", "21", "11", "--tr", "0.3",
+                                                                    "0.7"},
+                                           std::vector<std::string>{"--ts", "33", "17"}));
 
 }  // namespace
 }  // namespace nivra::test
