@@ -195,7 +195,8 @@ TEST_P(StoppedTiles, LeaveNoMbtilesFileNorAnyPart) {
     const std::vector<std::string> names = scratch.Listing();
     return names.size() == 2 && names[0].starts_with(".out.mbtiles.") ? fs::file_size(scratch.Path(names[0])) : 0;
   };
-  while (temporarySize() == 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
+  // Long enough for the slow builds too (ThreadSanitizer's): the run has far more to do.
+  while (temporarySize() == 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(180)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_GT(temporarySize(), 0u) << "no tiles going into a temporary file";
