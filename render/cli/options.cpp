@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "support/file_names.h"
+
 #include "style/patterns.h"
 
 #include <algorithm>
@@ -10,9 +12,6 @@
 
 namespace nivra::render {
 namespace {
-
-// Sides beyond this do not fit the library's 32-bit row stride comfortably.
-constexpr int32_t kMaxSide = 32767;
 
 enum LongOnly : int {
   kFill = 256,
@@ -140,8 +139,8 @@ void ApplyGridOption(int code, const std::vector<std::string_view>& values, Pars
     if (!(numbers[0] < numbers[2] && numbers[1] < numbers[3])) throw wanted("--te wants XMIN < XMAX and YMIN < YMAX");
   } else if (code == kGridSize) {
     const bool whole = numbers[0] == std::floor(numbers[0]) && numbers[1] == std::floor(numbers[1]);
-    if (!whole || numbers[0] < 1 || numbers[1] < 1 || numbers[0] > kMaxSide || numbers[1] > kMaxSide) {
-      throw wanted(("--ts wants WIDTH HEIGHT, each 1 to " + std::to_string(kMaxSide)).c_str());
+    if (!whole || numbers[0] < 1 || numbers[1] < 1 || numbers[0] > kMaxImageSide || numbers[1] > kMaxImageSide) {
+      throw wanted(("--ts wants WIDTH HEIGHT, each 1 to " + std::to_string(kMaxImageSide)).c_str());
     }
     grid.size = std::pair{static_cast<int32_t>(numbers[0]), static_cast<int32_t>(numbers[1])};
   } else {
@@ -159,9 +158,9 @@ bool ParseWhole(std::string_view text, Number& value) {
 void ParseSize(std::string_view text, ImageSettings& image) {
   const size_t x = text.find('x');
   if (x == std::string_view::npos || !ParseWhole(text.substr(0, x), image.width) ||
-      !ParseWhole(text.substr(x + 1), image.height) || image.width < 1 || image.height < 1 || image.width > kMaxSide ||
-      image.height > kMaxSide) {
-    throw UsageError("--size wants WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide) + ", not '" +
+      !ParseWhole(text.substr(x + 1), image.height) || image.width < 1 || image.height < 1 ||
+      image.width > kMaxImageSide || image.height > kMaxImageSide) {
+    throw UsageError("--size wants WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxImageSide) + ", not '" +
                      std::string(text) + "'");
   }
 }
@@ -224,13 +223,6 @@ ZoomRange ParseZoom(std::string_view text) {
 bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
   return std::equal(text.begin(), text.end(), lower.begin(), lower.end(),
                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
-bool EndsWith(std::string_view name, std::string_view suffix) {
-  if (name.size() < suffix.size()) return false;
-  std::string end(name.substr(name.size() - suffix.size()));
-  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return end == suffix;
 }
 
 std::string ParseCreationOption(std::string_view text) {
@@ -411,7 +403,7 @@ void CheckGrid(const Parsed& parsed) {
 void CheckImageOutput(const Parsed& parsed) {
   if (parsed.output.empty()) throw UsageError("no output file: give -o OUTPUT.png or -o OUTPUT.tif");
   const bool geoTiff = ImageFormatOf(parsed.output) == ImageFormat::kGeoTiff;
-  if (!geoTiff && parsed.output != "-" && !EndsWith(parsed.output, ".png")) {
+  if (!geoTiff && parsed.output != "-" && !HasSuffix(parsed.output, ".png")) {
     throw UsageError("the output is a PNG: name it *.png (or - for standard output), or a GeoTIFF: *.tif; not '" +
                      parsed.output + "'");
   }

@@ -2,15 +2,12 @@
 
 #include "gis/gis.h"
 #include "images/png_writer.h"
-
-#include <cctype>
+#include "support/file_names.h"
 
 namespace nivra::render {
 
 ImageFormat ImageFormatOf(const std::string& output) {
-  std::string lower = output;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.ends_with(".tif") || lower.ends_with(".tiff") ? ImageFormat::kGeoTiff : ImageFormat::kPng;
+  return HasSuffix(output, ".tif") || HasSuffix(output, ".tiff") ? ImageFormat::kGeoTiff : ImageFormat::kPng;
 }
 
 GeoGrid GridOf(const GridRequest& request, const std::optional<Bounds>& dataBounds) {
@@ -18,12 +15,11 @@ GeoGrid GridOf(const GridRequest& request, const std::optional<Bounds>& dataBoun
   const Bounds extent = request.extent.value_or(*dataBounds);
   const GeoGrid grid = request.size ? GridOfSize(extent, request.size->first, request.size->second)
                                     : GridOfResolution(extent, request.resolution->first, request.resolution->second);
-  constexpr int32_t kMaxSide = 32767;
-  if (grid.width < 1 || grid.height < 1 || grid.width > kMaxSide || grid.height > kMaxSide) {
+  if (grid.width < 1 || grid.height < 1 || grid.width > kMaxImageSide || grid.height > kMaxImageSide) {
     throw InputError("the grid of " + CoordinateText(extent.minX) + "," + CoordinateText(extent.minY) + "," +
                      CoordinateText(extent.maxX) + "," + CoordinateText(extent.maxY) + " would be " +
                      std::to_string(grid.width) + "x" + std::to_string(grid.height) + " pixels (1 to " +
-                     std::to_string(kMaxSide) + " a side)");
+                     std::to_string(kMaxImageSide) + " a side)");
   }
   return grid;
 }

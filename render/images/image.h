@@ -20,6 +20,10 @@ namespace nivra::render {
 
 enum class ImageFormat { kPng, kGeoTiff };
 
+// The most pixels a picture has a side: beyond it a row of 24-bit pixels
+// does not fit the library's 32-bit row stride comfortably.
+inline constexpr int32_t kMaxImageSide = 32767;
+
 // GeoTIFF: a feature property's whole numbers instead of colours.
 struct BurnSettings {
   std::string property{};

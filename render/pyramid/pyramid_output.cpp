@@ -1,7 +1,8 @@
 #include "pyramid/pyramid_output.h"
 
+#include "support/file_names.h"
+
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace nivra::render {
@@ -25,9 +26,7 @@ std::string Title(const SourceQuery& source) {
 }  // namespace
 
 PyramidFormat PyramidFormatOf(const std::string& output) {
-  std::string lower = output;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.ends_with(".mbtiles") ? PyramidFormat::kMbtiles : PyramidFormat::kDirectory;
+  return HasSuffix(output, ".mbtiles") ? PyramidFormat::kMbtiles : PyramidFormat::kDirectory;
 }
 
 PyramidInfo DescribePyramid(const PreparedTiles& prepared) {

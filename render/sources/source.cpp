@@ -4,9 +4,8 @@
 #include "sources/geojson.h"
 #include "gis/gis.h"
 #include "sources/input_text.h"
+#include "support/file_names.h"
 #include "support/progress.h"
-
-#include <cctype>
 
 namespace nivra::render {
 namespace {
@@ -14,11 +13,7 @@ namespace {
 // Longitude and latitude: the CRS tiles are cut from.
 constexpr const char* kTileSourceCrs = "EPSG:4326";
 
-bool IsGeoJsonFile(const std::string& name) {
-  std::string lower = name;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.ends_with(".geojson") || lower.ends_with(".json");
-}
+bool IsGeoJsonFile(const std::string& name) { return HasSuffix(name, ".geojson") || HasSuffix(name, ".json"); }
 
 // The program's own reader: faster than OGR on GeoJSON, and one pass: the
 // file is mapped, and each feature is parsed as the pass reaches it.
